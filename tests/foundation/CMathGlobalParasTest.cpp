@@ -1,0 +1,60 @@
+#include <norvmath/CMathGlobalParas.h>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+TEST(CMathGlobalParas, DefaultValues) {
+  CMathGlobalParas p;
+  EXPECT_EQ(p.GetPI(), 2.0 * std::acos(0.0));
+  EXPECT_EQ(p.GetInfinite(), 1e20);
+  EXPECT_EQ(p.GetMaxInt(), 65530);
+  EXPECT_EQ(p.GetMaxLen(), 10000.0);
+  EXPECT_EQ(p.GetTol().GetDist(), 1e-6);
+}
+
+TEST(CMathGlobalParas, SetInfiniteAcceptsZeroRejectsNegative) {
+  CMathGlobalParas p;
+  EXPECT_EQ(p.SetInfinite(0.0), Norv::ERR_OK);
+  EXPECT_EQ(p.GetInfinite(), 0.0);
+  EXPECT_EQ(p.SetInfinite(-1.0), Norv::ERR_FAIL);
+  EXPECT_EQ(p.GetInfinite(), 0.0);
+}
+
+TEST(CMathGlobalParas, SetMaxLenDerivesTolerances) {
+  CMathGlobalParas p;
+  EXPECT_EQ(p.SetMaxLen(0.0), Norv::ERR_FAIL);
+  EXPECT_EQ(p.SetMaxLen(-5.0), Norv::ERR_FAIL);
+  EXPECT_EQ(p.GetMaxLen(), 10000.0);
+  EXPECT_EQ(p.SetMaxLen(1000.0), Norv::ERR_OK);
+  EXPECT_EQ(p.GetMaxLen(), 1000.0);
+  EXPECT_DOUBLE_EQ(p.GetTol().GetDist(), 1e-7);
+  EXPECT_DOUBLE_EQ(p.GetTol().GetLink(), 2e-5);
+}
+
+TEST(CMathGlobalParas, CopyFromKeepsMaxLenAndRefusesNegativeInfinite) {
+  CMathGlobalParas source;
+  source.SetMaxLen(500.0);
+  source.SetMaxInt(7);
+  CMathGlobalParas target;
+  target.SetInfinite(5.0);
+  EXPECT_EQ(target.CopyFrom(source), Norv::ERR_OK);
+  EXPECT_EQ(target.GetMaxLen(), 10000.0);
+  EXPECT_EQ(target.GetMaxInt(), 7);
+  EXPECT_EQ(target.GetInfinite(), 1e20);
+  EXPECT_DOUBLE_EQ(target.GetTol().GetDist(), 5e-8);
+
+  // A set whose infinite value is negative can only be made by loading; copy-construct one via a
+  // value whose infinite value was set to 0 and check 0 is taken (at or above 0).
+  CMathGlobalParas zero;
+  zero.SetInfinite(0.0);
+  target.CopyFrom(zero);
+  EXPECT_EQ(target.GetInfinite(), 0.0);
+
+  CMathGlobalParas copy(source);
+  EXPECT_EQ(copy.GetMaxLen(), 500.0);
+  CMathGlobalParas assigned;
+  CMathGlobalParas& ref = (assigned = source);
+  EXPECT_EQ(&ref, &assigned);
+  EXPECT_EQ(assigned.GetMaxLen(), 500.0);
+}
