@@ -1,0 +1,154 @@
+#ifndef NORVMATH_CBOX_H
+#define NORVMATH_CBOX_H
+
+#include <norvmath/CMT.h>
+#include <norvmath/Enums.h>
+#include <norvmath/XYZ.h>
+#include <norvmath/norvmath_export.h>
+
+class CFiler;
+class CMatrix;
+class CPlane;
+class CVector;
+
+/// Axis-aligned bounding box given by its maximum and minimum corners.
+///
+/// A default box is empty: its maximum corner is (-I, -I, -I) and its minimum (I, I, I), with I the
+/// process-wide infinite value `CMT::GetInfinite()` read when the box is built or reset. It is the
+/// neutral element of `Union` and is not legal. No operation reorders the corners on its own: the
+/// setters, `Scale` and `Trans` store what they compute, so they may leave an illegal box.
+///
+/// The containment and overlap tests work in the XY plane; Z enters only where a point has to
+/// coincide with a corner (`XYZ::IsSame`, strict distance tolerance).
+class NORVMATH_EXPORT CBox {
+public:
+  /// The empty box, from the current infinite value.
+  CBox();
+  /// The box spanned by two points, whatever their order: component-wise maximum and minimum.
+  CBox(XYZ const& p, XYZ const& q);
+  CBox(CBox const& b);
+  ~CBox();
+  /// Copies both corners. `ERR_OK`.
+  Norv::ERR operator=(CBox const& b);
+
+  /// Makes the box empty again with the current infinite value. `ERR_OK`.
+  Norv::ERR Init();
+  /// `ERR_OK` when on some axis the minimum exceeds the maximum (strictly), else `ERR_YES`.
+  /// A box of a single point is legal; the empty box is not.
+  Norv::ERR IsLegal() const;
+
+  Norv::ERR GetMaxPos(XYZ& p) const {
+    p = m_MaxPos;
+    return Norv::ERR_OK;
+  }
+  Norv::ERR GetMinPos(XYZ& p) const {
+    p = m_MinPos;
+    return Norv::ERR_OK;
+  }
+  /// Stores the corner without any check.
+  Norv::ERR SetMaxPos(XYZ const& p) {
+    m_MaxPos = p;
+    return Norv::ERR_OK;
+  }
+  /// Stores the corner without any check.
+  Norv::ERR SetMinPos(XYZ const& p) {
+    m_MinPos = p;
+    return Norv::ERR_OK;
+  }
+  /// Writes the maximum corner's coordinates through the three pointers (all must be valid).
+  Norv::ERR GetMaxPosCoord(double* x, double* y, double* z) const;
+  /// Writes the minimum corner's coordinates through the three pointers (all must be valid).
+  Norv::ERR GetMinPosCoord(double* x, double* y, double* z) const;
+  /// The maximum corner becomes (x, y, z), without any check.
+  Norv::ERR SetMaxPosCoord(double x, double y, double z);
+  /// The minimum corner becomes (x, y, z), without any check.
+  Norv::ERR SetMinPosCoord(double x, double y, double z);
+
+  /// Grows the box to hold p. On each axis the maximum and the minimum are compared separately,
+  /// so the first point added to an empty box becomes both corners. `ERR_OK`.
+  Norv::ERR Union(XYZ const& p) {
+    if (p.m_X > m_MaxPos.m_X) m_MaxPos.m_X = p.m_X;
+    if (p.m_X < m_MinPos.m_X) m_MinPos.m_X = p.m_X;
+    if (p.m_Y > m_MaxPos.m_Y) m_MaxPos.m_Y = p.m_Y;
+    if (p.m_Y < m_MinPos.m_Y) m_MinPos.m_Y = p.m_Y;
+    if (p.m_Z > m_MaxPos.m_Z) m_MaxPos.m_Z = p.m_Z;
+    if (p.m_Z < m_MinPos.m_Z) m_MinPos.m_Z = p.m_Z;
+    return Norv::ERR_OK;
+  }
+  /// `Union` with each of the n points in order; nothing when n <= 0. `pts` must hold n points.
+  Norv::ERR Union(XYZ* const pts, int n) {
+    for (int i = 0; i < n; ++i) Union(pts[i]);
+    return Norv::ERR_OK;
+  }
+  /// Component-wise maximum of the maxima and minimum of the minima. b is not tested for
+  /// legality, so an empty b changes nothing. `ERR_OK`.
+  Norv::ERR Union(CBox const& b) {
+    if (b.m_MaxPos.m_X > m_MaxPos.m_X) m_MaxPos.m_X = b.m_MaxPos.m_X;
+    if (b.m_MaxPos.m_Y > m_MaxPos.m_Y) m_MaxPos.m_Y = b.m_MaxPos.m_Y;
+    if (b.m_MaxPos.m_Z > m_MaxPos.m_Z) m_MaxPos.m_Z = b.m_MaxPos.m_Z;
+    if (b.m_MinPos.m_X < m_MinPos.m_X) m_MinPos.m_X = b.m_MinPos.m_X;
+    if (b.m_MinPos.m_Y < m_MinPos.m_Y) m_MinPos.m_Y = b.m_MinPos.m_Y;
+    if (b.m_MinPos.m_Z < m_MinPos.m_Z) m_MinPos.m_Z = b.m_MinPos.m_Z;
+    return Norv::ERR_OK;
+  }
+
+  /// `ERR_YES` when both corners are the same points as b's by `XYZ::IsSame` (each coordinate
+  /// within the distance tolerance, strictly), else `ERR_OK`.
+  Norv::ERR IsSame(CBox const& b) const;
+
+  /// Point test in XY. When p is at or beyond the minimum corner in x and y, the answer is
+  /// whether it is at or before the maximum corner in x and y (Z is ignored, no tolerance).
+  /// Otherwise p is inside only when it coincides with the maximum or the minimum corner by
+  /// `XYZ::IsSame` (all three coordinates within the distance tolerance, strictly).
+  Norv::ERR IfPtIn(XYZ const& p) const;
+  /// This box lies in b: the point test against b passes for the maximum, then the minimum corner.
+  Norv::ERR IsIn(CBox const& b) const;
+
+  /// Overlap in XY: `ERR_OK` when the boxes are apart along x or y by more than
+  /// t = max(0.001, 1.1 × link tolerance), else `ERR_YES`. Boxes apart by t or less, or apart
+  /// only in Z, overlap.
+  Norv::ERR IfIntWith(CBox const& b) const { return IfApartXY(*this, b) ? Norv::ERR_OK : Norv::ERR_YES; }
+  /// `ERR_YES` when this box overlaps b1, b1 overlaps b2 and this box overlaps b2 (in that order).
+  Norv::ERR IfIntWith(CBox const& b1, CBox const& b2) const {
+    return IfApartXY(*this, b1) || IfApartXY(b1, b2) || IfApartXY(*this, b2) ? Norv::ERR_OK
+                                                                              : Norv::ERR_YES;
+  }
+
+  /// Every coordinate v of both corners becomes (v - c) × s + c; no reordering, so s < 0 leaves
+  /// an illegal box. `ERR_OK`.
+  Norv::ERR Scale(double s, XYZ const& c);
+  /// Both corners mapped as points by m, the maximum first; no reordering. `ERR_OK`.
+  Norv::ERR Trans(CMatrix const& m);
+  /// out = the box spanned by the two stored corners reflected in pln (sorted, hence legal for a
+  /// legal box). Exact for a plane parallel to a coordinate plane; for any other plane it does not
+  /// in general hold the reflected box. out may be this box. `ERR_OK`.
+  Norv::ERR Mirror(CPlane const& pln, CBox& out) const;
+  /// dist = the gap between this box and b along dir: the corners of each box are projected on
+  /// the line through the world origin along the unit direction u of dir, and dist is the gap
+  /// between the two intervals of their parameters along u (0 when they overlap or touch).
+  /// A direction too short to normalise leaves dist unchanged. `ERR_OK`.
+  Norv::ERR GetMinDistByDir(CBox const& b, CVector const& dir, double& dist) const;
+
+  /// Writes the maximum corner's record, then the minimum corner's. `ERR_OK`.
+  virtual Norv::ERR Save(CFiler* filer) const;
+  /// Reads the maximum corner, then the minimum corner. `ERR_OK`.
+  virtual Norv::ERR Load(CFiler* filer);
+
+private:
+  /// Gap allowed between boxes that still count as overlapping.
+  static double OverlapGap() {
+    double const link = 1.1 * CMT::GetTol().GetLink();
+    return link > 0.001 ? link : 0.001;
+  }
+  /// True when a and b are apart by more than the overlap gap along x or y.
+  static bool IfApartXY(CBox const& a, CBox const& b) {
+    double const t = OverlapGap();
+    return a.m_MinPos.m_X - b.m_MaxPos.m_X > t || a.m_MinPos.m_Y - b.m_MaxPos.m_Y > t ||
+           b.m_MinPos.m_X - a.m_MaxPos.m_X > t || b.m_MinPos.m_Y - a.m_MaxPos.m_Y > t;
+  }
+
+  XYZ m_MaxPos;
+  XYZ m_MinPos;
+};
+
+#endif

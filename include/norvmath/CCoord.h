@@ -1,0 +1,165 @@
+#ifndef NORVMATH_CCOORD_H
+#define NORVMATH_CCOORD_H
+
+#include <string>
+
+#include <norvmath/CMatrix.h>
+#include <norvmath/Enums.h>
+#include <norvmath/norvmath_export.h>
+
+class CFiler;
+class CPlane;
+
+/// A named user coordinate system (UCS): a frame placed in world coordinates (WCS) by its position
+/// matrix, with a current-plane selector.
+///
+/// The position matrix maps UCS to WCS: its rows X, Y, Z are the UCS axes and its origin row the UCS
+/// origin, all in world coordinates. A second matrix is kept as its inverse, refreshed after every
+/// change of the frame (a copy of the position matrix, then `CMatrix::Inverse`), so that each
+/// direction of conversion is one matrix application. When the position matrix is singular the
+/// inversion is refused and the inverse matrix equals the position matrix.
+///
+/// Operations marked "normalises" apply `CMatrix::Unit` to the position matrix before the refresh:
+/// the axes become unit length (not made perpendicular), the fourth column zero and the scale 1,
+/// and a frame with an axis of length at or below the math tolerance becomes the identity.
+///
+/// No operation fails: refused matrix operations leave their part undone and still give `ERR_OK`.
+class NORVMATH_EXPORT CCoord {
+public:
+  /// The world frame: identity matrices, plane `SYM_XY`, name "unnamed".
+  CCoord();
+  /// Frame m (all members), normalised. Plane s if it is `SYM_XY`, `SYM_YZ` or `SYM_ZX`, else
+  /// `SYM_XY`. Empty name.
+  CCoord(CMatrix const& m, Math::SYM s);
+  /// Frame `CMatrix(o, x, z)`: origin o, X along x, Z along z, Y = z × x; normalised. Plane as
+  /// above, empty name.
+  CCoord(XYZ const& o, CVector const& x, CVector const& z, Math::SYM s);
+  /// Frame from the 4×4 row-major array a (`CMatrix(a)`), normalised. Plane as above, empty name.
+  CCoord(double const (*a)[4], Math::SYM s);
+  /// Copies both matrices (the inverse is copied, not recomputed), the plane and the name.
+  CCoord(CCoord const& c);
+  ~CCoord();
+  /// As the copy constructor. `ERR_OK`.
+  Norv::ERR operator=(CCoord const& c);
+  /// Frame m (all members), normalised; plane and name unchanged. `ERR_OK`.
+  Norv::ERR SetMatrix(CMatrix const& m);
+  /// The same operation as `SetMatrix`.
+  Norv::ERR operator=(CMatrix const& m) { return SetMatrix(m); }
+  /// Back to the world frame, plane `SYM_XY`, name "unnamed". `ERR_OK`.
+  Norv::ERR Init();
+
+  /// The origin becomes p; not normalised. `ERR_OK`.
+  Norv::ERR SetOrigin(XYZ const& p);
+  /// The fourth column becomes v; not normalised. `ERR_OK`.
+  Norv::ERR SetPAxis(CVector const& v);
+  /// `CMatrix::ChangeXAxTo`: the X axis is turned onto v and Y, Z with it; not normalised. `ERR_OK`.
+  Norv::ERR ChangeXAxTo(CVector const& v);
+  /// `CMatrix::ChangeYAxTo`; not normalised. `ERR_OK`.
+  Norv::ERR ChangeYAxTo(CVector const& v);
+  /// `CMatrix::ChangeZAxTo`; not normalised. `ERR_OK`.
+  Norv::ERR ChangeZAxTo(CVector const& v);
+  /// The origin moves by the displacement d; normalises. `ERR_OK`.
+  Norv::ERR Move(XYZ const& d);
+  /// Frame := frame · t (the frame first, then t); normalises. `ERR_OK`.
+  Norv::ERR Trans(CMatrix const& t);
+  /// Turns the frame by angle (radians, counter-clockwise seen from the end axis points to) about
+  /// the line through pt along axis (made unit; a zero axis stays zero); normalises. `ERR_OK`.
+  Norv::ERR Rotate(double angle, CVector const& axis, XYZ const& pt);
+  /// Composes a turn about the world X axis (`CMatrix::RotRndX`; an angle outside [0, 2π] is
+  /// refused and the frame stays); normalises. `ERR_OK`.
+  Norv::ERR RotRndX(double a);
+  /// As `RotRndX`, about the world Y axis.
+  Norv::ERR RotRndY(double a);
+  /// Composes a turn about the world Z axis (`CMatrix::RotRndZ`, any angle); normalises. `ERR_OK`.
+  Norv::ERR RotRndZ(double a);
+
+  /// out's frame becomes this frame followed by the reflection in pln (through `SetMatrix`, so
+  /// normalised, mirror flag set). This system and out's plane and name are unchanged. `ERR_OK`.
+  Norv::ERR Mirror(CPlane const& pln, CCoord& out) const;
+
+  Norv::ERR GetXAxis(CVector& v) const { return m_PosMat.GetXAx(v); }
+  Norv::ERR GetYAxis(CVector& v) const { return m_PosMat.GetYAx(v); }
+  Norv::ERR GetZAxis(CVector& v) const { return m_PosMat.GetZAx(v); }
+  /// The fourth column of the position matrix.
+  Norv::ERR GetPAxis(CVector& v) const { return m_PosMat.GetPAx(v); }
+  Norv::ERR GetOrigin(XYZ& p) const { return m_PosMat.GetOri(p); }
+  /// m = the position matrix (UCS to WCS), all members.
+  Norv::ERR GetPosMat(CMatrix& m) const {
+    m = m_PosMat;
+    return Norv::ERR_OK;
+  }
+  /// m = the inverse matrix (WCS to UCS), all members.
+  Norv::ERR GetInvrsMat(CMatrix& m) const {
+    m = m_InvrsMat;
+    return Norv::ERR_OK;
+  }
+  Math::SYM GetPlnStatus() const { return m_PlnStatus; }
+  /// Stores s without any check and returns the previous status.
+  Math::SYM SetPlnStatus(Math::SYM s) {
+    Math::SYM const previous = m_PlnStatus;
+    m_PlnStatus = s;
+    return previous;
+  }
+  /// Normal of the current plane: X for `SYM_YZ`, -Y for `SYM_ZX`, Z for `SYM_XY` and any other
+  /// value. `ERR_OK`.
+  Norv::ERR GetCurCoordPlnNorm(CVector& n) const;
+  /// m = inverse · identity: world point with UCS coordinates (x, y, z) goes to (x, y, z).
+  Norv::ERR GetXYPlnMat(CMatrix& m) const;
+  /// m = inverse · YZ-plane matrix: UCS (x, y, z) goes to (y, z, x).
+  Norv::ERR GetYZPlnMat(CMatrix& m) const;
+  /// m = inverse · ZX-plane matrix: UCS (x, y, z) goes to (z, x, y).
+  Norv::ERR GetZXPlnMat(CMatrix& m) const;
+
+  /// q = the point p given in UCS, in world coordinates. p and q may be the same object.
+  Norv::ERR UCSToWCS(XYZ const& p, XYZ& q) const {
+    q = p;
+    return m_PosMat.Trans(q);
+  }
+  /// q = the world point p in UCS coordinates. p and q may be the same object.
+  Norv::ERR WCSToUCS(XYZ const& p, XYZ& q) const {
+    q = p;
+    return m_InvrsMat.Trans(q);
+  }
+  /// w = v.x·X + v.y·Y + v.z·Z with the UCS axes: no translation, no normalisation.
+  Norv::ERR UCSToWCS(CVector const& v, CVector& w) const {
+    w = v;
+    return m_PosMat.Trans(w);
+  }
+  /// The world vector v in UCS components (axis rows of the inverse; no translation).
+  Norv::ERR WCSToUCS(CVector const& v, CVector& w) const {
+    w = v;
+    return m_InvrsMat.Trans(w);
+  }
+
+  /// `ERR_YES` when the position matrices are the same by `CMatrix::IsSame`; the inverses, plane
+  /// and name are not compared.
+  Norv::ERR IsSame(CCoord const& c) const;
+  /// q = p mapped as a point by t; the coordinate system takes no part. `ERR_OK`.
+  Norv::ERR GetPtAftTrans(XYZ const& p, CMatrix const& t, XYZ& q) const {
+    q = p;
+    return t.Trans(q);
+  }
+  Norv::ERR GetName(std::string& name) const;
+  Norv::ERR SetName(std::string const& name);
+  /// Always `ERR_YES`.
+  Norv::ERR IsLegal() const { return Norv::ERR_YES; }
+
+  /// Position matrix, inverse matrix (stored, not recomputed), plane status, then the name as its
+  /// length and characters. `ERR_OK`.
+  virtual Norv::ERR Save(CFiler* filer) const;
+  /// Reads the record of `Save`. A stored length 0 or a missing text buffer keeps the name. `ERR_OK`.
+  virtual Norv::ERR Load(CFiler* filer);
+
+private:
+  /// Plane status kept by the constructors: one of the three coordinate planes, else `SYM_XY`.
+  static Math::SYM CheckedPlane(Math::SYM s);
+  /// Optionally normalises the position matrix, then recomputes the inverse.
+  void Refresh(bool normalise);
+
+  CMatrix m_PosMat;
+  CMatrix m_InvrsMat;
+  Math::SYM m_PlnStatus;
+  std::string m_Name;
+};
+
+#endif

@@ -1,0 +1,114 @@
+#include <norvmath/CBox.h>
+
+#include <algorithm>
+
+#include <norvmath/CFiler.h>
+#include <norvmath/CVector.h>
+
+namespace {
+
+/// The box spanned by two points: component-wise maximum into hi, minimum into lo.
+void SpanCorners(XYZ const& p, XYZ const& q, XYZ& hi, XYZ& lo) {
+  hi.Set(std::max(p.m_X, q.m_X), std::max(p.m_Y, q.m_Y), std::max(p.m_Z, q.m_Z));
+  lo.Set(std::min(p.m_X, q.m_X), std::min(p.m_Y, q.m_Y), std::min(p.m_Z, q.m_Z));
+}
+
+}  // namespace
+
+CBox::CBox() { Init(); }
+
+CBox::CBox(XYZ const& p, XYZ const& q) { SpanCorners(p, q, m_MaxPos, m_MinPos); }
+
+CBox::CBox(CBox const& b) : m_MaxPos(b.m_MaxPos), m_MinPos(b.m_MinPos) {}
+
+CBox::~CBox() = default;
+
+Norv::ERR CBox::operator=(CBox const& b) {
+  m_MaxPos = b.m_MaxPos;
+  m_MinPos = b.m_MinPos;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::Init() {
+  double const inf = CMT::GetInfinite();
+  m_MaxPos.Set(-inf, -inf, -inf);
+  m_MinPos.Set(inf, inf, inf);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::IsLegal() const {
+  bool const inverted = m_MinPos.m_X > m_MaxPos.m_X || m_MinPos.m_Y > m_MaxPos.m_Y ||
+                        m_MinPos.m_Z > m_MaxPos.m_Z;
+  return inverted ? Norv::ERR_OK : Norv::ERR_YES;
+}
+
+Norv::ERR CBox::GetMaxPosCoord(double* x, double* y, double* z) const {
+  *x = m_MaxPos.m_X;
+  *y = m_MaxPos.m_Y;
+  *z = m_MaxPos.m_Z;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::GetMinPosCoord(double* x, double* y, double* z) const {
+  *x = m_MinPos.m_X;
+  *y = m_MinPos.m_Y;
+  *z = m_MinPos.m_Z;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::SetMaxPosCoord(double x, double y, double z) {
+  m_MaxPos.Set(x, y, z);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::SetMinPosCoord(double x, double y, double z) {
+  m_MinPos.Set(x, y, z);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::IsSame(CBox const& b) const {
+  bool const same = m_MaxPos.IsSame(b.m_MaxPos) == Norv::ERR_YES &&
+                    m_MinPos.IsSame(b.m_MinPos) == Norv::ERR_YES;
+  return same ? Norv::ERR_YES : Norv::ERR_OK;
+}
+
+Norv::ERR CBox::IfPtIn(XYZ const& p) const {
+  // At or past the minimum side: a plain XY range test, no tolerance on the maximum side.
+  if (p.m_X >= m_MinPos.m_X && p.m_Y >= m_MinPos.m_Y) {
+    return p.m_X <= m_MaxPos.m_X && p.m_Y <= m_MaxPos.m_Y ? Norv::ERR_YES : Norv::ERR_OK;
+  }
+  // Before the minimum side: only a point on one of the two stored corners counts.
+  if (p.IsSame(m_MaxPos) == Norv::ERR_YES || p.IsSame(m_MinPos) == Norv::ERR_YES) {
+    return Norv::ERR_YES;
+  }
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::IsIn(CBox const& b) const {
+  bool const inside = b.IfPtIn(m_MaxPos) == Norv::ERR_YES && b.IfPtIn(m_MinPos) == Norv::ERR_YES;
+  return inside ? Norv::ERR_YES : Norv::ERR_OK;
+}
+
+Norv::ERR CBox::Scale(double s, XYZ const& c) {
+  m_MaxPos.Scale(s, c);
+  m_MinPos.Scale(s, c);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::Trans(CMatrix const&) { return Norv::ERR_OK; }
+
+Norv::ERR CBox::Mirror(CPlane const&, CBox&) const { return Norv::ERR_OK; }
+
+Norv::ERR CBox::GetMinDistByDir(CBox const&, CVector const&, double&) const { return Norv::ERR_OK; }
+
+Norv::ERR CBox::Save(CFiler* filer) const {
+  m_MaxPos.Save(filer);
+  m_MinPos.Save(filer);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CBox::Load(CFiler* filer) {
+  m_MaxPos.Load(filer);
+  m_MinPos.Load(filer);
+  return Norv::ERR_OK;
+}

@@ -1,0 +1,1 @@
+// The coordinate system is built on the matrix class; its code follows once that lands.
