@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <norvmath/CFiler.h>
+#include <norvmath/CLine.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 
 namespace {
@@ -95,11 +98,63 @@ Norv::ERR CBox::Scale(double s, XYZ const& c) {
   return Norv::ERR_OK;
 }
 
-Norv::ERR CBox::Trans(CMatrix const&) { return Norv::ERR_OK; }
+Norv::ERR CBox::Trans(CMatrix const& m) {
+  m.Trans(m_MaxPos.m_X, m_MaxPos.m_Y, m_MaxPos.m_Z);
+  m.Trans(m_MinPos.m_X, m_MinPos.m_Y, m_MinPos.m_Z);
+  return Norv::ERR_OK;
+}
 
-Norv::ERR CBox::Mirror(CPlane const&, CBox&) const { return Norv::ERR_OK; }
+Norv::ERR CBox::Mirror(CPlane const& pln, CBox& out) const {
+  CMatrix reflection;
+  reflection.InitToPlnMirrorMat(pln);
+  XYZ lo = m_MinPos;
+  XYZ hi = m_MaxPos;
+  reflection.Trans(lo.m_X, lo.m_Y, lo.m_Z);
+  reflection.Trans(hi.m_X, hi.m_Y, hi.m_Z);
+  SpanCorners(lo, hi, out.m_MaxPos, out.m_MinPos);
+  return Norv::ERR_OK;
+}
 
-Norv::ERR CBox::GetMinDistByDir(CBox const&, CVector const&, double&) const { return Norv::ERR_OK; }
+namespace {
+
+/// The interval [lo, hi] of the parameters along the unit direction of `axis` (a line through the
+/// world origin) of the feet of the perpendiculars from the eight corners of the box.
+void ProjectCorners(CLine const& axis, CVector const& unit, XYZ const& hi, XYZ const& lo,
+                    double& tMin, double& tMax) {
+  double const xs[2] = {lo.m_X, hi.m_X};
+  double const ys[2] = {lo.m_Y, hi.m_Y};
+  double const zs[2] = {hi.m_Z, lo.m_Z};
+  // Corners in the order (min x, min y), (max x, min y), (max x, max y), (min x, max y), first at
+  // max z, then at min z.
+  static int const cornerX[4] = {0, 1, 1, 0};
+  static int const cornerY[4] = {0, 0, 1, 1};
+  bool first = true;
+  for (double const z : zs) {
+    for (int k = 0; k < 4; ++k) {
+      XYZ foot;
+      axis.GetPerpPt(XYZ(xs[cornerX[k]], ys[cornerY[k]], z), foot);
+      double t = 0.0;
+      CVector(foot).GetDotProd(unit, t);
+      if (first || t < tMin) tMin = t;
+      if (first || t > tMax) tMax = t;
+      first = false;
+    }
+  }
+}
+
+}  // namespace
+
+Norv::ERR CBox::GetMinDistByDir(CBox const& b, CVector const& dir, double& dist) const {
+  CVector unit = dir * 100.0;
+  if (unit.Unit() != Norv::ERR_OK) return Norv::ERR_OK;
+  CLine const axis(XYZ(0.0, 0.0, 0.0), unit);
+  double aMin = 0.0, aMax = 0.0, bMin = 0.0, bMax = 0.0;
+  ProjectCorners(axis, unit, m_MaxPos, m_MinPos, aMin, aMax);
+  ProjectCorners(axis, unit, b.m_MaxPos, b.m_MinPos, bMin, bMax);
+  double const gap = std::max(bMin - aMax, aMin - bMax);
+  dist = gap > 0.0 ? gap : 0.0;
+  return Norv::ERR_OK;
+}
 
 Norv::ERR CBox::Save(CFiler* filer) const {
   m_MaxPos.Save(filer);

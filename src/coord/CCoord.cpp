@@ -1,1 +1,219 @@
-// The coordinate system is built on the matrix class; its code follows once that lands.
+#include <norvmath/CCoord.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include <norvmath/CFiler.h>
+#include <norvmath/CLine.h>
+#include <norvmath/CPlane.h>
+
+namespace {
+
+char const* const kDefaultName = "unnamed";
+
+}  // namespace
+
+CCoord::CCoord() : m_PlnStatus(Math::SYM_XY), m_Name(kDefaultName) {}
+
+CCoord::CCoord(CMatrix const& m, Math::SYM s) : m_PosMat(m), m_PlnStatus(CheckedPlane(s)) {
+  Refresh(true);
+}
+
+CCoord::CCoord(XYZ const& o, CVector const& x, CVector const& z, Math::SYM s)
+    : m_PosMat(o, x, z), m_PlnStatus(CheckedPlane(s)) {
+  Refresh(true);
+}
+
+CCoord::CCoord(double const (*a)[4], Math::SYM s) : m_PosMat(a), m_PlnStatus(CheckedPlane(s)) {
+  Refresh(true);
+}
+
+CCoord::CCoord(CCoord const& c)
+    : m_PosMat(c.m_PosMat), m_InvrsMat(c.m_InvrsMat), m_PlnStatus(c.m_PlnStatus),
+      m_Name(c.m_Name) {}
+
+CCoord::~CCoord() = default;
+
+Norv::ERR CCoord::operator=(CCoord const& c) {
+  m_PosMat = c.m_PosMat;
+  m_InvrsMat = c.m_InvrsMat;
+  m_PlnStatus = c.m_PlnStatus;
+  m_Name = c.m_Name;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::SetMatrix(CMatrix const& m) {
+  m_PosMat = m;
+  Refresh(true);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::Init() {
+  m_PosMat.Init();
+  m_InvrsMat.Init();
+  m_PlnStatus = Math::SYM_XY;
+  m_Name = kDefaultName;
+  return Norv::ERR_OK;
+}
+
+Math::SYM CCoord::CheckedPlane(Math::SYM s) {
+  return s == Math::SYM_XY || s == Math::SYM_YZ || s == Math::SYM_ZX ? s : Math::SYM_XY;
+}
+
+void CCoord::Refresh(bool normalise) {
+  if (normalise) m_PosMat.Unit();
+  // A singular frame is refused by Inverse, which leaves the copy as it is.
+  m_InvrsMat = m_PosMat;
+  m_InvrsMat.Inverse();
+}
+
+Norv::ERR CCoord::SetOrigin(XYZ const& p) {
+  m_PosMat.SetOri(p);
+  Refresh(false);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::SetPAxis(CVector const& v) {
+  m_PosMat.SetPAx(v);
+  Refresh(false);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::ChangeXAxTo(CVector const& v) {
+  m_PosMat.ChangeXAxTo(v);
+  Refresh(false);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::ChangeYAxTo(CVector const& v) {
+  m_PosMat.ChangeYAxTo(v);
+  Refresh(false);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::ChangeZAxTo(CVector const& v) {
+  m_PosMat.ChangeZAxTo(v);
+  Refresh(false);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::Move(XYZ const& d) {
+  m_PosMat.Move(d);
+  Refresh(true);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::Trans(CMatrix const& t) {
+  m_PosMat = m_PosMat * t;
+  Refresh(true);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::Rotate(double angle, CVector const& axis, XYZ const& pt) {
+  // The line normalises the axis; a zero axis stays zero and reaches the matrix as it is.
+  CLine const line(pt, axis);
+  m_PosMat.Rotate(angle, line);
+  Refresh(true);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::RotRndX(double a) {
+  m_PosMat.RotRndX(a);
+  Refresh(true);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::RotRndY(double a) {
+  m_PosMat.RotRndY(a);
+  Refresh(true);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::RotRndZ(double a) {
+  m_PosMat.RotRndZ(a);
+  Refresh(true);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::Mirror(CPlane const& pln, CCoord& out) const {
+  CMatrix reflection;
+  reflection.InitToPlnMirrorMat(pln);
+  return out.SetMatrix(m_PosMat * reflection);
+}
+
+Norv::ERR CCoord::GetCurCoordPlnNorm(CVector& n) const {
+  switch (m_PlnStatus) {
+    case Math::SYM_YZ:
+      return m_PosMat.GetXAx(n);
+    case Math::SYM_ZX:
+      m_PosMat.GetYAx(n);
+      n = n * -1.0;
+      return Norv::ERR_OK;
+    default:
+      return m_PosMat.GetZAx(n);
+  }
+}
+
+Norv::ERR CCoord::GetXYPlnMat(CMatrix& m) const {
+  m = m_InvrsMat * CMatrix();
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::GetYZPlnMat(CMatrix& m) const {
+  CMatrix plane;
+  plane.InitToYZPlnMat();
+  m = m_InvrsMat * plane;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::GetZXPlnMat(CMatrix& m) const {
+  CMatrix plane;
+  plane.InitToZXPlnMat();
+  m = m_InvrsMat * plane;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::IsSame(CCoord const& c) const {
+  return m_PosMat.IsSame(c.m_PosMat) == Norv::ERR_YES ? Norv::ERR_YES : Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::GetName(std::string& name) const {
+  name = m_Name;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::SetName(std::string const& name) {
+  m_Name = name;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::Save(CFiler* filer) const {
+  m_PosMat.Save(filer);
+  m_InvrsMat.Save(filer);
+  filer->WriteInt(m_PlnStatus);
+  // The name's text runs to its first zero byte; the terminator is not written.
+  auto const length = static_cast<std::uint32_t>(std::strlen(m_Name.c_str()));
+  filer->WriteLength(length);
+  if (length != 0) filer->WriteStr(m_Name.c_str(), length);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CCoord::Load(CFiler* filer) {
+  m_PosMat.Load(filer);
+  m_InvrsMat.Load(filer);
+  std::int32_t status = m_PlnStatus;
+  filer->ReadInt(&status);
+  m_PlnStatus = static_cast<Math::SYM>(status);
+  std::uint32_t length = 0;
+  filer->ReadLength(&length);
+  if (length == 0) return Norv::ERR_OK;
+  char* text = nullptr;
+  filer->ReadStr(&text, length);
+  // A filer that hands out no buffer leaves the name; otherwise take at most `length` characters,
+  // up to the buffer's first zero byte.
+  if (text == nullptr) return Norv::ERR_OK;
+  auto const* const zero = static_cast<char const*>(std::memchr(text, 0, length));
+  m_Name.assign(text, zero != nullptr ? static_cast<std::size_t>(zero - text) : length);
+  return Norv::ERR_OK;
+}
