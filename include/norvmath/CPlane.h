@@ -1,0 +1,162 @@
+#ifndef NORVMATH_CPLANE_H
+#define NORVMATH_CPLANE_H
+
+#include <cmath>
+
+#include <norvmath/CMT.h>
+#include <norvmath/CVector.h>
+#include <norvmath/Enums.h>
+#include <norvmath/XYZ.h>
+#include <norvmath/norvmath_export.h>
+
+class CFiler;
+class CLine;
+class CRay;
+class XYZW;
+
+/// An infinite plane, kept twice and in step: a point `m_Pt` with a unit normal `m_Norm`, and
+/// the coefficients of a·x + b·y + c·z + d = 0 with (a, b, c) = m_Norm and d = −(m_Norm · m_Pt).
+///
+/// The coefficients serve `IsOn`, `GetInsctPt` and the projections of points; the normal serves
+/// the parallel and perpendicular tests, angles, `GetPerpLn`, `GetParlPln` and `GetInsctLn`.
+/// "dist" below is `CMT::GetTol().GetDist()`, read at every call.
+///
+/// A plane built from a degenerate normal (too short to normalise) keeps the normal as given
+/// and has coefficients (0, 0, 0, 0); the setters refuse such a normal with `ERR_FAIL`.
+class NORVMATH_EXPORT CPlane {
+public:
+  /// The XY plane: point (0, 0, 0), normal (0, 0, 1), coefficients (0, 0, 1, 0).
+  CPlane() : m_A(0.0), m_B(0.0), m_C(1.0), m_D(0.0), m_Pt(), m_Norm(0.0, 0.0, 1.0) {}
+  /// The plane a·x + b·y + c·z + d = 0, the coefficients divided by L = |(a, b, c)|. The point
+  /// is taken on the first axis whose normalised coefficient exceeds dist in magnitude:
+  /// (−d/a, 0, 0), (0, −d/b, 0) or (0, 0, −d/c). L at or below dist: point and normal zero,
+  /// coefficients (0, 0, 0, 0).
+  CPlane(double a, double b, double c, double d);
+  /// Point `pt`, normal `norm` normalised. A normal at or below math stays as given and the
+  /// coefficients are (0, 0, 0, 0).
+  CPlane(XYZ const& pt, CVector const& norm);
+  /// The plane through three points, normal (p2 − p1) × (p3 − p1) normalised, so the points run
+  /// counter-clockwise seen from the side the normal points to; point `p1`. Collinear points
+  /// (`XYZ::IfTriPtsColn`) give the XY plane through the origin; a `p3` within dist of the line
+  /// p1 p2 gives the horizontal plane through `p1`.
+  CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3);
+  CPlane(CPlane const& pl) = default;
+  ~CPlane() = default;
+
+  /// Copies all six members. `ERR_OK`.
+  Norv::ERR operator=(CPlane const& pl) {
+    m_A = pl.m_A;
+    m_B = pl.m_B;
+    m_C = pl.m_C;
+    m_D = pl.m_D;
+    m_Pt = pl.m_Pt;
+    m_Norm = pl.m_Norm;
+    return Norv::ERR_OK;
+  }
+
+  /// Stores point and normal, then brings the coefficients in step. `ERR_FAIL` for a normal at
+  /// or below math: point and normal stay stored as given, the coefficients keep their values.
+  Norv::ERR Set(XYZ const& pt, CVector const& norm) {
+    m_Pt = pt;
+    m_Norm = norm;
+    return UpdateCoef();
+  }
+  /// Stores the normal, then as `Set`.
+  Norv::ERR SetNorm(CVector const& norm) {
+    m_Norm = norm;
+    return UpdateCoef();
+  }
+  /// Stores the point, then as `Set` (fails only when the stored normal is degenerate).
+  Norv::ERR SetPt(XYZ const& pt) {
+    m_Pt = pt;
+    return UpdateCoef();
+  }
+  Norv::ERR GetPt(XYZ& pt) const { return pt = m_Pt; }
+  Norv::ERR GetNorm(CVector& norm) const { return norm = m_Norm; }
+  /// (a, b, c, d) into the x, y, z and w of `coef`. `ERR_OK`.
+  Norv::ERR GetPlnCoef(XYZW& coef) const;
+  /// Always `ERR_YES`: the plane is not examined.
+  Norv::ERR IsLegal() const { return Norv::ERR_YES; }
+
+  /// `ERR_YES` when |a·x + b·y + c·z + d| < dist (strictly), else `ERR_OK`.
+  Norv::ERR IsOn(XYZ const& p) const {
+    return std::fabs(Eval(p)) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
+  }
+  /// `ERR_YES` when the base point and the base point + direction both lie on the plane.
+  Norv::ERR IsOn(CLine const& ln) const;
+  /// `ERR_YES` when |direction · m_Norm| < dist (strictly); a line in the plane is parallel.
+  Norv::ERR IsParl(CLine const& ln) const;
+  Norv::ERR IsParl(CRay const& ray) const;
+  /// `ERR_YES` when the normals are the same or opposite (`CVector::IsSame`).
+  Norv::ERR IsParl(CPlane const& pl) const;
+  /// `ERR_YES` when m_Norm is the same as the direction, as stored, or as its negation.
+  Norv::ERR IsPerp(CLine const& ln) const;
+  Norv::ERR IsPerp(CRay const& ray) const;
+  /// `ERR_YES` when |m_Norm · pl.m_Norm| < dist (strictly).
+  Norv::ERR IsPerp(CPlane const& pl) const {
+    double const dot = m_Norm.m_X * pl.m_Norm.m_X + m_Norm.m_Y * pl.m_Norm.m_Y +
+                       m_Norm.m_Z * pl.m_Norm.m_Z;
+    return std::fabs(dot) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
+  }
+
+  /// dist = the distance from `p` to its projection onto the plane (never negative); `ERR_OK`.
+  /// `ERR_FAIL` with `dist` unchanged when the coefficients are degenerate.
+  Norv::ERR GetDistTo(XYZ const& p, double& dist) const;
+  /// For a line parallel to the plane (|ln.m_Dir · m_Norm| < dist): the distance of its base
+  /// point, `ERR_OK`. Any other line meets the plane: `ERR_FAIL`, `dist` unchanged.
+  Norv::ERR GetDistTo(CLine const& ln, double& dist) const;
+  /// For parallel planes (`IsParl`): the distance of `pl`'s point from this plane, `ERR_OK`.
+  /// Otherwise `ERR_FAIL`, `dist` unchanged.
+  Norv::ERR GetDistTo(CPlane const& pl, double& dist) const;
+  /// The angle between the normals in [0, π] (opposite normals give π); −`CMT::GetInfinite`
+  /// for a normal shorter than dist. Always `ERR_OK`.
+  Norv::ERR GetAngToPln(CPlane const& pl, double& ang) const;
+
+  /// `out` = the normal line through `p`: base point `p`, direction m_Norm normalised. `ERR_OK`.
+  Norv::ERR GetPerpLn(XYZ const& p, CLine& out) const;
+  /// `out` = the parallel plane through `p` with this normal. `ERR_OK`.
+  Norv::ERR GetParlPln(XYZ const& p, CPlane& out) const;
+  /// `out` = the parallel plane at signed distance `dist`, through m_Pt + dist·unit(m_Norm):
+  /// a positive distance moves to the side the normal points to. `ERR_OK`.
+  Norv::ERR GetParlPln(double dist, CPlane& out) const;
+  /// `out` = the plane perpendicular to this one that contains `ln`'s base point and the normal
+  /// line through it: normal m_Norm × ln.m_Dir, normalised. When that cross product is not
+  /// longer than dist (a line along the normal), the normal is the unit perpendicular that
+  /// `CLine::GetPerpLn` yields at that point on the normal line of this plane. `ERR_OK`.
+  Norv::ERR GetPerpPln(CLine const& ln, CPlane& out) const;
+  /// The point where `ln` meets the plane: with den = (a, b, c) · ln.m_Dir,
+  /// pt = ln.m_Pt − ((a, b, c) · ln.m_Pt + d) / den × ln.m_Dir. `ERR_FAIL` with `pt` unchanged
+  /// when |den| < dist (strictly): a line parallel to the plane or in it.
+  Norv::ERR GetInsctPt(CLine const& ln, XYZ& pt) const;
+  /// The line where the planes meet: direction m_Norm × pl.m_Norm normalised, base point the
+  /// point of that line nearest to m_Pt. `ERR_FAIL` with `out` unchanged for parallel or
+  /// coincident planes (`IsParl`), and for planes so nearly parallel that the base point cannot
+  /// be found.
+  Norv::ERR GetInsctLn(CPlane const& pl, CLine& out) const;
+
+  /// Record: the `XYZ` record of m_Pt, the `CVector` record of m_Norm, then a, b, c, d as four
+  /// doubles. `ERR_OK`.
+  virtual Norv::ERR Save(CFiler* filer) const;
+  /// Reads the record of `Save`; the coefficients are taken as stored, not recomputed. `ERR_OK`.
+  virtual Norv::ERR Load(CFiler* filer);
+
+private:
+  /// a·x + b·y + c·z + d at `p`.
+  double Eval(XYZ const& p) const { return m_A * p.m_X + m_B * p.m_Y + m_C * p.m_Z + m_D; }
+  /// Normalises m_Norm and derives the coefficients from it and m_Pt. `ERR_FAIL` and nothing
+  /// else changed when the normal is at or below math.
+  Norv::ERR UpdateCoef();
+
+  double m_A;      ///< Coefficient a (the normal's x).
+  double m_B;      ///< Coefficient b.
+  double m_C;      ///< Coefficient c.
+  double m_D;      ///< Constant d = −(m_Norm · m_Pt).
+  XYZ m_Pt;        ///< A point of the plane.
+  CVector m_Norm;  ///< Unit normal.
+
+  // The projections of points and vectors onto a plane read its coefficients.
+  friend class XYZ;
+  friend class CVector;
+};
+
+#endif
