@@ -1,0 +1,266 @@
+#include <norvmath/CVector.h>
+
+#include <cmath>
+
+#include "PointsTestSupport.h"
+#include "support/RecordingFiler.h"
+
+using Norv::ERR_FAIL;
+using Norv::ERR_OK;
+using Norv::ERR_YES;
+
+TEST(CVector, ConstructionAndConversions) {
+  EXPECT_COORDS_EQ(CVector(), 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(CVector(XYZ(1, 1, 1), XYZ(4, 5, 1)), 3.0, 4.0, 0.0);
+  EXPECT_COORDS_EQ(CVector(XYZ(1, 2, 3)), 1.0, 2.0, 3.0);
+  XYZ p;
+  EXPECT_EQ(CVector(4, 5, 6).GetPt(p), ERR_OK);
+  EXPECT_COORDS_EQ(p, 4.0, 5.0, 6.0);
+  CVector v(9, 9, 9);
+  EXPECT_EQ(v = CVector(1, 2, 3), ERR_OK);
+  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  EXPECT_EQ(v.Init(), ERR_OK);
+  EXPECT_COORDS_EQ(v, 0.0, 0.0, 0.0);
+}
+
+TEST(CVector, SubscriptFallsBackToZ) {
+  CVector v(1, 2, 3);
+  EXPECT_EQ(v[0], 1.0);
+  EXPECT_EQ(v[1], 2.0);
+  EXPECT_EQ(v[2], 3.0);
+  EXPECT_EQ(v[3], 3.0);  // unlike XYZ, whose fallback is x
+  EXPECT_EQ(XYZ(1, 2, 3)[3], 1.0);
+}
+
+TEST(CVector, Arithmetic) {
+  CVector a(1, 2, 3);
+  CVector b(10, 20, 30);
+  EXPECT_COORDS_EQ(a + b, 11.0, 22.0, 33.0);
+  EXPECT_COORDS_EQ(a - b, -9.0, -18.0, -27.0);
+  EXPECT_COORDS_EQ(a * 0.5, 0.5, 1.0, 1.5);
+  // A point moved along a vector.
+  EXPECT_COORDS_EQ(XYZ(1, 1, 1) + a * 2.0, 3.0, 5.0, 7.0);
+}
+
+TEST(CVector, IsLegalIsStrictOnTheLength) {
+  double const d = Dist();
+  EXPECT_EQ(CVector(0, 0, d).IsLegal(), ERR_OK);
+  EXPECT_EQ(CVector(0, 0, Below(d)).IsLegal(), ERR_OK);
+  EXPECT_EQ(CVector(0, 0, Above(d)).IsLegal(), ERR_YES);
+  EXPECT_EQ(CVector(0, -2 * d, 0).IsLegal(), ERR_YES);
+  // The length, not the components, is tested: each is below d, the length above.
+  EXPECT_EQ(CVector(0.8 * d, 0.8 * d, 0).IsLegal(), ERR_YES);
+}
+
+TEST(CVector, IsSameIsStrictOnEachComponent) {
+  double const d = Dist();
+  CVector zero;
+  EXPECT_EQ(zero.IsSame(CVector(0, 0, d)), ERR_OK);
+  EXPECT_EQ(zero.IsSame(CVector(0, 0, Below(d))), ERR_YES);
+  EXPECT_EQ(zero.IsSame(CVector(-Above(d), 0, 0)), ERR_OK);
+  EXPECT_EQ(zero.IsSame(CVector(0.9 * d, 0.9 * d, -0.9 * d)), ERR_YES);
+}
+
+TEST(CVector, IsSameDirNormalisesBothCopies) {
+  CVector v(1, 0, 0);
+  EXPECT_EQ(v.IsSameDir(CVector(5, 0, 0)), ERR_YES);
+  EXPECT_EQ(v.IsSameDir(CVector(-5, 0, 0)), ERR_OK);
+  EXPECT_EQ(CVector(1, 1, 0).IsSameDir(CVector(3, 3, 0)), ERR_YES);
+  EXPECT_COORDS_EQ(v, 1.0, 0.0, 0.0);
+  // Too short to normalise: compared as they are.
+  EXPECT_EQ(CVector(0, 0, 1e-13).IsSameDir(CVector(0, 0, -1e-13)), ERR_YES);
+  EXPECT_EQ(CVector(0, 0, 1e-13).IsSameDir(CVector(0, 0, 1)), ERR_OK);
+}
+
+TEST(CVector, IsParlTestsTheUnnormalisedCrossProductNotStrictly) {
+  double const d = Dist();
+  CVector x(1, 0, 0);
+  EXPECT_EQ(x.IsParl(CVector(-3, 0, 0)), ERR_YES);
+  EXPECT_EQ(x.IsParl(CVector()), ERR_YES);
+  EXPECT_EQ(x.IsParl(CVector(1, d, 0)), ERR_YES);  // |cross| equal to the tolerance
+  EXPECT_EQ(x.IsParl(CVector(1, Above(d), 0)), ERR_OK);
+  EXPECT_EQ(x.IsParl(CVector(0, 1, 0)), ERR_OK);
+  // Long vectors: the cross product has length 1 although the angle is 1e-6.
+  EXPECT_EQ(CVector(1000, 0, 0).IsParl(CVector(1000, 0.001, 0)), ERR_OK);
+}
+
+TEST(CVector, IsPerpTestsTheUnnormalisedDotProductAgainst1000Dist) {
+  double const limit = 1000.0 * Dist();
+  CVector x(1, 0, 0);
+  EXPECT_EQ(x.IsPerp(CVector(0.0005, 1, 0)), ERR_YES);
+  EXPECT_EQ(x.IsPerp(CVector(0.002, 1, 0)), ERR_OK);
+  EXPECT_EQ(x.IsPerp(CVector(limit, 1, 0)), ERR_YES);  // equal to the limit
+  EXPECT_EQ(x.IsPerp(CVector(-limit, 1, 0)), ERR_YES);
+  EXPECT_EQ(x.IsPerp(CVector(Above(limit), 1, 0)), ERR_OK);
+  EXPECT_EQ(x.IsPerp(CVector()), ERR_YES);
+}
+
+TEST(CVector, GetLength) {
+  double len = -1;
+  EXPECT_EQ(CVector(3, 0, 4).GetLength(len), ERR_OK);
+  EXPECT_EQ(len, 5.0);
+  EXPECT_EQ(CVector(-2, 3, -6).GetLength(len), ERR_OK);
+  EXPECT_EQ(len, 7.0);
+}
+
+TEST(CVector, UnitRefusesLengthsAtOrBelowTheMathTolerance) {
+  double const math = CMT::GetTol().GetMath();
+  CVector tiny(0, 0, 1e-13);
+  EXPECT_EQ(tiny.Unit(), ERR_FAIL);
+  EXPECT_COORDS_EQ(tiny, 0.0, 0.0, 1e-13);
+  CVector atLimit(0, 0, math);
+  EXPECT_EQ(atLimit.Unit(), ERR_FAIL);
+  EXPECT_COORDS_EQ(atLimit, 0.0, 0.0, math);
+  CVector aboveLimit(0, 0, Above(math));
+  EXPECT_EQ(aboveLimit.Unit(), ERR_OK);
+  EXPECT_COORDS_EQ(aboveLimit, 0.0, 0.0, 1.0);
+  CVector v(3, 0, -4);
+  EXPECT_EQ(v.Unit(), ERR_OK);
+  EXPECT_COORDS_NEAR(v, 0.6, 0.0, -0.8);
+}
+
+TEST(CVector, SetLength) {
+  CVector v(3, 0, 4);
+  EXPECT_EQ(v.SetLength(5), ERR_OK);
+  EXPECT_COORDS_NEAR(v, 3.0, 0.0, 4.0);
+  EXPECT_EQ(v.SetLength(10), ERR_OK);
+  EXPECT_COORDS_NEAR(v, 6.0, 0.0, 8.0);
+  EXPECT_EQ(v.SetLength(-1), ERR_OK);  // a negative length reverses the direction
+  EXPECT_COORDS_NEAR(v, -0.6, 0.0, -0.8);
+  double const len = 2.5;
+  EXPECT_EQ(v.SetLength(len), ERR_OK);
+  EXPECT_COORDS_NEAR(v, -1.5, 0.0, -2.0);  // the direction is kept
+}
+
+TEST(CVector, SetLengthOfADirectionlessVectorGivesZero) {
+  CVector tiny(0, 0, 1e-13);
+  EXPECT_EQ(tiny.SetLength(5), ERR_OK);
+  EXPECT_COORDS_EQ(tiny, 0.0, 0.0, 0.0);
+  CVector atLimit(0, 0, CMT::GetTol().GetMath());
+  EXPECT_EQ(atLimit.SetLength(5), ERR_OK);
+  EXPECT_COORDS_EQ(atLimit, 0.0, 0.0, 0.0);
+}
+
+TEST(CVector, SetLengthReadsTheLengthBeforeChangingAComponentItMayAlias) {
+  CVector v(3, 0, 4);
+  EXPECT_EQ(v.SetLength(v.m_X), ERR_OK);  // the new length is 3
+  EXPECT_COORDS_NEAR(v, 1.8, 0.0, 2.4);
+}
+
+TEST(CVector, AntiDirNegatesZeroToo) {
+  CVector v(1, 0, -2);
+  EXPECT_EQ(v.AntiDir(), ERR_OK);
+  EXPECT_COORDS_EQ(v, -1.0, 0.0, 2.0);
+  EXPECT_TRUE(std::signbit(v.m_Y));
+}
+
+TEST(CVector, DotCrossAndTripleProducts) {
+  CVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  double d = -1;
+  EXPECT_EQ(CVector(1, 2, 3).GetDotProd(CVector(4, -5, 6), d), ERR_OK);
+  EXPECT_EQ(d, 12.0);
+  CVector c;
+  EXPECT_EQ(x.GetCrossProd(y, c), ERR_OK);  // right-handed
+  EXPECT_COORDS_EQ(c, 0.0, 0.0, 1.0);
+  EXPECT_EQ(CVector(1, 2, 3).GetCrossProd(CVector(4, 5, 6), c), ERR_OK);
+  EXPECT_COORDS_EQ(c, -3.0, 6.0, -3.0);
+  EXPECT_EQ(x.GetHybrdProd(y, z, d), ERR_OK);
+  EXPECT_EQ(d, 1.0);
+  EXPECT_EQ(y.GetHybrdProd(x, z, d), ERR_OK);
+  EXPECT_EQ(d, -1.0);
+  EXPECT_EQ(CVector(2, 0, 0).GetHybrdProd(CVector(0, 3, 0), CVector(1, 1, 4), d), ERR_OK);
+  EXPECT_EQ(d, 24.0);
+}
+
+TEST(CVector, CrossProductIntoAnOperand) {
+  CVector a(1, 2, 3);
+  CVector b(4, 5, 6);
+  a.GetCrossProd(b, a);
+  EXPECT_COORDS_EQ(a, -3.0, 6.0, -3.0);
+  CVector c(1, 2, 3);
+  c.GetCrossProd(b, b);
+  EXPECT_COORDS_EQ(b, -3.0, 6.0, -3.0);
+}
+
+TEST(CVector, GetAngTo) {
+  double const pi = CMT::GetPI();
+  double ang = 0;
+  EXPECT_EQ(CVector(1, 0, 0).GetAngTo(CVector(-1, 0, 0), ang), ERR_OK);
+  EXPECT_EQ(ang, pi);
+  EXPECT_EQ(CVector(2, 0, 0).GetAngTo(CVector(0, 0, 3), ang), ERR_OK);
+  EXPECT_DOUBLE_EQ(ang, pi / 2);
+  EXPECT_EQ(CVector(0, 5, 0).GetAngTo(CVector(1, 1, 0), ang), ERR_OK);
+  EXPECT_DOUBLE_EQ(ang, pi / 4);
+  EXPECT_EQ(CVector(1, 1, 0).GetAngTo(CVector(0, 5, 0), ang), ERR_OK);  // no sense of rotation
+  EXPECT_DOUBLE_EQ(ang, pi / 4);
+}
+
+TEST(CVector, GetAngToClampsARoundedCosine) {
+  // |(1, 1, 1)|² rounds to 2.9999999999999996, so the cosine of the vector with itself comes
+  // out as 1.0000000000000002 and the opposite one as its negation.
+  double ang = -1;
+  EXPECT_EQ(CVector(1, 1, 1).GetAngTo(CVector(1, 1, 1), ang), ERR_OK);
+  EXPECT_EQ(ang, 0.0);
+  EXPECT_EQ(CVector(1, 1, 1).GetAngTo(CVector(-1, -1, -1), ang), ERR_OK);
+  EXPECT_EQ(ang, CMT::GetPI());
+}
+
+TEST(CVector, GetAngToFailsOnVectorsShorterThanTheTolerance) {
+  double const d = Dist();
+  double const failed = -CMT::GetInfinite();
+  double ang = 0;
+  EXPECT_EQ(CVector(1, 0, 0).GetAngTo(CVector(), ang), ERR_FAIL);
+  EXPECT_EQ(ang, failed);
+  ang = 0;
+  EXPECT_EQ(CVector(0, 0, Below(d)).GetAngTo(CVector(1, 0, 0), ang), ERR_FAIL);
+  EXPECT_EQ(ang, failed);
+  // A length equal to the tolerance is measured.
+  EXPECT_EQ(CVector(0, 0, d).GetAngTo(CVector(1, 0, 0), ang), ERR_OK);
+  EXPECT_DOUBLE_EQ(ang, CMT::GetPI() / 2);
+  EXPECT_EQ(CVector(1, 0, 0).GetAngTo(CVector(d, 0, 0), ang), ERR_OK);
+  EXPECT_EQ(ang, 0.0);
+}
+
+TEST(CVector, GetAngToTheAxes) {
+  double const pi = CMT::GetPI();
+  CVector v(0, 0, -2);
+  double ang = 0;
+  EXPECT_EQ(v.GetAngToXAx(ang), ERR_OK);
+  EXPECT_DOUBLE_EQ(ang, pi / 2);
+  EXPECT_EQ(v.GetAngToYAx(ang), ERR_OK);
+  EXPECT_DOUBLE_EQ(ang, pi / 2);
+  EXPECT_EQ(v.GetAngToZAx(ang), ERR_OK);
+  EXPECT_EQ(ang, pi);
+  EXPECT_EQ(CVector().GetAngToYAx(ang), ERR_FAIL);
+  EXPECT_EQ(ang, -CMT::GetInfinite());
+}
+
+TEST(CVector, ScaleTreatsTheVectorAsAPoint) {
+  CVector v(1, 2, 3);
+  EXPECT_EQ(v.Scale(2.0, XYZ(1, 1, 1)), ERR_OK);
+  EXPECT_COORDS_EQ(v, 1.0, 3.0, 5.0);
+}
+
+TEST(CVector, ToleranceIsReadAtTheCall) {
+  CVector x(1, 0, 0);
+  CVector tilted(1, 5e-4, 0);
+  EXPECT_EQ(x.IsParl(tilted), ERR_OK);
+  EXPECT_EQ(CVector(0, 0, 5e-4).IsLegal(), ERR_YES);
+  ScopedDistTol coarse(1e-3);
+  EXPECT_EQ(x.IsParl(tilted), ERR_YES);
+  EXPECT_EQ(CVector(0, 0, 5e-4).IsLegal(), ERR_OK);
+}
+
+TEST(CVector, SaveAndLoadThreeDoubles) {
+  RecordingFiler out;
+  EXPECT_EQ(CVector(1, 2, 3).Save(&out), ERR_OK);
+  EXPECT_EQ(out.calls, (std::vector<FilerCall>{D(1), D(2), D(3)}));
+  RecordingFiler in;
+  in.ReplayFrom(out.calls);
+  CVector v(7, 7, 7);
+  EXPECT_EQ(v.Load(&in), ERR_OK);
+  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  RecordingFiler empty;
+  EXPECT_EQ(v.Load(&empty), ERR_OK);
+  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+}

@@ -1,0 +1,202 @@
+#include <norvmath/XYZ.h>
+
+#include <norvmath/CVector.h>
+
+#include "PointsTestSupport.h"
+#include "support/RecordingFiler.h"
+
+using Norv::ERR_FAIL;
+using Norv::ERR_OK;
+using Norv::ERR_YES;
+
+TEST(XYZ, ConstructionAndConversions) {
+  EXPECT_COORDS_EQ(XYZ(), 0.0, 0.0, 0.0);
+  XYZ p(1, 2, 3);
+  XYZ fromVec(CVector(4, 5, 6));
+  EXPECT_COORDS_EQ(fromVec, 4.0, 5.0, 6.0);
+  CVector v;
+  EXPECT_EQ(p.GetVec(v), ERR_OK);
+  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  double x = 0, y = 0, z = 0;
+  EXPECT_EQ(p.Get(&x, &y, &z), ERR_OK);
+  EXPECT_EQ(x, 1.0);
+  EXPECT_EQ(y, 2.0);
+  EXPECT_EQ(z, 3.0);
+  XYZ q(9, 9, 9);
+  EXPECT_EQ(q = p, ERR_OK);  // assignment reports a code, not a reference
+  EXPECT_COORDS_EQ(q, 1.0, 2.0, 3.0);
+  EXPECT_EQ(q.Init(), ERR_OK);
+  EXPECT_COORDS_EQ(q, 0.0, 0.0, 0.0);
+  EXPECT_EQ(q.Set(7, 8, 9), ERR_OK);
+  EXPECT_COORDS_EQ(q, 7.0, 8.0, 9.0);
+}
+
+TEST(XYZ, SubscriptFallsBackToX) {
+  XYZ p(1, 2, 3);
+  EXPECT_EQ(p[0], 1.0);
+  EXPECT_EQ(p[1], 2.0);
+  EXPECT_EQ(p[2], 3.0);
+  EXPECT_EQ(p[3], 1.0);
+  EXPECT_EQ(p[4000000000u], 1.0);
+}
+
+TEST(XYZ, Arithmetic) {
+  XYZ a(1, 2, 3);
+  XYZ b(10, 20, 30);
+  EXPECT_COORDS_EQ(a + b, 11.0, 22.0, 33.0);
+  EXPECT_COORDS_EQ(a - b, -9.0, -18.0, -27.0);
+  EXPECT_COORDS_EQ(a * -2.0, -2.0, -4.0, -6.0);
+  EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 2.0, 1.0, 2.0, 3.0);
+}
+
+TEST(XYZ, DivisionByNearZeroGivesThePositiveInfinitePoint) {
+  double const inf = CMT::GetInfinite();
+  EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 1e-7, inf, inf, inf);
+  EXPECT_COORDS_EQ(XYZ(-2, 4, -6) / -1e-7, inf, inf, inf);
+  EXPECT_COORDS_EQ(XYZ(1, 1, 1) / Below(Dist()), inf, inf, inf);
+  // A divisor equal to the tolerance is not below it.
+  EXPECT_COORDS_EQ(XYZ(0, 0, 0) / Dist(), 0.0, 0.0, 0.0);
+  EXPECT_DOUBLE_EQ((XYZ(1, 0, 0) / Dist()).m_X, 1e6);
+}
+
+TEST(XYZ, IsSameIsStrictOnEachCoordinate) {
+  XYZ origin;
+  double const d = Dist();
+  struct Case {
+    XYZ other;
+    Norv::ERR expected;
+  } const cases[] = {
+      {XYZ(0, 0, d), ERR_OK},          // equal to the tolerance: different
+      {XYZ(0, 0, Below(d)), ERR_YES},  // just below
+      {XYZ(0, 0, 0.9 * d), ERR_YES},
+      {XYZ(Above(d), 0, 0), ERR_OK},
+      {XYZ(0, -d, 0), ERR_OK},
+      {XYZ(0.9 * d, -0.9 * d, 0.9 * d), ERR_YES},  // not a distance test
+  };
+  for (auto const& c : cases) {
+    EXPECT_EQ(origin.IsSame(c.other), c.expected)
+        << c.other.m_X << " " << c.other.m_Y << " " << c.other.m_Z;
+    EXPECT_EQ(c.other.IsSame(origin), c.expected);
+  }
+}
+
+TEST(XYZ, IsSameReadsTheToleranceAtTheCall) {
+  XYZ origin;
+  XYZ near(0, 5e-4, 0);
+  EXPECT_EQ(origin.IsSame(near), ERR_OK);
+  ScopedDistTol coarse(1e-3);
+  EXPECT_EQ(origin.IsSame(near), ERR_YES);
+}
+
+TEST(XYZ, IsLegalEvenAtInfinity) {
+  double const inf = CMT::GetInfinite();
+  EXPECT_EQ(XYZ(inf, inf, inf).IsLegal(), ERR_YES);
+  EXPECT_EQ(XYZ().IsLegal(), ERR_YES);
+}
+
+TEST(XYZ, GetDistToPt) {
+  double d = -1;
+  EXPECT_EQ(XYZ(1, 1, 1).GetDistToPt(XYZ(4, 5, 1), d), ERR_OK);
+  EXPECT_EQ(d, 5.0);
+  EXPECT_EQ(XYZ(1, 2, 2).GetDistToPt(XYZ(), d), ERR_OK);
+  EXPECT_EQ(d, 3.0);
+}
+
+TEST(XYZ, GetDistToPtsFindsTheFirstNearest) {
+  XYZ const pts[] = {XYZ(5, 0, 0), XYZ(1, 0, 0), XYZ(1, 0, 0), XYZ(0, -1, 0)};
+  double dist = -1;
+  int idx = -1;
+  EXPECT_EQ(XYZ().GetDistToPts(pts, 4, dist, idx), ERR_OK);
+  EXPECT_EQ(dist, 1.0);
+  EXPECT_EQ(idx, 1);  // ties keep the first
+  EXPECT_EQ(XYZ().GetDistToPts(pts, 1, dist, idx), ERR_OK);
+  EXPECT_EQ(dist, 5.0);
+  EXPECT_EQ(idx, 0);
+}
+
+TEST(XYZ, GetDistToPtsRejectsAnEmptyListWithoutWriting) {
+  XYZ const pts[] = {XYZ(5, 0, 0)};
+  for (int n : {0, -3}) {
+    double dist = -1;
+    int idx = -7;
+    EXPECT_EQ(XYZ().GetDistToPts(pts, n, dist, idx), ERR_FAIL);
+    EXPECT_EQ(dist, -1.0);
+    EXPECT_EQ(idx, -7);
+  }
+}
+
+TEST(XYZ, GetDistToPtsLeavesIndexWhenNothingIsNearerThanInfinite) {
+  double const inf = CMT::GetInfinite();
+  XYZ const pts[] = {XYZ(inf, 0, 0), XYZ(0, -inf, 0)};
+  double dist = -1;
+  int idx = -7;
+  EXPECT_EQ(XYZ().GetDistToPts(pts, 2, dist, idx), ERR_OK);
+  EXPECT_EQ(dist, inf);
+  EXPECT_EQ(idx, -7);
+}
+
+TEST(XYZ, IfTriPtsColn) {
+  XYZ o;
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 1, 1), XYZ(2, 2, 2)), ERR_YES);    // same side
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 1, 1), XYZ(-3, -3, -3)), ERR_YES);  // o between
+  EXPECT_EQ(XYZ(2, 2, 2).IfTriPtsColn(o, XYZ(1, 1, 1)), ERR_YES);     // third between
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 0, 0), XYZ(0, 1, 0)), ERR_OK);
+  // Two equal points are collinear with anything.
+  EXPECT_EQ(o.IfTriPtsColn(o, XYZ(0, 7, 1)), ERR_YES);
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(0, 7, 1), o), ERR_YES);
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(3, 1, 2), XYZ(3, 1, 2)), ERR_YES);
+}
+
+TEST(XYZ, IfTriPtsColnComparesUnitDirectionsWithTheDistanceTolerance) {
+  // The offset 0.5e-6 at a distance of 1 bends the direction by about 0.5e-6 radians, below the
+  // tolerance; 2e-6 bends it beyond, whatever the lengths involved.
+  XYZ o;
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 0, 0), XYZ(1000, 0.5e-3, 0)), ERR_YES);
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 0, 0), XYZ(1000, 2e-3, 0)), ERR_OK);
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 0, 0), XYZ(-1000, 2e-3, 0)), ERR_OK);
+}
+
+TEST(XYZ, ScaleAboutACentre) {
+  XYZ p(1, 2, 3);
+  EXPECT_EQ(p.Scale(2.0, XYZ(1, 1, 1)), ERR_OK);
+  EXPECT_COORDS_EQ(p, 1.0, 3.0, 5.0);
+  EXPECT_EQ(p.Scale(-1.0, XYZ()), ERR_OK);
+  EXPECT_COORDS_EQ(p, -1.0, -3.0, -5.0);
+  EXPECT_EQ(p.Scale(0.0, XYZ(4, 4, 4)), ERR_OK);
+  EXPECT_COORDS_EQ(p, 4.0, 4.0, 4.0);
+}
+
+TEST(XYZ, SaveWritesThreeDoubles) {
+  RecordingFiler filer;
+  EXPECT_EQ(XYZ(1, 2, 3).Save(&filer), ERR_OK);
+  EXPECT_EQ(filer.calls, (std::vector<FilerCall>{D(1), D(2), D(3)}));
+}
+
+TEST(XYZ, LoadReadsThreeDoublesThroughTheVirtualSlot) {
+  RecordingFiler filer;
+  filer.script = {D(-1), D(0.5), D(7)};
+  XYZ p(9, 9, 9);
+  XYZ& base = p;
+  EXPECT_EQ(base.Load(&filer), ERR_OK);
+  EXPECT_COORDS_EQ(p, -1.0, 0.5, 7.0);
+  EXPECT_TRUE(filer.script.empty());
+}
+
+TEST(XYZ, LoadFromAnExhaustedFilerKeepsTheCoordinates) {
+  RecordingFiler filer;
+  filer.script = {D(4)};
+  XYZ p(1, 2, 3);
+  EXPECT_EQ(p.Load(&filer), ERR_OK);
+  EXPECT_COORDS_EQ(p, 4.0, 2.0, 3.0);
+}
+
+TEST(XYZ, SaveLoadRoundTrip) {
+  RecordingFiler out;
+  XYZ(-0.0, 1e-300, -1e20).Save(&out);
+  RecordingFiler in;
+  in.ReplayFrom(out.calls);
+  XYZ p;
+  p.Load(&in);
+  EXPECT_TRUE(std::signbit(p.m_X));
+  EXPECT_COORDS_EQ(p, 0.0, 1e-300, -1e20);
+}
