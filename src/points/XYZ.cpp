@@ -1,7 +1,12 @@
 #include <norvmath/XYZ.h>
 
+#include <cmath>
+
 #include <norvmath/CFiler.h>
+#include <norvmath/CLine.h>
 #include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 #include <norvmath/XY2D.h>
 #include <norvmath/XYZW.h>
@@ -39,17 +44,62 @@ Norv::ERR XYZ::IfTriPtsColn(XYZ const& p1, XYZ const& p2) const {
   return Norv::ERR_OK;
 }
 
-Norv::ERR XYZ::Trans(CMatrix const&) { return Norv::ERR_OK; }
+Norv::ERR XYZ::Trans(CMatrix const& m) { return m.Trans(*this); }
 
-Norv::ERR XYZ::TransToMatPln(CMatrix const&, XYZ&) const { return Norv::ERR_OK; }
+Norv::ERR XYZ::TransToMatPln(CMatrix const& m, XYZ& out) const {
+  out = *this;
+  return m.Trans(out);
+}
 
-Norv::ERR XYZ::TransToWcPln(CMatrix const&, XYZ&) const { return Norv::ERR_OK; }
+Norv::ERR XYZ::TransToWcPln(CMatrix const& m, XYZ& out) const {
+  // A singular matrix is left as it is by Inverse and then applied unchanged.
+  CMatrix inverse(m);
+  inverse.Inverse();
+  out = *this;
+  inverse.Trans(out);
+  return Norv::ERR_OK;
+}
 
-Norv::ERR XYZ::Rotate(double, CVector const&, XYZ const&) { return Norv::ERR_OK; }
+namespace {
 
-Norv::ERR XYZ::GetProjPt(CPlane const&, XYZ&) const { return Norv::ERR_FAIL; }
+/// Reduces `ang` to one turn and snaps it to 0 or a full turn when within the angle tolerance
+/// (strictly) of either, so that a turn by a whole number of revolutions leaves points exactly.
+double SnappedTurn(double ang) {
+  double const tol = CMT::GetTol().GetAngRad();
+  double const fullTurn = CMT::GetPI() + CMT::GetPI();
+  double a = CMT::GetAngIn2Pi(ang);
+  if (std::fabs(a) < tol) a = 0.0;
+  if (std::fabs(a - fullTurn) < tol) a = fullTurn;
+  return a;
+}
 
-Norv::ERR XYZ::GetMirrorPt(CPlane const&, XYZ&) const { return Norv::ERR_FAIL; }
+}  // namespace
+
+Norv::ERR XYZ::Rotate(double ang, CVector const& dir, XYZ const& pt) {
+  CLine const axis(pt, dir);
+  CMatrix rotation;
+  rotation.Rotate(SnappedTurn(ang), axis);
+  return rotation.Trans(*this);
+}
+
+Norv::ERR XYZ::GetProjPt(CPlane const& pl, XYZ& out) const {
+  if (pl.IsOn(*this) == Norv::ERR_YES) {
+    out = *this;
+    return Norv::ERR_OK;
+  }
+  double const normSq = pl.m_A * pl.m_A + pl.m_B * pl.m_B + pl.m_C * pl.m_C;
+  if (normSq <= CMT::GetTol().GetDist()) return Norv::ERR_FAIL;
+  double const t = -pl.Eval(*this) / normSq;
+  out = XYZ(m_X + t * pl.m_A, m_Y + t * pl.m_B, m_Z + t * pl.m_C);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR XYZ::GetMirrorPt(CPlane const& pl, XYZ& out) const {
+  XYZ foot;
+  if (GetProjPt(pl, foot) != Norv::ERR_OK) return Norv::ERR_FAIL;
+  out = XYZ(2.0 * foot.m_X - m_X, 2.0 * foot.m_Y - m_Y, 2.0 * foot.m_Z - m_Z);
+  return Norv::ERR_OK;
+}
 
 Norv::ERR XYZ::Save(CFiler* filer) const {
   filer->WriteDouble(m_X);
