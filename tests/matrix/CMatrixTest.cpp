@@ -1,0 +1,414 @@
+// CMatrix: representation, construction, product, determinant, inverse, transpose, Unit,
+// comparisons and application to points and vectors.
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
+
+#include "MatrixTestSupport.h"
+
+namespace {
+
+double MathTol() { return CMT::GetTol().GetMath(); }
+
+// A matrix with 16 distinct elements, so that every index of the array view is visible.
+Flat const kDistinct = {1, 2, 3, 10, 4, 5, 6, 11, 7, 8, 9, 12, 13, 14, 15, 16};
+
+CMatrix Mirrored(CMatrix m, double angle) {
+  m.SetMirrorFlag(true);
+  m.SetMirrorAngle(angle);
+  return m;
+}
+
+}  // namespace
+
+TEST(CMatrixTest, DefaultIsIdentityAndMovesNothing) {
+  CMatrix const m;
+  EXPECT_EQ(m.IsUnit(), Norv::ERR_YES);
+  ExpectFlatEq(m, IdentityFlat());
+  EXPECT_FALSE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0.0);
+  EXPECT_EQ(m.GetValue(), 1.0);
+  XYZ const p = Mapped(m, XYZ(1.5, -2, 3));
+  EXPECT_EQ(p.m_X, 1.5);
+  EXPECT_EQ(p.m_Y, -2);
+  EXPECT_EQ(p.m_Z, 3);
+}
+
+TEST(CMatrixTest, ArrayViewPlacesEveryMember) {
+  CMatrix const m = FromFlat(kDistinct);
+  CVector v;
+  XYZ o;
+  m.GetXAx(v);
+  ExpectVecNear(v, CVector(1, 2, 3), 0);
+  m.GetYAx(v);
+  ExpectVecNear(v, CVector(4, 5, 6), 0);
+  m.GetZAx(v);
+  ExpectVecNear(v, CVector(7, 8, 9), 0);
+  m.GetPAx(v);  // the fourth column
+  ExpectVecNear(v, CVector(10, 11, 12), 0);
+  m.GetOri(o);  // the fourth row
+  ExpectPtNear(o, XYZ(13, 14, 15), 0);
+
+  double a[4][4] = {};
+  EXPECT_EQ(m.Get2DArray(a), Norv::ERR_OK);
+  EXPECT_EQ(a[3][3], 16);  // m_Scale
+  EXPECT_EQ(a[0][3], 10);
+  EXPECT_EQ(a[3][0], 13);
+
+  CMatrix const fromArray(a);
+  ExpectFlatEq(fromArray, kDistinct);
+  CMatrix assigned;
+  EXPECT_EQ(assigned = a, Norv::ERR_OK);
+  ExpectFlatEq(assigned, kDistinct);
+}
+
+TEST(CMatrixTest, FlatArrayConstructorReadsOnlyForArraySelectors) {
+  ExpectFlatEq(CMatrix(kDistinct.data(), Math::SYM_ARRAY), kDistinct);
+  ExpectFlatEq(CMatrix(kDistinct.data(), Math::SYM_ARRAY_ALT), kDistinct);
+  ExpectFlatEq(CMatrix(kDistinct.data(), Math::SYM_XY), IdentityFlat());
+  ExpectFlatEq(CMatrix(kDistinct.data(), static_cast<Math::SYM>(5000)), IdentityFlat());
+}
+
+TEST(CMatrixTest, MirrorMembersAreCopiedOnlyByCopying) {
+  CMatrix const src = Mirrored(FromFlat(kDistinct), 1.25);
+
+  CMatrix const copied(src);
+  EXPECT_TRUE(copied.GetMirrorFlag());
+  EXPECT_EQ(copied.GetMirrorAngle(), 1.25);
+  CMatrix assigned;
+  EXPECT_EQ(assigned = src, Norv::ERR_OK);
+  EXPECT_TRUE(assigned.GetMirrorFlag());
+  EXPECT_EQ(assigned.GetMirrorAngle(), 1.25);
+
+  // Through the array view the values survive but the bookkeeping does not.
+  double a[4][4];
+  src.Get2DArray(a);
+  CMatrix const viaArray(a);
+  ExpectFlatEq(viaArray, kDistinct);
+  EXPECT_FALSE(viaArray.GetMirrorFlag());
+  EXPECT_EQ(viaArray.GetMirrorAngle(), 0.0);
+  CMatrix reassigned = src;
+  reassigned = a;
+  EXPECT_FALSE(reassigned.GetMirrorFlag());
+  EXPECT_EQ(reassigned.GetMirrorAngle(), 0.0);
+}
+
+TEST(CMatrixTest, PartialEditsKeepMirrorAndWholeRebuildsResetIt) {
+  CMatrix m = Mirrored(FromFlat(kDistinct), 2.0);
+  m.SetOri(XYZ(-1, -2, -3));
+  m.SetPAx(CVector(0.5, 0.25, 0.125));
+  m.Move(XYZ(1, 1, 1));
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 2.0);
+  ExpectFlatEq(m, {1, 2, 3, 0.5, 4, 5, 6, 0.25, 7, 8, 9, 0.125, 0, -1, -2, 16});
+
+  for (int rebuild = 0; rebuild < 3; ++rebuild) {
+    CMatrix r = Mirrored(FromFlat(kDistinct), 2.0);
+    if (rebuild == 0) r.SetTranslate(4, 5, 6);
+    if (rebuild == 1) r.Init();
+    if (rebuild == 2) r.InitToXYPlnMat();
+    Flat expected = IdentityFlat();
+    if (rebuild == 0) expected[12] = 4, expected[13] = 5, expected[14] = 6;
+    ExpectFlatEq(r, expected);
+    EXPECT_FALSE(r.GetMirrorFlag()) << rebuild;
+    EXPECT_EQ(r.GetMirrorAngle(), 0.0) << rebuild;
+  }
+}
+
+// ---- application ---------------------------------------------------------------------------
+
+// With kDistinct, the point (1, -1, 2) goes to 1·(1,2,3) − (4,5,6) + 2·(7,8,9) + (13,14,15)
+// = (24, 27, 30); as a vector, without the origin row, to (11, 13, 15). Column 3 never enters.
+TEST(CMatrixTest, PointsTakeTheOriginRowAndVectorsDoNot) {
+  CMatrix const m = FromFlat(kDistinct);
+  ExpectPtNear(Mapped(m, XYZ(1, -1, 2)), XYZ(24, 27, 30), 0);
+  ExpectVecNear(Mapped(m, CVector(1, -1, 2)), CVector(11, 13, 15), 0);
+
+  double x = 1, y = -1, z = 2;
+  EXPECT_EQ(m.Trans(x, y, z), Norv::ERR_OK);
+  EXPECT_EQ(x, 24);
+  EXPECT_EQ(y, 27);
+  EXPECT_EQ(z, 30);
+
+  double ox = 0, oy = 0, oz = 0;
+  double const ix = 1, iy = -1, iz = 2;
+  EXPECT_EQ(m.Trans(ix, iy, iz, ox, oy, oz), Norv::ERR_OK);
+  EXPECT_EQ(ox, 24);
+  EXPECT_EQ(oy, 27);
+  EXPECT_EQ(oz, 30);
+}
+
+TEST(CMatrixTest, SixArgumentTransReadsAllInputsBeforeWriting) {
+  CMatrix const m = FromFlat(kDistinct);
+  double x = 1, y = -1, z = 2;
+  m.Trans(x, y, z, x, y, z);  // outputs are the inputs
+  EXPECT_EQ(x, 24);
+  EXPECT_EQ(y, 27);
+  EXPECT_EQ(z, 30);
+
+  x = 1, y = -1, z = 2;
+  m.Trans(x, y, z, y, z, x);  // outputs rotated among the inputs
+  EXPECT_EQ(y, 24);
+  EXPECT_EQ(z, 27);
+  EXPECT_EQ(x, 30);
+}
+
+TEST(CMatrixTest, BatchApplicationMatchesPerPointCallsExactly) {
+  Seeded rnd(11);
+  for (CMatrix const& m : RandomMatrices(5)) {
+    std::vector<double> pts(3 * 64), out(pts.size());
+    for (double& c : pts) c = rnd.Next(-100, 100);
+    m.TransPts(pts.data(), out.data(), 64);
+    std::vector<double> inPlace = pts;
+    m.TransVecs(inPlace.data(), inPlace.data(), 64);
+    for (int i = 0; i < 64; ++i) {
+      XYZ const p = Mapped(m, XYZ(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]));
+      EXPECT_EQ(out[3 * i], p.m_X);
+      EXPECT_EQ(out[3 * i + 1], p.m_Y);
+      EXPECT_EQ(out[3 * i + 2], p.m_Z);
+      CVector const v = Mapped(m, CVector(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]));
+      EXPECT_EQ(inPlace[3 * i], v.m_X);
+      EXPECT_EQ(inPlace[3 * i + 1], v.m_Y);
+      EXPECT_EQ(inPlace[3 * i + 2], v.m_Z);
+    }
+  }
+}
+
+// ---- product ---------------------------------------------------------------------------------
+
+// a = translation by t, b = the quarter turn about Z (rows (0,1,0), (-1,0,0), (0,0,1)).
+// a * b: translate first, then turn: the origin goes to t turned, (-t.y, t.x, t.z).
+// b * a: turn first (the origin stays), then translate: t.
+TEST(CMatrixTest, LeftOperandOfAProductActsFirst) {
+  XYZ const t(1, 2, 3);
+  CMatrix const a(t);
+  CMatrix const b = FromFlat({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  ExpectPtNear(Mapped(a * b, XYZ(0, 0, 0)), XYZ(-2, 1, 3), 0);
+  ExpectPtNear(Mapped(b * a, XYZ(0, 0, 0)), XYZ(1, 2, 3), 0);
+  // (1, 0, 0) under a * b: (2, 2, 3) turned = (-2, 2, 3).
+  ExpectPtNear(Mapped(a * b, XYZ(1, 0, 0)), XYZ(-2, 2, 3), 0);
+}
+
+TEST(CMatrixTest, ProductOfTranslationsAddsAndScalesMultiply) {
+  CMatrix a(XYZ(1, 2, 3)), b(XYZ(10, 20, 30));
+  ExpectFlatEq(a * b, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 11, 22, 33, 1});
+  Flat sa = IdentityFlat(), sb = IdentityFlat();
+  sa[15] = 2;
+  sb[15] = 3;
+  EXPECT_EQ(ToFlat(FromFlat(sa) * FromFlat(sb))[15], 6);
+}
+
+// The corners are taken as 1 inside the sums: with a = identity plus column 3 = (1, 0, 0) and
+// b = translation (5, 6, 7) with corner 3, row 0 of a·b is (1,0,0,1)·B with B[3][3] read as 1:
+// (1 + 5, 6, 7, 1); the corner of the result is 1 × 3.
+TEST(CMatrixTest, ProductTakesCornersAsOneInTheSums) {
+  CMatrix const a = FromFlat({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  CMatrix const b = FromFlat({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 3});
+  ExpectFlatEq(a * b, {6, 6, 7, 1, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 3});
+}
+
+TEST(CMatrixTest, ProductMatchesThePlainProductOnAffineMatrices) {
+  std::vector<CMatrix> const ms = RandomAffine(6);
+  for (size_t i = 0; i + 1 < ms.size(); ++i) {
+    ExpectFlatNear(ms[i] * ms[i + 1], PlainProduct(ms[i], ms[i + 1]), 1e-12);
+    // ... and applying the product is applying the left factor, then the right one.
+    XYZ const p(0.3, -1.7, 2.2);
+    ExpectPtNear(Mapped(ms[i] * ms[i + 1], p), Mapped(ms[i + 1], Mapped(ms[i], p)), 1e-11);
+  }
+}
+
+TEST(CMatrixTest, ProductMirrorFlagIsOrAndAngleIsTheRightOperands) {
+  CMatrix const plain;
+  CMatrix const left = Mirrored(CMatrix(), 1.0);
+  CMatrix const right = Mirrored(CMatrix(), 2.0);
+  CMatrix const angleOnly = [] {
+    CMatrix m;
+    m.SetMirrorAngle(3.0);  // an angle without the flag does not count
+    return m;
+  }();
+
+  struct Case {
+    CMatrix a, b;
+    bool flag;
+    double angle;
+  } const cases[] = {
+      {plain, plain, false, 0.0},  {left, plain, true, 0.0},   {plain, right, true, 2.0},
+      {left, right, true, 2.0},    {plain, angleOnly, false, 0.0}, {left, angleOnly, true, 3.0},
+  };
+  for (Case const& c : cases) {
+    CMatrix const r = c.a * c.b;
+    EXPECT_EQ(r.GetMirrorFlag(), c.flag);
+    EXPECT_EQ(r.GetMirrorAngle(), c.angle);
+  }
+}
+
+// ---- determinant -----------------------------------------------------------------------------
+
+TEST(CMatrixTest, DeterminantOfTheFullArrayView) {
+  struct Case {
+    Flat m;
+    double det;
+  } const cases[] = {
+      {IdentityFlat(), 1},
+      {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 5}, 5},           // the corner counts
+      {{0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -1},          // a row swap
+      {{2, 0, 0, 1, 0, 3, 0, 0, 0, 0, 4, 0, 1, 0, 0, 5}, 108},         // 3·4·(2·5 − 1·1)
+      {{1, 2, 3, 4, 0, 1, 2, 3, 0, 0, 1, 2, 9, 9, 9, 1}, -8},          // column 3 and row 3 mix
+  };
+  for (Case const& c : cases) {
+    EXPECT_DOUBLE_EQ(FromFlat(c.m).GetValue(), c.det);
+  }
+}
+
+// ---- inverse ---------------------------------------------------------------------------------
+
+TEST(CMatrixTest, InverseOfScalingAboutAPoint) {
+  CMatrix m = FromFlat({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1});
+  EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
+  ExpectFlatNear(m, {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, -0.5, -1, -1.5, 1}, 1e-15);
+}
+
+TEST(CMatrixTest, InverseInvertsTheCornerAndKeepsMirrorMembers) {
+  Flat v = IdentityFlat();
+  v[15] = 2;
+  CMatrix m = Mirrored(FromFlat(v), 0.75);
+  EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
+  v[15] = 0.5;
+  ExpectFlatNear(m, v, 1e-15);
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0.75);
+}
+
+TEST(CMatrixTest, InverseNeedsPivotingForAZeroLeadingElement) {
+  CMatrix m = FromFlat({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1});
+  EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
+  // The inverse of "turn a quarter about Z, then move by (3, 4, 5)": move back, turn back.
+  ExpectFlatNear(m, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -4, 3, -5, 1}, 1e-15);
+}
+
+TEST(CMatrixTest, InverseFailsAndChangesNothing) {
+  double const s = 1e-5;  // s³ = 1e-15 is below the math tolerance 1e-12
+  Flat const cases[] = {
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1},             // zero axes
+      {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1},             // determinant too small
+      // Determinant 1e3 is fine, but the first pivot 1e-17 is below math × 0.0001.
+      {1e-17, 0, 0, 0, 0, 1e20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+  };
+  for (Flat const& c : cases) {
+    CMatrix m = Mirrored(FromFlat(c), 0.5);
+    EXPECT_EQ(m.Inverse(), Norv::ERR_FAIL);
+    ExpectFlatEq(m, c);
+    EXPECT_TRUE(m.GetMirrorFlag());
+  }
+}
+
+TEST(CMatrixTest, MatrixTimesInverseIsIdentity) {
+  for (CMatrix const& m : RandomAffine(8)) {
+    CMatrix inv(m);
+    ASSERT_EQ(inv.Inverse(), Norv::ERR_OK);
+    ExpectFlatNear(m * inv, IdentityFlat(), 1e-12);
+    ExpectFlatNear(inv * m, IdentityFlat(), 1e-12);
+  }
+  // General matrices: the inverse covers the fourth column and the corner too.
+  for (CMatrix const& m : RandomMatrices(8)) {
+    CMatrix inv(m);
+    ASSERT_EQ(inv.Inverse(), Norv::ERR_OK);
+    ExpectFlatNear(FromFlat(PlainProduct(m, inv)), IdentityFlat(), 1e-11);
+  }
+}
+
+// ---- transpose, Unit, comparisons ------------------------------------------------------------
+
+TEST(CMatrixTest, TransposeSwapsTranslationAndFourthColumn) {
+  CMatrix m = Mirrored(CMatrix(XYZ(1, 2, 3)), 0.5);
+  EXPECT_EQ(m.Transpose(), Norv::ERR_OK);
+  ExpectFlatEq(m, {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1});
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0.5);
+
+  CMatrix d = FromFlat(kDistinct);
+  d.Transpose();
+  ExpectFlatEq(d, {1, 4, 7, 13, 2, 5, 8, 14, 3, 6, 9, 15, 10, 11, 12, 16});
+}
+
+TEST(CMatrixTest, UnitNormalisesAxesClearsColumnThreeAndKeepsOrigin) {
+  CMatrix m = Mirrored(FromFlat({2, 0, 0, 9, 0, 0, 3, 9, 0, 4, 0, 9, 5, 6, 7, 8}), 1.5);
+  EXPECT_EQ(m.Unit(), Norv::ERR_OK);
+  ExpectFlatEq(m, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 5, 6, 7, 1});  // not orthogonalised
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 1.5);
+}
+
+TEST(CMatrixTest, UnitWithADegenerateAxisGivesTheIdentityAtTheWorldOrigin) {
+  CMatrix m = Mirrored(FromFlat({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 5, 6, 7, 1}), 1.5);
+  EXPECT_EQ(m.Unit(), Norv::ERR_OK);
+  ExpectFlatEq(m, IdentityFlat());
+  EXPECT_FALSE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0.0);
+}
+
+TEST(CMatrixTest, IsSameAndIsUnitAcceptADifferenceOfExactlyTheMathTolerance) {
+  double const tol = MathTol();
+  for (int k = 0; k < 16; ++k) {
+    Flat atTol = IdentityFlat(), beyond = IdentityFlat();
+    atTol[k] += (k % 5 == 0) ? 0.0 : tol;  // off-diagonal: 0 + tol is exactly tol away
+    beyond[k] += 2 * tol;
+    if (k % 5 != 0) {
+      EXPECT_EQ(FromFlat(atTol).IsUnit(), Norv::ERR_YES) << k;
+      EXPECT_EQ(FromFlat(atTol).IsSame(CMatrix()), Norv::ERR_YES) << k;
+    }
+    EXPECT_EQ(FromFlat(beyond).IsUnit(), Norv::ERR_OK) << k;
+    EXPECT_EQ(CMatrix().IsSame(FromFlat(beyond)), Norv::ERR_OK) << k;
+  }
+  // Mirror members are not compared.
+  EXPECT_EQ(Mirrored(CMatrix(), 1.0).IsSame(CMatrix()), Norv::ERR_YES);
+  EXPECT_EQ(Mirrored(CMatrix(), 1.0).IsUnit(), Norv::ERR_YES);
+  EXPECT_EQ(FromFlat(kDistinct).IsLegal(), Norv::ERR_YES);
+}
+
+// ---- frames ----------------------------------------------------------------------------------
+
+TEST(CMatrixTest, FrameConstructorNormalisesAndTakesYAsZCrossX) {
+  CMatrix const m(XYZ(1, 2, 3), CVector(2, 0, 0), CVector(0, 0, 3));
+  ExpectFlatEq(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1});
+
+  // X and Z are not made perpendicular; Y = Z × X is perpendicular to both.
+  double const h = std::sqrt(0.5);
+  CMatrix const skew(XYZ(), CVector(1, 0, 1), CVector(0, 0, 1));
+  ExpectFlatNear(skew, {h, 0, h, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-15);
+}
+
+TEST(CMatrixTest, FrameConstructorDegenerateGivesIdentityAtWorldOrigin) {
+  ExpectFlatEq(CMatrix(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(-2, 0, 0)), IdentityFlat());
+  ExpectFlatEq(CMatrix(XYZ(1, 2, 3), CVector(0, 0, 0), CVector(0, 0, 1)), IdentityFlat());
+}
+
+TEST(CMatrixTest, FrameMapsLocalToWorldAndItsInverseBack) {
+  Seeded rnd(3);
+  for (int n = 0; n < 10; ++n) {
+    XYZ const o = rnd.Pt();
+    CVector const x = rnd.Vec();
+    CVector z;
+    x.GetCrossProd(rnd.Vec(), z);  // perpendicular to x
+    CMatrix const frame(o, x, z);
+    CVector ux(x), uz(z), uy;
+    ux.Unit();
+    uz.Unit();
+    uz.GetCrossProd(ux, uy);
+
+    // The local point (a, b, c) is o + a·X + b·Y + c·Z in world coordinates.
+    XYZ const local(1.5, -2.0, 0.25);
+    XYZ const world(o.m_X + 1.5 * ux.m_X - 2.0 * uy.m_X + 0.25 * uz.m_X,
+                    o.m_Y + 1.5 * ux.m_Y - 2.0 * uy.m_Y + 0.25 * uz.m_Y,
+                    o.m_Z + 1.5 * ux.m_Z - 2.0 * uy.m_Z + 0.25 * uz.m_Z);
+    ExpectPtNear(Mapped(frame, local), world, 1e-12);
+    CMatrix back(frame);
+    ASSERT_EQ(back.Inverse(), Norv::ERR_OK);
+    ExpectPtNear(Mapped(back, world), local, 1e-12);
+  }
+}
