@@ -1,0 +1,628 @@
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <norvmath/CCoord.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
+#include <norvmath/CVector.h>
+#include <norvmath/XYZ.h>
+
+#include "support/RecordingFiler.h"
+
+namespace {
+
+constexpr double kEps = 1e-12;
+
+void ExpectPt(XYZ const& p, double x, double y, double z, double eps = kEps) {
+  EXPECT_NEAR(p.m_X, x, eps);
+  EXPECT_NEAR(p.m_Y, y, eps);
+  EXPECT_NEAR(p.m_Z, z, eps);
+}
+
+void ExpectVec(CVector const& v, double x, double y, double z, double eps = kEps) {
+  EXPECT_NEAR(v.m_X, x, eps);
+  EXPECT_NEAR(v.m_Y, y, eps);
+  EXPECT_NEAR(v.m_Z, z, eps);
+}
+
+std::string NameOf(CCoord const& c) {
+  std::string name = "garbage";
+  c.GetName(name);
+  return name;
+}
+
+CMatrix PosMat(CCoord const& c) {
+  CMatrix m;
+  c.GetPosMat(m);
+  return m;
+}
+
+CMatrix InvrsMat(CCoord const& c) {
+  CMatrix m;
+  c.GetInvrsMat(m);
+  return m;
+}
+
+XYZ OriginOf(CCoord const& c) {
+  XYZ o(99, 99, 99);
+  c.GetOrigin(o);
+  return o;
+}
+
+std::vector<FilerCall> RecordOf(CMatrix const& m) {
+  RecordingFiler f;
+  m.Save(&f);
+  return f.calls;
+}
+
+std::vector<FilerCall> Concat(std::vector<std::vector<FilerCall>> const& parts) {
+  std::vector<FilerCall> all;
+  for (auto const& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+}  // namespace
+
+TEST(CCoordConstruction, DefaultIsTheWorldFrameNamedUnnamed) {
+  CCoord const c;
+  EXPECT_EQ(NameOf(c), "unnamed");
+  EXPECT_EQ(c.GetPlnStatus(), Math::SYM_XY);
+  EXPECT_EQ(PosMat(c).IsUnit(), Norv::ERR_YES);
+  EXPECT_EQ(InvrsMat(c).IsUnit(), Norv::ERR_YES);
+  EXPECT_EQ(c.IsLegal(), Norv::ERR_YES);
+
+  XYZ p(3, -4, 5), q;
+  c.UCSToWCS(p, q);
+  ExpectPt(q, 3, -4, 5, 0);
+  c.WCSToUCS(p, q);
+  ExpectPt(q, 3, -4, 5, 0);
+  CVector v(1, 2, 3), w;
+  c.UCSToWCS(v, w);
+  ExpectVec(w, 1, 2, 3, 0);
+  c.WCSToUCS(v, w);
+  ExpectVec(w, 1, 2, 3, 0);
+}
+
+TEST(CCoordConstruction, OtherConstructorsHaveNoNameAndAKnownPlane) {
+  double const rows[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
+  struct Case {
+    char const* label;
+    std::function<CCoord(Math::SYM)> make;
+  } const cases[] = {
+      {"matrix", [](Math::SYM s) { return CCoord(CMatrix(XYZ(1, 2, 3)), s); }},
+      {"frame",
+       [](Math::SYM s) { return CCoord(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(0, 0, 1), s); }},
+      {"array", [&rows](Math::SYM s) { return CCoord(rows, s); }},
+  };
+  for (auto const& c : cases) {
+    for (Math::SYM s : {Math::SYM_XY, Math::SYM_YZ, Math::SYM_ZX}) {
+      CCoord const coord = c.make(s);
+      EXPECT_EQ(coord.GetPlnStatus(), s) << c.label;
+      EXPECT_EQ(NameOf(coord), "") << c.label;
+      ExpectPt(OriginOf(coord), 1, 2, 3);
+      XYZ local;
+      coord.WCSToUCS(XYZ(1, 2, 3), local);  // the inverse is refreshed by the constructor
+      ExpectPt(local, 0, 0, 0);
+    }
+    EXPECT_EQ(c.make(static_cast<Math::SYM>(5)).GetPlnStatus(), Math::SYM_XY) << c.label;
+    EXPECT_EQ(c.make(Math::SYM_ARRAY).GetPlnStatus(), Math::SYM_XY) << c.label;
+  }
+}
+
+TEST(CCoordConstruction, FrameTakesYAsZCrossX) {
+  CCoord const c(XYZ(0, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY);
+  CVector y;
+  c.GetYAxis(y);
+  ExpectVec(y, -1, 0, 0);
+  XYZ world;
+  c.UCSToWCS(XYZ(1, 0, 0), world);
+  ExpectPt(world, 0, 1, 0);
+}
+
+TEST(CCoordConstruction, MatrixConstructorsNormalise) {
+  // Scaled axes become unit; the fourth column and the scale are reset; the origin stays.
+  double const rows[4][4] = {{2, 0, 0, 7}, {0, 3, 0, 7}, {0, 0, 4, 7}, {1, 2, 3, 5}};
+  CMatrix const scaled(rows);
+  for (CCoord const& c : {CCoord(scaled, Math::SYM_XY), CCoord(rows, Math::SYM_XY)}) {
+    EXPECT_EQ(PosMat(c).IsSame(CMatrix(XYZ(1, 2, 3))), Norv::ERR_YES);
+  }
+  CCoord set;
+  set.SetName("keep");
+  set.SetPlnStatus(Math::SYM_ZX);
+  EXPECT_EQ(set.SetMatrix(scaled), Norv::ERR_OK);
+  EXPECT_EQ(PosMat(set).IsSame(CMatrix(XYZ(1, 2, 3))), Norv::ERR_YES);
+  EXPECT_EQ(NameOf(set), "keep");
+  EXPECT_EQ(set.GetPlnStatus(), Math::SYM_ZX);
+
+  CCoord assigned;
+  EXPECT_EQ(assigned = scaled, Norv::ERR_OK);
+  EXPECT_EQ(PosMat(assigned).IsSame(CMatrix(XYZ(1, 2, 3))), Norv::ERR_YES);
+  EXPECT_EQ(NameOf(assigned), "unnamed");
+
+  // A frame with a degenerate axis becomes the world frame, origin included.
+  double const flat[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {1, 2, 3, 1}};
+  EXPECT_EQ(PosMat(CCoord(flat, Math::SYM_XY)).IsUnit(), Norv::ERR_YES);
+  // Parallel x and z give no Y: the world frame too.
+  CCoord const parallel(XYZ(5, 5, 5), CVector(0, 0, 1), CVector(0, 0, 2), Math::SYM_XY);
+  EXPECT_EQ(PosMat(parallel).IsUnit(), Norv::ERR_YES);
+}
+
+TEST(CCoordConstruction, SingularFrameKeepsTheInverseEqualToThePositionMatrix) {
+  // Unit axes, two of them equal: Unit accepts the frame but it cannot be inverted.
+  double const rows[4][4] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
+  CCoord const c(rows, Math::SYM_XY);
+  EXPECT_EQ(InvrsMat(c).IsSame(PosMat(c)), Norv::ERR_YES);
+  EXPECT_EQ(InvrsMat(c).IsSame(CMatrix(rows)), Norv::ERR_YES);
+}
+
+TEST(CCoordConstruction, CopiesTakeTheStoredInverse) {
+  // Give a system an inverse that does not match its frame (as a loaded record may), then copy.
+  CMatrix const stored(XYZ(9, 9, 9));
+  RecordingFiler f;
+  f.ReplayFrom(Concat({RecordOf(CMatrix()), RecordOf(stored)}));
+  CCoord loaded;
+  loaded.Load(&f);
+  ASSERT_EQ(InvrsMat(loaded).IsSame(stored), Norv::ERR_YES);
+
+  CCoord const copy(loaded);
+  EXPECT_EQ(InvrsMat(copy).IsSame(stored), Norv::ERR_YES);
+  CCoord assigned(XYZ(1, 0, 0), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_YZ);
+  EXPECT_EQ(assigned = loaded, Norv::ERR_OK);
+  EXPECT_EQ(InvrsMat(assigned).IsSame(stored), Norv::ERR_YES);
+  EXPECT_EQ(PosMat(assigned).IsUnit(), Norv::ERR_YES);
+  EXPECT_EQ(assigned.GetPlnStatus(), Math::SYM_XY);
+  EXPECT_EQ(NameOf(assigned), "unnamed");
+}
+
+TEST(CCoordConstruction, InitResetsEverything) {
+  CCoord c(XYZ(1, 2, 3), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_YZ);
+  CCoord mirrored;
+  c.Mirror(CPlane(XYZ(0, 0, 0), CVector(1, 0, 0)), mirrored);
+  ASSERT_TRUE(PosMat(mirrored).GetMirrorFlag());
+  for (CCoord* coord : {&c, &mirrored}) {
+    EXPECT_EQ(coord->Init(), Norv::ERR_OK);
+    EXPECT_EQ(NameOf(*coord), "unnamed");
+    EXPECT_EQ(coord->GetPlnStatus(), Math::SYM_XY);
+    EXPECT_EQ(PosMat(*coord).IsUnit(), Norv::ERR_YES);
+    EXPECT_EQ(InvrsMat(*coord).IsUnit(), Norv::ERR_YES);
+    EXPECT_FALSE(PosMat(*coord).GetMirrorFlag());
+    EXPECT_FALSE(InvrsMat(*coord).GetMirrorFlag());
+  }
+}
+
+// A point taken to the world and back (and a world point into the frame and out) comes back, for
+// frames reached by every constructor and editing operation.
+TEST(CCoordConversion, RoundTripForEveryKindOfFrame) {
+  double const pi = CMT::GetPI();
+  double const rows[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {-2, 0.5, 7, 1}};
+  CMatrix turned;
+  turned.RotRndY(0.7);
+  turned.Move(XYZ(3, -1, 2));
+  struct Case {
+    char const* label;
+    std::function<CCoord()> make;
+  } const cases[] = {
+      {"default", [] { return CCoord(); }},
+      {"matrix", [&] { return CCoord(turned, Math::SYM_YZ); }},
+      {"frame", [] { return CCoord(XYZ(1, 2, 3), CVector(1, 1, 0), CVector(0, 0, 2), Math::SYM_XY); }},
+      {"oblique frame",  // x not perpendicular to z: the axes stay oblique
+       [] { return CCoord(XYZ(-1, 0, 4), CVector(1, 0, 1), CVector(0, 0, 1), Math::SYM_XY); }},
+      {"array", [&] { return CCoord(rows, Math::SYM_ZX); }},
+      {"origin", [] { CCoord c; c.SetOrigin(XYZ(1, 2, 3)); return c; }},
+      {"move", [] { CCoord c; c.Move(XYZ(-4, 0, 1)); c.Move(XYZ(0, 2, 0)); return c; }},
+      {"trans", [&] { CCoord c(XYZ(1, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY); c.Trans(turned); return c; }},
+      {"rotate", [&] { CCoord c; c.Rotate(pi / 3, CVector(1, 1, 1), XYZ(2, 0, 0)); return c; }},
+      {"rot x", [] { CCoord c; c.SetOrigin(XYZ(0, 1, 0)); c.RotRndX(1.0); return c; }},
+      {"rot y", [] { CCoord c; c.RotRndY(2.0); return c; }},
+      {"rot z", [] { CCoord c; c.SetOrigin(XYZ(2, 0, 0)); c.RotRndZ(-7.0); return c; }},
+      {"change x", [] { CCoord c; c.ChangeXAxTo(CVector(1, 2, 0)); return c; }},
+      {"change y", [] { CCoord c; c.ChangeYAxTo(CVector(0, 1, 1)); return c; }},
+      {"change z", [] { CCoord c; c.ChangeZAxTo(CVector(1, 0, 1)); return c; }},
+      {"mirror", [] {
+         CCoord out;
+         CCoord(XYZ(1, 2, 3), CVector(1, 1, 0), CVector(0, 0, 1), Math::SYM_XY)
+             .Mirror(CPlane(XYZ(0, 1, 0), CVector(1, 2, 3)), out);
+         return out;
+       }},
+  };
+  XYZ const points[] = {XYZ(0, 0, 0), XYZ(1, 2, 3), XYZ(-5, 0.25, 8)};
+  for (auto const& c : cases) {
+    CCoord const coord = c.make();
+    for (XYZ const& p : points) {
+      XYZ world, back;
+      coord.UCSToWCS(p, world);
+      coord.WCSToUCS(world, back);
+      ExpectPt(back, p.m_X, p.m_Y, p.m_Z, 1e-9);
+      XYZ local;
+      coord.WCSToUCS(p, local);
+      coord.UCSToWCS(local, back);
+      ExpectPt(back, p.m_X, p.m_Y, p.m_Z, 1e-9);
+
+      CVector const v(p);
+      CVector w, vBack;
+      coord.UCSToWCS(v, w);
+      coord.WCSToUCS(w, vBack);
+      ExpectVec(vBack, v.m_X, v.m_Y, v.m_Z, 1e-9);
+    }
+    if (HasFailure()) {
+      ADD_FAILURE() << "frame: " << c.label;
+      return;
+    }
+  }
+}
+
+TEST(CCoordConversion, PointsTakeTheOriginAndVectorsDoNot) {
+  CCoord c;
+  EXPECT_EQ(c.SetOrigin(XYZ(1, 2, 3)), Norv::ERR_OK);
+  XYZ q;
+  c.UCSToWCS(XYZ(0, 0, 0), q);
+  ExpectPt(q, 1, 2, 3, 0);
+  c.WCSToUCS(XYZ(1, 2, 3), q);
+  ExpectPt(q, 0, 0, 0, 0);
+  CVector w;
+  c.UCSToWCS(CVector(1, 0, 0), w);
+  ExpectVec(w, 1, 0, 0, 0);
+  c.WCSToUCS(CVector(1, 0, 0), w);
+  ExpectVec(w, 1, 0, 0, 0);
+
+  // World = o + x·X + y·Y + z·Z on a rotated frame (X = world Y, Y = -world X).
+  CCoord const turned(XYZ(1, 2, 3), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY);
+  turned.UCSToWCS(XYZ(2, 5, -1), q);
+  ExpectPt(q, 1 - 5, 2 + 2, 3 - 1);
+  turned.UCSToWCS(CVector(2, 5, -1), w);
+  ExpectVec(w, -5, 2, -1);
+  turned.WCSToUCS(CVector(0, 0, 4), w);
+  ExpectVec(w, 0, 0, 4);
+
+  // In place: the output may be the input.
+  XYZ p(2, 5, -1);
+  turned.UCSToWCS(p, p);
+  ExpectPt(p, -4, 4, 2);
+}
+
+TEST(CCoordConversion, PointAfterATransformIgnoresTheFrame) {
+  CCoord c;
+  c.SetOrigin(XYZ(100, 100, 100));
+  CMatrix t(XYZ(1, 0, 0));
+  t.RotRndZ(CMT::GetPI() / 2);  // translate by (1, 0, 0), then a quarter turn about Z
+  XYZ q(9, 9, 9);
+  EXPECT_EQ(c.GetPtAftTrans(XYZ(1, 0, 0), t, q), Norv::ERR_OK);
+  ExpectPt(q, 0, 2, 0);
+}
+
+TEST(CCoordQueries, AxesOriginAndFourthColumn) {
+  CCoord c(XYZ(1, 2, 3), CVector(0, 2, 0), CVector(0, 0, 3), Math::SYM_XY);
+  CVector x, y, z, p(7, 7, 7);
+  c.GetXAxis(x);
+  c.GetYAxis(y);
+  c.GetZAxis(z);
+  c.GetPAxis(p);
+  ExpectVec(x, 0, 1, 0);
+  ExpectVec(y, -1, 0, 0);
+  ExpectVec(z, 0, 0, 1);
+  ExpectVec(p, 0, 0, 0);
+  ExpectPt(OriginOf(c), 1, 2, 3);
+}
+
+TEST(CCoordQueries, CurrentPlaneNormal) {
+  CCoord c(XYZ(0, 0, 0), CVector(0, 1, 0), CVector(1, 0, 0), Math::SYM_XY);  // Y = (0, 0, 1)
+  struct Case {
+    Math::SYM status;
+    CVector expected;
+  } const cases[] = {
+      {Math::SYM_XY, CVector(1, 0, 0)},                 // Z axis
+      {Math::SYM_YZ, CVector(0, 1, 0)},                 // X axis
+      {Math::SYM_ZX, CVector(0, 0, -1)},                // Y axis negated
+      {static_cast<Math::SYM>(5), CVector(1, 0, 0)},    // anything else: Z axis
+  };
+  Math::SYM previous = Math::SYM_XY;
+  for (auto const& k : cases) {
+    EXPECT_EQ(c.SetPlnStatus(k.status), previous);
+    EXPECT_EQ(c.GetPlnStatus(), k.status);
+    previous = k.status;
+    CVector n(9, 9, 9);
+    EXPECT_EQ(c.GetCurCoordPlnNorm(n), Norv::ERR_OK);
+    ExpectVec(n, k.expected.m_X, k.expected.m_Y, k.expected.m_Z);
+  }
+
+  CCoord world;
+  world.SetPlnStatus(Math::SYM_ZX);
+  CVector n;
+  world.GetCurCoordPlnNorm(n);
+  ExpectVec(n, 0, -1, 0, 0);
+}
+
+TEST(CCoordQueries, CoordinatePlaneMatricesPermuteTheUcsCoordinates) {
+  // Pre-filled outputs: each matrix is overwritten whatever it held.
+  CMatrix junk;
+  junk.RotRndX(1.0);
+  junk.Move(XYZ(5, 5, 5));
+  CCoord world;
+  struct Case {
+    char const* label;
+    Norv::ERR (CCoord::*get)(CMatrix&) const;
+    double x, y, z;  // image of the UCS point (1, 2, 3)
+  } const cases[] = {
+      {"XY", &CCoord::GetXYPlnMat, 1, 2, 3},
+      {"YZ", &CCoord::GetYZPlnMat, 2, 3, 1},
+      {"ZX", &CCoord::GetZXPlnMat, 3, 1, 2},
+  };
+  CCoord const moved(XYZ(10, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY);
+  XYZ movedWorld;  // the world point whose UCS coordinates in `moved` are (1, 2, 3)
+  moved.UCSToWCS(XYZ(1, 2, 3), movedWorld);
+  for (auto const& c : cases) {
+    CMatrix m = junk;
+    EXPECT_EQ((world.*c.get)(m), Norv::ERR_OK);
+    XYZ q(1, 2, 3);
+    m.Trans(q);
+    ExpectPt(q, c.x, c.y, c.z);
+    EXPECT_FALSE(m.GetMirrorFlag()) << c.label;
+
+    m = junk;
+    (moved.*c.get)(m);
+    q = movedWorld;
+    m.Trans(q);
+    ExpectPt(q, c.x, c.y, c.z);
+  }
+}
+
+TEST(CCoordQueries, PlaneMatricesCarryTheInverseMirrorFlagWithAngleZero) {
+  CCoord out;
+  CCoord().Mirror(CPlane(XYZ(0, 0, 0), CVector(0, 1, 0)), out);
+  ASSERT_TRUE(InvrsMat(out).GetMirrorFlag());
+  CMatrix m;
+  out.GetYZPlnMat(m);
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0);
+}
+
+TEST(CCoordQueries, IsSameComparesOnlyThePositionMatrices) {
+  CCoord a(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_XY);
+  CCoord b(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_YZ);
+  b.SetName("other");
+  EXPECT_EQ(a.IsSame(b), Norv::ERR_YES);
+  b.SetOrigin(XYZ(1, 2, 3.001));
+  EXPECT_EQ(a.IsSame(b), Norv::ERR_OK);
+}
+
+TEST(CCoordQueries, NameIsCopiedBothWays) {
+  CCoord c;
+  std::string name = "part frame";
+  EXPECT_EQ(c.SetName(name), Norv::ERR_OK);
+  name = "changed";
+  EXPECT_EQ(NameOf(c), "part frame");
+  c.SetName("");
+  EXPECT_EQ(NameOf(c), "");
+}
+
+TEST(CCoordEditing, MoveNormalisesAndSetPAxisDoesNot) {
+  CCoord c;
+  EXPECT_EQ(c.Move(XYZ(1, 0, 0)), Norv::ERR_OK);
+  c.Move(XYZ(1, 0, 0));
+  ExpectPt(OriginOf(c), 2, 0, 0, 0);
+
+  EXPECT_EQ(c.SetPAxis(CVector(0, 0, 0.5)), Norv::ERR_OK);
+  CVector p;
+  c.GetPAxis(p);
+  ExpectVec(p, 0, 0, 0.5, 0);
+  // The fourth column enters the inverse of the full array view.
+  EXPECT_EQ((InvrsMat(c) * PosMat(c)).IsUnit(), Norv::ERR_YES);
+  // Neither a new origin nor an axis change normalises it away.
+  c.SetOrigin(XYZ(2, 0, 0));
+  c.ChangeZAxTo(CVector(0, 0, 1));
+  c.GetPAxis(p);
+  ExpectVec(p, 0, 0, 0.5, 0);
+
+  c.Move(XYZ(0, 0, 0));
+  c.GetPAxis(p);
+  ExpectVec(p, 0, 0, 0, 0);
+  ExpectPt(OriginOf(c), 2, 0, 0, 0);
+}
+
+TEST(CCoordEditing, SetOriginRefreshesTheInverse) {
+  CCoord c(XYZ(0, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY);
+  EXPECT_EQ(c.SetOrigin(XYZ(0, 0, 5)), Norv::ERR_OK);
+  XYZ local;
+  c.WCSToUCS(XYZ(0, 1, 5), local);
+  ExpectPt(local, 1, 0, 0);
+}
+
+TEST(CCoordEditing, TransComposesAfterTheFrameAndNormalises) {
+  CCoord c;
+  c.SetOrigin(XYZ(1, 0, 0));
+  CMatrix scale;
+  scale.InitToScaleMat(XYZ(0, 0, 0), 2.0);
+  EXPECT_EQ(c.Trans(scale), Norv::ERR_OK);
+  // The origin is scaled; the doubled axes are made unit again.
+  ExpectPt(OriginOf(c), 2, 0, 0);
+  CVector x;
+  c.GetXAxis(x);
+  ExpectVec(x, 1, 0, 0);
+  XYZ local;
+  c.WCSToUCS(XYZ(3, 0, 0), local);
+  ExpectPt(local, 1, 0, 0);
+
+  c.Trans(CMatrix(XYZ(0, 2, 0)));
+  ExpectPt(OriginOf(c), 2, 2, 0);
+}
+
+TEST(CCoordEditing, RotationsAboutWorldAxesAndAboutALine) {
+  double const pi = CMT::GetPI();
+  CCoord x;
+  EXPECT_EQ(x.RotRndX(pi / 2), Norv::ERR_OK);
+  XYZ q;
+  x.UCSToWCS(XYZ(0, 1, 0), q);
+  ExpectPt(q, 0, 0, 1);
+
+  CCoord y;
+  y.RotRndY(pi / 2);
+  y.UCSToWCS(XYZ(0, 0, 1), q);
+  ExpectPt(q, 1, 0, 0);
+
+  // A turn about the world Z axis also turns the origin.
+  CCoord z;
+  z.SetOrigin(XYZ(1, 0, 0));
+  EXPECT_EQ(z.RotRndZ(pi / 2), Norv::ERR_OK);
+  ExpectPt(OriginOf(z), 0, 1, 0);
+  z.WCSToUCS(XYZ(0, 1, 0), q);
+  ExpectPt(q, 0, 0, 0);
+
+  // About the vertical line through (1, 0, 0): the world origin goes to (1, -1, 0).
+  CCoord line;
+  EXPECT_EQ(line.Rotate(pi / 2, CVector(0, 0, 5), XYZ(1, 0, 0)), Norv::ERR_OK);
+  ExpectPt(OriginOf(line), 1, -1, 0);
+  CVector axis;
+  line.GetXAxis(axis);
+  ExpectVec(axis, 0, 1, 0);
+}
+
+TEST(CCoordEditing, RefusedAnglesLeaveTheFrameAndReportOk) {
+  CCoord c(XYZ(1, 2, 3), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_YZ);
+  CMatrix const before = PosMat(c);
+  for (double angle : {7.0, -0.1}) {
+    EXPECT_EQ(c.RotRndX(angle), Norv::ERR_OK);
+    EXPECT_EQ(c.RotRndY(angle), Norv::ERR_OK);
+  }
+  EXPECT_EQ(PosMat(c).IsSame(before), Norv::ERR_YES);
+  EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
+}
+
+TEST(CCoordEditing, ChangeAxisTurnsTheOtherAxesAlong) {
+  CCoord c;
+  c.SetName("keep");
+  EXPECT_EQ(c.ChangeXAxTo(CVector(0, 1, 0)), Norv::ERR_OK);
+  CVector x, y, z;
+  c.GetXAxis(x);
+  c.GetYAxis(y);
+  c.GetZAxis(z);
+  ExpectVec(x, 0, 1, 0);
+  ExpectVec(y, -1, 0, 0);
+  ExpectVec(z, 0, 0, 1);
+  XYZ local;
+  c.WCSToUCS(XYZ(0, 1, 0), local);
+  ExpectPt(local, 1, 0, 0);
+  EXPECT_EQ(NameOf(c), "keep");
+
+  CCoord d;
+  EXPECT_EQ(d.ChangeZAxTo(CVector(0, 0, 2)), Norv::ERR_OK);
+  EXPECT_EQ(PosMat(d).IsUnit(), Norv::ERR_YES);
+}
+
+TEST(CCoordMirror, ReflectsIntoOutAndLeavesThisAlone) {
+  CCoord const source;
+  CCoord out(XYZ(5, 5, 5), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_ZX);
+  out.SetName("target");
+  EXPECT_EQ(source.Mirror(CPlane(XYZ(0, 0, 0), CVector(1, 0, 0)), out), Norv::ERR_OK);
+
+  CVector x;
+  out.GetXAxis(x);
+  ExpectVec(x, -1, 0, 0);
+  ExpectPt(OriginOf(out), 0, 0, 0);
+  EXPECT_TRUE(PosMat(out).GetMirrorFlag());
+  EXPECT_TRUE(InvrsMat(out).GetMirrorFlag());
+  EXPECT_EQ(NameOf(out), "target");
+  EXPECT_EQ(out.GetPlnStatus(), Math::SYM_ZX);
+  XYZ local;
+  out.WCSToUCS(XYZ(-2, 1, 0), local);
+  ExpectPt(local, 2, 1, 0);
+
+  EXPECT_EQ(PosMat(source).IsUnit(), Norv::ERR_YES);
+  EXPECT_FALSE(PosMat(source).GetMirrorFlag());
+
+  // Into itself: the frame at (2, 0, 0) reflected in x = 0 sits at (-2, 0, 0).
+  CCoord self;
+  self.SetOrigin(XYZ(2, 0, 0));
+  self.Mirror(CPlane(XYZ(0, 0, 0), CVector(1, 0, 0)), self);
+  ExpectPt(OriginOf(self), -2, 0, 0);
+}
+
+TEST(CCoordRecord, DefaultSystemWritesBothMatricesStatusAndName) {
+  RecordingFiler f;
+  EXPECT_EQ(CCoord().Save(&f), Norv::ERR_OK);
+  std::vector<FilerCall> const identity = {D(1), D(0), D(0), D(0), D(1), D(0), D(0), D(0),
+                                           D(1), D(0), D(0), D(0), D(0), D(0), D(0), D(1)};
+  std::vector<FilerCall> const expected =
+      Concat({identity, identity, {I(1001), L(7), S("unnamed")}});
+  EXPECT_EQ(f.calls, expected);
+}
+
+TEST(CCoordRecord, NameIsWrittenUpToItsFirstZeroByte) {
+  CCoord c;
+  c.SetName("");
+  RecordingFiler empty;
+  c.Save(&empty);
+  ASSERT_EQ(empty.calls.size(), 34u);
+  EXPECT_EQ(empty.calls.back(), L(0));  // no WriteStr after an empty name
+
+  c.SetName(std::string("ab\0cd", 5));
+  RecordingFiler zero;
+  c.Save(&zero);
+  ASSERT_EQ(zero.calls.size(), 35u);
+  EXPECT_EQ(zero.calls[33], L(2));
+  EXPECT_EQ(zero.calls[34], S("ab"));
+}
+
+TEST(CCoordRecord, RoundTripRestoresEveryField) {
+  CCoord source(XYZ(1, 2, 3), CVector(1, 1, 0), CVector(0, 0, 1), Math::SYM_ZX);
+  source.SetName("Frame A");
+  source.SetPAxis(CVector(0, 0, 0.25));
+  RecordingFiler saved;
+  source.Save(&saved);
+
+  RecordingFiler load;
+  load.ReplayFrom(saved.calls);
+  CCoord target;
+  EXPECT_EQ(target.Load(&load), Norv::ERR_OK);
+  EXPECT_TRUE(load.script.empty());
+  EXPECT_EQ(load.calls, saved.calls);  // read with the same kinds in the same order
+  EXPECT_EQ(PosMat(target).IsSame(PosMat(source)), Norv::ERR_YES);
+  EXPECT_EQ(InvrsMat(target).IsSame(InvrsMat(source)), Norv::ERR_YES);
+  EXPECT_EQ(target.GetPlnStatus(), Math::SYM_ZX);
+  EXPECT_EQ(NameOf(target), "Frame A");
+}
+
+TEST(CCoordRecord, LoadTakesTheStatusUnchecked) {
+  RecordingFiler f;
+  f.script.assign(32, D(0));
+  f.script.push_back(I(5000));
+  f.script.push_back(L(0));
+  CCoord c;
+  c.Load(&f);
+  EXPECT_EQ(c.GetPlnStatus(), static_cast<Math::SYM>(5000));
+}
+
+TEST(CCoordRecord, NameReadingEdgeCases) {
+  auto loadName = [](std::vector<FilerCall> const& tail) {
+    RecordingFiler f;
+    auto const matrices = Concat({RecordOf(CMatrix()), RecordOf(CMatrix())});
+    f.script.assign(matrices.begin(), matrices.end());
+    f.script.push_back(I(1002));
+    for (auto const& call : tail) f.script.push_back(call);
+    CCoord c;
+    c.SetName("before");
+    c.Load(&f);
+    EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
+    return NameOf(c);
+  };
+  EXPECT_EQ(loadName({L(0)}), "before");                            // length 0 keeps the name
+  EXPECT_EQ(loadName({L(0), S("ignored")}), "before");              // and reads no text
+  EXPECT_EQ(loadName({L(4)}), "before");                            // no buffer handed out
+  EXPECT_EQ(loadName({L(3), S("abc")}), "abc");
+  EXPECT_EQ(loadName({L(3), S("abcdef")}), "abc");                  // at most the stored count
+  EXPECT_EQ(loadName({L(4), S(std::string("ab\0d", 4))}), "ab");    // up to the first zero byte
+}
+
+TEST(CCoordRecord, ExhaustedFilerLeavesStatusAndName) {
+  CCoord c(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_YZ);
+  c.SetName("kept");
+  RecordingFiler f;
+  c.Load(&f);
+  EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
+  EXPECT_EQ(NameOf(c), "kept");
+  ExpectPt(OriginOf(c), 1, 2, 3, 0);
+}
