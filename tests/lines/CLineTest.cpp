@@ -1,0 +1,386 @@
+#include <norvmath/CLine.h>
+
+#include <cmath>
+#include <vector>
+
+#include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
+#include <norvmath/CRay.h>
+
+#include "LinesTestSupport.h"
+#include "support/RecordingFiler.h"
+
+using Norv::ERR_FAIL;
+using Norv::ERR_OK;
+using Norv::ERR_YES;
+
+namespace {
+
+CLine const kXAxis(XYZ(0, 0, 0), CVector(1, 0, 0));
+double const kPi = 3.141592653589793;
+
+}  // namespace
+
+TEST(CLine, ConstructionNormalisesTheDirection) {
+  EXPECT_PT_EQ(PtOf(CLine()), XYZ(0, 0, 0));
+  EXPECT_PT_EQ(DirOf(CLine()), CVector(0, 0, 1));
+  EXPECT_PT_EQ(DirOf(CLine(XYZ(1, 2, 3), CVector(0, 0, 5))), CVector(0, 0, 1));
+  CLine const twoPoints(XYZ(1, 1, 1), XYZ(4, 5, 1));
+  EXPECT_PT_EQ(PtOf(twoPoints), XYZ(1, 1, 1));
+  EXPECT_PT_NEAR(DirOf(twoPoints), CVector(0.6, 0.8, 0));
+  EXPECT_EQ(twoPoints.IsLegal(), ERR_YES);
+
+  // Coincident points keep their zero difference: the line exists but is not legal.
+  CLine const degenerate(XYZ(1, 2, 3), XYZ(1, 2, 3));
+  EXPECT_PT_EQ(DirOf(degenerate), CVector(0, 0, 0));
+  EXPECT_EQ(degenerate.IsLegal(), ERR_OK);
+}
+
+TEST(CLine, SettersAndInit) {
+  CLine ln(XYZ(1, 2, 3), CVector(1, 0, 0));
+  EXPECT_EQ(ln.SetDir(CVector(0, 0, 5)), ERR_OK);
+  EXPECT_PT_EQ(DirOf(ln), CVector(0, 0, 1));
+  // A direction too short to normalise is refused but stored as given.
+  EXPECT_EQ(ln.SetDir(CVector(0, 0, 0)), ERR_FAIL);
+  EXPECT_PT_EQ(DirOf(ln), CVector(0, 0, 0));
+  EXPECT_EQ(ln.SetPt(XYZ(7, 8, 9)), ERR_OK);
+  EXPECT_PT_EQ(PtOf(ln), XYZ(7, 8, 9));
+  EXPECT_EQ(ln.Init(), ERR_OK);
+  EXPECT_PT_EQ(PtOf(ln), XYZ(0, 0, 0));
+  EXPECT_PT_EQ(DirOf(ln), CVector(0, 0, 1));
+
+  CLine copy;
+  EXPECT_EQ(copy = CLine(XYZ(1, 2, 3), XYZ(1, 2, 3)), ERR_OK);  // copied unchanged
+  EXPECT_PT_EQ(DirOf(copy), CVector(0, 0, 0));
+}
+
+TEST(CLine, TransMovesPointAndDirectionWithoutRenormalising) {
+  double const scale2[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {1, 2, 3, 1}};
+  CLine ln(XYZ(1, 0, 0), CVector(1, 0, 0));
+  EXPECT_EQ(ln.Trans(CMatrix(scale2)), ERR_OK);
+  EXPECT_PT_EQ(PtOf(ln), XYZ(3, 2, 3));
+  EXPECT_PT_EQ(DirOf(ln), CVector(2, 0, 0));
+
+  // A matrix that collapses directions: the line is moved all the same and reports it.
+  double const flatten[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  CLine along(XYZ(4, 5, 6), CVector(1, 0, 0));
+  EXPECT_EQ(along.Trans(CMatrix(flatten)), ERR_FAIL);
+  EXPECT_PT_EQ(PtOf(along), XYZ(0, 5, 6));
+  EXPECT_PT_EQ(DirOf(along), CVector(0, 0, 0));
+}
+
+TEST(CLine, DistanceAndFootFromPoint) {
+  struct Case {
+    CLine line;
+    XYZ p;
+    double dist;
+    XYZ foot;
+  };
+  std::vector<Case> const cases = {
+      {kXAxis, XYZ(3, 4, 0), 4.0, XYZ(3, 0, 0)},
+      {kXAxis, XYZ(3, 4, 5), std::sqrt(41.0), XYZ(3, 0, 0)},
+      {kXAxis, XYZ(-2, 0, 0), 0.0, XYZ(-2, 0, 0)},
+      {CLine(XYZ(1, 1, 0), CVector(1, 1, 0)), XYZ(3, 1, 0), std::sqrt(2.0), XYZ(2, 2, 0)},
+      {CLine(XYZ(0, 0, 1), CVector(0, 0, -1)), XYZ(0, 3, -7), 3.0, XYZ(0, 0, -7)},
+  };
+  for (Case const& c : cases) {
+    double dist = -1.0;
+    EXPECT_EQ(c.line.GetDistToPt(c.p, dist), ERR_OK);
+    EXPECT_NEAR(dist, c.dist, kNear);
+    XYZ foot = SentinelPt();
+    EXPECT_EQ(c.line.GetPerpPt(c.p, foot), ERR_OK);
+    EXPECT_PT_NEAR(foot, c.foot);
+    EXPECT_EQ(c.line.IsOn(c.p), c.dist == 0.0 ? ERR_YES : ERR_OK);
+  }
+  // A point on the line is its own foot, exactly.
+  XYZ foot;
+  kXAxis.GetPerpPt(XYZ(7.25, 1e-8, 0), foot);
+  EXPECT_PT_EQ(foot, XYZ(7.25, 1e-8, 0));
+}
+
+TEST(CLine, RelationsOfTwoLines) {
+  double const inf = -1.0;  // marks "GetIntPt fails"
+  struct Case {
+    char const* what;
+    CLine other;
+    double dist;
+    Norv::ERR copln, perp, same;
+    XYZ intPt;  // x = inf when there is no single intersection
+  };
+  std::vector<Case> const cases = {
+      {"skew, perpendicular directions", CLine(XYZ(0, 0, 3), CVector(0, 1, 0)), 3.0, ERR_OK,
+       ERR_FAIL, ERR_OK, XYZ(inf, 0, 0)},
+      {"skew, oblique", CLine(XYZ(1, 2, 3), CVector(0, 1, 1)), kSqrtHalf, ERR_OK, ERR_FAIL,
+       ERR_OK, XYZ(inf, 0, 0)},
+      {"parallel, apart", CLine(XYZ(0, 0, 3), CVector(1, 0, 0)), 3.0, ERR_YES, ERR_OK, ERR_OK,
+       XYZ(inf, 0, 0)},
+      {"same line, opposite direction", CLine(XYZ(5, 0, 0), CVector(-1, 0, 0)), 0.0, ERR_YES,
+       ERR_OK, ERR_YES, XYZ(inf, 0, 0)},
+      {"crossing at right angles", CLine(XYZ(2, 5, 0), CVector(0, 1, 0)), 0.0, ERR_YES, ERR_YES,
+       ERR_OK, XYZ(2, 0, 0)},
+      {"crossing obliquely", CLine(XYZ(7, 3, 0), CVector(1, 1, 0)), 0.0, ERR_YES, ERR_OK, ERR_OK,
+       XYZ(4, 0, 0)},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    double dist = -1.0;
+    EXPECT_EQ(kXAxis.GetDistToLn(c.other, dist), ERR_OK);
+    EXPECT_NEAR(dist, c.dist, kNear);
+    EXPECT_EQ(kXAxis.IsCopln(c.other), c.copln);
+    EXPECT_EQ(kXAxis.IsPerp(c.other), c.perp);
+    EXPECT_EQ(kXAxis.IsSame(c.other), c.same);
+    XYZ pt = SentinelPt();
+    if (c.intPt.m_X == inf) {
+      EXPECT_EQ(kXAxis.GetIntPt(c.other, pt), ERR_FAIL);
+      EXPECT_PT_EQ(pt, SentinelPt());
+    } else {
+      EXPECT_EQ(kXAxis.GetIntPt(c.other, pt), ERR_OK);
+      EXPECT_PT_NEAR(pt, c.intPt);
+    }
+  }
+}
+
+TEST(CLine, IntersectionAwayFromTheOrigin) {
+  CLine const a(XYZ(1, 1, 1), CVector(1, 1, 0));
+  CLine const b(XYZ(3, 0, 1), CVector(0, 1, 0));
+  XYZ pt;
+  EXPECT_EQ(a.GetIntPt(b, pt), ERR_OK);
+  EXPECT_PT_NEAR(pt, XYZ(3, 3, 1));
+  EXPECT_EQ(b.GetIntPt(a, pt), ERR_OK);
+  EXPECT_PT_NEAR(pt, XYZ(3, 3, 1));
+}
+
+TEST(CLine, ParallelismUsesTheToleranceAndPerpendicularityAThousandTimesIt) {
+  // Dot products 0.0005 and 0.002 of unit directions, both lines through the origin.
+  CLine const nearlyPerp(XYZ(0, 0, 0), CVector(0.0005, std::sqrt(1 - 0.0005 * 0.0005), 0));
+  CLine const notPerp(XYZ(0, 0, 0), CVector(0.002, std::sqrt(1 - 0.002 * 0.002), 0));
+  EXPECT_EQ(kXAxis.IsPerp(nearlyPerp), ERR_YES);
+  EXPECT_EQ(kXAxis.IsPerp(notPerp), ERR_OK);
+
+  CLine const slightlyTurned(XYZ(0, 1, 0), CVector(1, 2e-6, 0));
+  EXPECT_EQ(kXAxis.IsParl(CLine(XYZ(0, 1, 0), CVector(-1, 5e-7, 0))), ERR_YES);
+  EXPECT_EQ(kXAxis.IsParl(slightlyTurned), ERR_OK);
+}
+
+TEST(CLine, AngleBetweenDirections) {
+  double ang = 0.0;
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(1, 1, 1), CVector(-1, 0, 0)), ang), ERR_OK);
+  EXPECT_NEAR(ang, kPi, kNear);
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(1, 1, 1), CVector(1, 1, 0)), ang), ERR_OK);
+  EXPECT_NEAR(ang, kPi / 4, kNear);
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(1, 1, 1), XYZ(1, 1, 1)), ang), ERR_FAIL);
+  EXPECT_EQ(ang, -CMT::GetInfinite());
+}
+
+TEST(CLine, PerpendicularAndAngledLinesThroughAnOffLinePoint) {
+  CLine out;
+  EXPECT_EQ(kXAxis.GetPerpLn(XYZ(0, 2, 0), out), ERR_OK);
+  EXPECT_PT_EQ(PtOf(out), XYZ(0, 2, 0));
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+
+  EXPECT_EQ(kXAxis.GetAngLn(XYZ(0, 2, 0), kPi / 4, out), ERR_OK);
+  EXPECT_PT_NEAR(DirOf(out), CVector(kSqrtHalf, kSqrtHalf, 0));
+
+  // The perpendicular points from the foot (3, 0, 0) to the point.
+  EXPECT_EQ(kXAxis.GetPerpLn(XYZ(3, -2, 5), out), ERR_OK);
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, -2 / std::sqrt(29.0), 5 / std::sqrt(29.0)));
+
+  // The output may be the line itself.
+  CLine self(kXAxis);
+  EXPECT_EQ(self.GetPerpLn(XYZ(0, 0, 4), self), ERR_OK);
+  EXPECT_PT_EQ(PtOf(self), XYZ(0, 0, 4));
+  EXPECT_PT_NEAR(DirOf(self), CVector(0, 0, 1));
+}
+
+TEST(CLine, PerpendicularThroughAPointOnTheLineIsTheDocumentedOne) {
+  // Rotations and reflections are built on these directions; the axis cases are exact.
+  struct Case {
+    CVector dir;
+    CVector perp;
+    bool exact;
+  };
+  double const r6 = 1 / std::sqrt(6.0);
+  std::vector<Case> const cases = {
+      {CVector(0, 0, 1), CVector(0, -1, 0), true},
+      {CVector(1, 0, 0), CVector(0, 0, -1), true},
+      {CVector(0, 1, 0), CVector(0, 0, 1), true},
+      {CVector(0, 0, -1), CVector(0, 1, 0), true},
+      {CVector(1, 1, 0), CVector(-kSqrtHalf, kSqrtHalf, 0), false},
+      {CVector(1, 1, 1), CVector(r6, r6, -2 * r6), false},
+  };
+  for (Case const& c : cases) {
+    CLine const ln(XYZ(1, 2, 3), c.dir);
+    CLine out;
+    EXPECT_EQ(ln.GetPerpLn(XYZ(1, 2, 3), out), ERR_OK);
+    EXPECT_PT_EQ(PtOf(out), XYZ(1, 2, 3));
+    if (c.exact) {
+      EXPECT_PT_EQ(DirOf(out), c.perp);
+    } else {
+      EXPECT_PT_NEAR(DirOf(out), c.perp);
+    }
+  }
+  // Angled lines turn from the direction towards that perpendicular.
+  CLine out;
+  CLine(XYZ(0, 0, 0), CVector(0, 0, 1)).GetAngLn(XYZ(0, 0, 9), kPi / 4, out);
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, -kSqrtHalf, kSqrtHalf));
+}
+
+TEST(CLine, ParallelLineThroughAPoint) {
+  CLine out;
+  EXPECT_EQ(CLine(XYZ(0, 0, 0), CVector(0, 3, 4)).GetParlLn(XYZ(1, 2, 3), out), ERR_OK);
+  EXPECT_PT_EQ(PtOf(out), XYZ(1, 2, 3));
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 0.6, 0.8));
+}
+
+namespace {
+
+/// A line whose distance to every point is 0.5: shows which queries go through the slot.
+class HalfUnitLine : public CLine {
+public:
+  using CLine::CLine;
+  Norv::ERR GetDistToPt(XYZ const&, double& dist) const override {
+    ++calls;
+    dist = 0.5;
+    return ERR_FAIL;
+  }
+  mutable int calls = 0;
+};
+
+}  // namespace
+
+TEST(CLine, OwnQueriesMeasureThroughTheVirtualDistance) {
+  HalfUnitLine const ln(XYZ(0, 0, 0), CVector(1, 0, 0));
+  EXPECT_EQ(ln.IsOn(XYZ(1, 0, 0)), ERR_OK);  // 0.5 away, says the slot
+  double dist = 0.0;
+  // Parallel lines: the distance and its result code come from the slot.
+  EXPECT_EQ(ln.GetDistToLn(CLine(XYZ(0, 0, 3), CVector(1, 0, 0)), dist), ERR_FAIL);
+  EXPECT_EQ(dist, 0.5);
+  XYZ foot;
+  EXPECT_EQ(ln.GetPerpPt(XYZ(3, 4, 0), foot), ERR_OK);
+  EXPECT_PT_NEAR(foot, XYZ(3, 0, 0));
+  CLine out;
+  ln.GetPerpLn(XYZ(3, 4, 0), out);
+  EXPECT_EQ(ln.calls, 4);
+}
+
+TEST(CLine, ProjectionOntoAPlane) {
+  CPlane const xy;
+  CLine out(SentinelPt(), CVector(9, 9, 9));
+  EXPECT_EQ(CLine(XYZ(0, 0, 5), CVector(1, 0, 1)).GetProjLn(xy, out), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(out), XYZ(0, 0, 0));
+  EXPECT_PT_NEAR(DirOf(out), CVector(kSqrtHalf, 0, 0));  // not normalised
+
+  CLine untouched(SentinelPt(), CVector(0, 0, 1));
+  EXPECT_EQ(CLine(XYZ(1, 1, 1), CVector(0, 0, -1)).GetProjLn(xy, untouched), ERR_FAIL);
+  EXPECT_PT_EQ(PtOf(untouched), SentinelPt());
+  EXPECT_PT_EQ(DirOf(untouched), CVector(0, 0, 1));
+}
+
+TEST(CLine, IntersectionOfProjections) {
+  CPlane const xy;
+  CLine const low(XYZ(0, 0, 1), CVector(1, 0, 0));
+  XYZ pt = SentinelPt();
+  EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(2, -1, 7), CVector(0, 1, 0)), xy, pt), ERR_OK);
+  EXPECT_PT_NEAR(pt, XYZ(2, 0, 0));
+
+  pt = SentinelPt();
+  // Projections parallel; and one line projecting to a point.
+  EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(0, 5, 9), CVector(1, 0, 1)), xy, pt), ERR_FAIL);
+  EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(3, 3, 3), CVector(0, 0, 1)), xy, pt), ERR_FAIL);
+  EXPECT_PT_EQ(pt, SentinelPt());
+}
+
+TEST(CLine, RotateAboutAnAxis) {
+  CLine ln(kXAxis);
+  EXPECT_EQ(ln.Rotate(kPi / 2, CVector(0, 0, 1), XYZ(0, 0, 0)), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(ln), XYZ(0, 0, 0));
+  EXPECT_PT_NEAR(DirOf(ln), CVector(0, 1, 0));
+
+  ln = kXAxis;
+  EXPECT_EQ(ln.Rotate(kPi / 2, CVector(0, 0, 3), XYZ(0, 1, 0)), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(ln), XYZ(1, 1, 0));
+  EXPECT_PT_NEAR(DirOf(ln), CVector(0, 1, 0));
+
+  // Angles outside one turn are refused, not wrapped; both ends are accepted.
+  for (double bad : {-0.1, 7.0}) {
+    CLine kept(XYZ(1, 2, 3), CVector(0, 1, 0));
+    EXPECT_EQ(kept.Rotate(bad, CVector(0, 0, 1), XYZ(0, 0, 0)), ERR_FAIL);
+    EXPECT_PT_EQ(PtOf(kept), XYZ(1, 2, 3));
+    EXPECT_PT_EQ(DirOf(kept), CVector(0, 1, 0));
+  }
+  CLine full(XYZ(1, 2, 3), CVector(0, 1, 0));
+  EXPECT_EQ(full.Rotate(2 * kPi, CVector(1, 1, 0), XYZ(5, 0, 0)), ERR_OK);
+  EXPECT_TRUE(CoordsNear(PtOf(full), XYZ(1, 2, 3), 1e-9));
+  EXPECT_TRUE(CoordsNear(DirOf(full), CVector(0, 1, 0), 1e-9));
+}
+
+TEST(CLine, MirrorInAPlane) {
+  CLine out;
+  EXPECT_EQ(CLine(XYZ(1, 2, 3), CVector(0, 0, 1)).Mirror(CPlane(), out), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(out), XYZ(1, 2, -3));
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 0, -1));
+
+  // The plane x = 2; the output may be the line itself.
+  CLine self(XYZ(0, 1, 0), CVector(1, 0, 0));
+  EXPECT_EQ(self.Mirror(CPlane(XYZ(2, 0, 0), CVector(1, 0, 0)), self), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(self), XYZ(4, 1, 0));
+  EXPECT_PT_NEAR(DirOf(self), CVector(-1, 0, 0));
+}
+
+TEST(CLine, RotationAboutALineKeepsItsPointsFixed) {
+  RandomGeometry random(20240611u);
+  for (int i = 0; i < 50; ++i) {
+    CLine const axis = random.Line();
+    double const ang = random.Uniform(0.0, 2 * kPi);
+    double const along = random.Uniform(-20.0, 20.0);
+    XYZ const onAxis = PtOf(axis) + XYZ(DirOf(axis) * along);
+
+    // A line through a point of the axis keeps that point; the axis itself is unchanged.
+    CLine through(onAxis, random.Direction());
+    EXPECT_EQ(through.Rotate(ang, DirOf(axis), PtOf(axis)), ERR_OK);
+    EXPECT_TRUE(CoordsNear(PtOf(through), onAxis, 1e-9));
+    CLine itself(onAxis, DirOf(axis));
+    itself.Rotate(ang, DirOf(axis), PtOf(axis));
+    EXPECT_TRUE(CoordsNear(PtOf(itself), onAxis, 1e-9));
+    EXPECT_TRUE(CoordsNear(DirOf(itself), DirOf(axis), 1e-9));
+  }
+}
+
+TEST(CLine, MirroringTwiceGivesTheLineBack) {
+  RandomGeometry random(7u);
+  for (int i = 0; i < 50; ++i) {
+    CLine const ln = random.Line();
+    CPlane const pl(random.Point(), random.Direction());
+    CLine once;
+    CLine twice;
+    ln.Mirror(pl, once);
+    once.Mirror(pl, twice);
+    EXPECT_TRUE(CoordsNear(PtOf(twice), PtOf(ln), 1e-9));
+    EXPECT_TRUE(CoordsNear(DirOf(twice), DirOf(ln), 1e-12));
+    // The image of a point of the line lies on the mirrored line.
+    EXPECT_EQ(ln.IsSame(once), ERR_OK);
+  }
+}
+
+TEST(CLine, SaveWritesPointThenDirection) {
+  RecordingFiler filer;
+  CLine const ln(XYZ(1, 2, 3), CVector(0, 0, 1));
+  EXPECT_EQ(ln.Save(&filer), ERR_OK);
+  std::vector<FilerCall> const expected = {D(1), D(2), D(3), D(0), D(0), D(1)};
+  EXPECT_EQ(filer.calls, expected);
+
+  // A ray has the very same record, and either loads into the other unchanged.
+  RecordingFiler rayFiler;
+  CRay(XYZ(1, 2, 3), CVector(0, 0, 1)).Save(&rayFiler);
+  EXPECT_EQ(rayFiler.calls, expected);
+
+  RecordingFiler reader;
+  reader.script = {D(4), D(5), D(6), D(0), D(3), D(4)};
+  CLine loaded;
+  EXPECT_EQ(loaded.Load(&reader), ERR_OK);
+  EXPECT_PT_EQ(PtOf(loaded), XYZ(4, 5, 6));
+  EXPECT_PT_EQ(DirOf(loaded), CVector(0, 3, 4));  // not normalised on load
+  EXPECT_EQ(reader.calls.size(), 6u);
+  EXPECT_TRUE(reader.script.empty());
+}

@@ -1,0 +1,134 @@
+#include <norvmath/CRay.h>
+
+#include <vector>
+
+#include <norvmath/CMT.h>
+
+#include "LinesTestSupport.h"
+#include "support/RecordingFiler.h"
+
+using Norv::ERR_FAIL;
+using Norv::ERR_OK;
+using Norv::ERR_YES;
+
+namespace {
+
+CRay const kRay(XYZ(0, 0, 0), CVector(1, 0, 0));  // from the origin along +X
+
+}  // namespace
+
+TEST(CRay, Construction) {
+  EXPECT_PT_EQ(PtOf(CRay()), XYZ(0, 0, 0));
+  EXPECT_PT_EQ(DirOf(CRay()), CVector(0, 0, 1));
+  CRay const twoPoints(XYZ(1, 1, 1), XYZ(1, 1, -3));
+  EXPECT_PT_EQ(PtOf(twoPoints), XYZ(1, 1, 1));
+  EXPECT_PT_EQ(DirOf(twoPoints), CVector(0, 0, -1));
+
+  CRay copy;
+  CRay& self = (copy = twoPoints);  // a reference, unlike the line's result code
+  EXPECT_EQ(&self, &copy);
+  EXPECT_PT_EQ(DirOf(copy), CVector(0, 0, -1));
+
+  CLine const carrier(twoPoints);
+  EXPECT_PT_EQ(PtOf(carrier), XYZ(1, 1, 1));
+  EXPECT_PT_EQ(DirOf(carrier), CVector(0, 0, -1));
+}
+
+TEST(CRay, DistanceFromAPointIsOneSided) {
+  struct Case {
+    XYZ p;
+    double dist;
+    Norv::ERR code;
+    Norv::ERR on;
+  };
+  std::vector<Case> const cases = {
+      {XYZ(3, 4, 0), 4.0, ERR_OK, ERR_OK},      {XYZ(-3, 4, 0), 5.0, ERR_FAIL, ERR_OK},
+      {XYZ(-3, 0, 0), 3.0, ERR_FAIL, ERR_OK},   {XYZ(0, 4, 0), 4.0, ERR_OK, ERR_OK},
+      {XYZ(0, 0, 0), 0.0, ERR_OK, ERR_YES},     {XYZ(3, 0, 0), 0.0, ERR_OK, ERR_YES},
+      {XYZ(-5e-7, 0, 0), 0.0, ERR_OK, ERR_YES},  // within the tolerance of the start
+  };
+  for (Case const& c : cases) {
+    double dist = -1.0;
+    EXPECT_EQ(kRay.GetDistToPt(c.p, dist), c.code);
+    EXPECT_NEAR(dist, c.dist, kNear);
+    EXPECT_EQ(kRay.IsOn(c.p), c.on);
+    // Through a line reference the ray's own rule still applies.
+    CLine const& asLine = kRay;
+    EXPECT_EQ(asLine.IsOn(c.p), c.on);
+  }
+}
+
+TEST(CRay, FootOfThePerpendicular) {
+  XYZ foot = SentinelPt();
+  EXPECT_EQ(kRay.GetPerpPt(XYZ(3, 4, 0), foot), ERR_OK);
+  EXPECT_PT_NEAR(foot, XYZ(3, 0, 0));
+  EXPECT_EQ(kRay.GetPerpPt(XYZ(2, 0, 0), foot), ERR_YES);
+  EXPECT_PT_EQ(foot, XYZ(2, 0, 0));
+
+  foot = SentinelPt();
+  EXPECT_EQ(kRay.GetPerpPt(XYZ(-3, 4, 0), foot), ERR_FAIL);  // meets the carrier behind
+  EXPECT_EQ(kRay.GetPerpPt(XYZ(-3, 0, 0), foot), ERR_FAIL);
+  EXPECT_PT_EQ(foot, SentinelPt());
+}
+
+TEST(CRay, DistanceToALineIsThatOfTheCarrierLines) {
+  double dist = -1.0;
+  EXPECT_EQ(kRay.GetDistToLn(CLine(XYZ(-5, 0, 3), CVector(0, 1, 0)), dist), ERR_OK);
+  EXPECT_NEAR(dist, 3.0, kNear);
+  // Parallel, with its point behind the start: measured across, not to the start.
+  EXPECT_EQ(kRay.GetDistToLn(CLine(XYZ(-10, 2, 0), CVector(1, 0, 0)), dist), ERR_OK);
+  EXPECT_NEAR(dist, 2.0, kNear);
+}
+
+TEST(CRay, AntiDirReversesOnlyTheDirection) {
+  CRay ray(XYZ(1, 2, 3), CVector(1, 0, 0));
+  EXPECT_EQ(ray.AntiDir(), ERR_OK);
+  EXPECT_PT_EQ(PtOf(ray), XYZ(1, 2, 3));
+  EXPECT_PT_EQ(DirOf(ray), CVector(-1, 0, 0));
+  ray.AntiDir();
+  EXPECT_EQ(ray.IsSame(CRay(XYZ(1, 2, 3), CVector(1, 0, 0))), ERR_YES);
+}
+
+TEST(CRay, OverlapWithAnInfiniteLine) {
+  struct Case {
+    CLine ln;
+    Norv::ERR overlap;
+  };
+  std::vector<Case> const cases = {
+      {CLine(XYZ(5, 0, 0), CVector(1, 0, 0)), ERR_YES},
+      {CLine(XYZ(5, 0, 0), CVector(-1, 0, 0)), ERR_YES},
+      {CLine(XYZ(0, 0, 0), CVector(-1, 0, 0)), ERR_YES},
+      // Behind the start, either way: the line is infinite and covers the ray.
+      {CLine(XYZ(-5, 0, 0), CVector(1, 0, 0)), ERR_YES},
+      {CLine(XYZ(-5, 0, 0), CVector(-1, 0, 0)), ERR_YES},
+      {CLine(XYZ(0, 1, 0), CVector(1, 0, 0)), ERR_OK},
+      {CLine(XYZ(0, 1, 0), CVector(0, 1, 0)), ERR_OK},
+      {CLine(XYZ(5, 0, 0), CVector(0, 0, 1)), ERR_OK},
+  };
+  for (Case const& c : cases) EXPECT_EQ(kRay.IfOverlap(c.ln), c.overlap);
+}
+
+TEST(CRay, SameStartAndSameDirection) {
+  EXPECT_EQ(kRay.IsSame(CRay(XYZ(0, 0, 0), XYZ(2, 0, 0))), ERR_YES);
+  EXPECT_EQ(kRay.IsSame(CRay(XYZ(1, 0, 0), CVector(1, 0, 0))), ERR_OK);
+  EXPECT_EQ(kRay.IsSame(CRay(XYZ(0, 0, 0), CVector(-1, 0, 0))), ERR_OK);
+}
+
+TEST(CRay, InheritedQueriesUseTheRayDistance) {
+  CLine out;
+  // Off the carrier: as for the line.
+  EXPECT_EQ(kRay.GetPerpLn(XYZ(3, 2, 0), out), ERR_OK);
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+  // On the carrier behind the start: the on-the-line perpendicular of the X direction.
+  EXPECT_EQ(kRay.GetPerpLn(XYZ(-4, 0, 0), out), ERR_OK);
+  EXPECT_PT_EQ(PtOf(out), XYZ(-4, 0, 0));
+  EXPECT_PT_EQ(DirOf(out), CVector(0, 0, -1));
+  // Behind the start and off the carrier: the plane through the carrier and the point.
+  EXPECT_EQ(kRay.GetPerpLn(XYZ(-4, 0, 2), out), ERR_OK);
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 0, 1));
+
+  // The carrier lines are intersected, also outside the extent of the ray.
+  XYZ pt;
+  EXPECT_EQ(kRay.GetIntPt(CRay(XYZ(-2, 5, 0), CVector(0, 1, 0)), pt), ERR_OK);
+  EXPECT_PT_NEAR(pt, XYZ(-2, 0, 0));
+}
