@@ -1,0 +1,127 @@
+#include <norvmath/XYZTs.h>
+
+#include "PointsTestSupport.h"
+#include "support/RecordingFiler.h"
+
+using Norv::ERR_FAIL;
+using Norv::ERR_OK;
+using Norv::ERR_YES;
+
+namespace {
+
+XYZTs Tagged() {
+  XYZTs t;
+  t.SetParaType(Math::SYM_XY);
+  t.SetPt(XYZ(1, 2, 3));
+  for (int i = 0; i < 4; ++i) t.SetParaVal(i, 10.0 + i);
+  return t;
+}
+
+void ExpectTagged(XYZTs const& t) {
+  EXPECT_EQ(t.GetParaType(), Math::SYM_XY);
+  XYZ p;
+  t.GetPt(p);
+  EXPECT_COORDS_EQ(p, 1.0, 2.0, 3.0);
+  for (int i = 0; i < 4; ++i) {
+    double v = -1;
+    EXPECT_EQ(t.GetParaVal(i, v), ERR_OK);
+    EXPECT_EQ(v, 10.0 + i);
+  }
+}
+
+void ExpectDefault(XYZTs const& t) {
+  EXPECT_EQ(t.GetParaType(), Math::SYM_PARA_DEFAULT);
+  XYZ p(9, 9, 9);
+  EXPECT_EQ(t.GetPt(p), ERR_OK);
+  EXPECT_COORDS_EQ(p, 0.0, 0.0, 0.0);
+  for (int i = 0; i < 4; ++i) {
+    double v = -1;
+    t.GetParaVal(i, v);
+    EXPECT_EQ(v, 0.0);
+  }
+}
+
+}  // namespace
+
+TEST(XYZTs, NewAndInitialisedPointsHaveTheDefaultTag) {
+  XYZTs fresh;
+  ExpectDefault(fresh);
+  EXPECT_EQ(fresh.GetParaType(), 1009);
+  XYZTs t = Tagged();
+  EXPECT_EQ(t.Init(), ERR_OK);
+  ExpectDefault(t);
+}
+
+TEST(XYZTs, CopiesTakeTagPointAndValues) {
+  XYZTs const source = Tagged();
+  XYZTs copied(source);
+  ExpectTagged(copied);
+  XYZTs assigned;
+  EXPECT_EQ(assigned = source, ERR_OK);
+  ExpectTagged(assigned);
+  XYZTs viaCopyFrom;
+  EXPECT_EQ(viaCopyFrom.CopyFrom(source), ERR_OK);
+  ExpectTagged(viaCopyFrom);
+}
+
+TEST(XYZTs, AnyTagIsStored) {
+  XYZTs t;
+  EXPECT_EQ(t.SetParaType(static_cast<Math::SYM>(5000)), ERR_OK);
+  EXPECT_EQ(t.GetParaType(), 5000);
+  EXPECT_EQ(t.IsLegal(), ERR_YES);
+}
+
+TEST(XYZTs, ParameterIndexOutsideZeroToThreeFailsAndChangesNothing) {
+  XYZTs t = Tagged();
+  for (int bad : {-1, 4, 1000}) {
+    EXPECT_EQ(t.SetParaVal(bad, 99.0), ERR_FAIL) << bad;
+    double v = -7;
+    EXPECT_EQ(t.GetParaVal(bad, v), ERR_FAIL) << bad;
+    EXPECT_EQ(v, -7.0);
+  }
+  ExpectTagged(t);
+}
+
+TEST(XYZTs, IsSameComparesOnlyThePoint) {
+  double const d = Dist();
+  XYZTs t = Tagged();
+  EXPECT_EQ(t.IsSame(XYZ(1, 2, 3)), ERR_YES);
+  EXPECT_EQ(XYZTs().IsSame(XYZ(0, Below(d), 0)), ERR_YES);
+  EXPECT_EQ(XYZTs().IsSame(XYZ(0, d, 0)), ERR_OK);
+  EXPECT_EQ(t.IsSame(XYZ(1, 2, 4)), ERR_OK);
+}
+
+TEST(XYZTs, SaveWritesPointTagAndValues) {
+  RecordingFiler out;
+  EXPECT_EQ(Tagged().Save(&out), ERR_OK);
+  EXPECT_EQ(out.calls, (std::vector<FilerCall>{D(1), D(2), D(3), I(1001), D(10), D(11),
+                                               D(12), D(13)}));
+}
+
+TEST(XYZTs, LoadReadsTheSameRecord) {
+  RecordingFiler out;
+  Tagged().Save(&out);
+  RecordingFiler in;
+  in.ReplayFrom(out.calls);
+  XYZTs t;
+  EXPECT_EQ(t.Load(&in), ERR_OK);
+  ExpectTagged(t);
+  EXPECT_TRUE(in.script.empty());
+}
+
+TEST(XYZTs, LoadKeepsTheTagWhenTheIntegerReadFillsNothing) {
+  // The script offers a double where the tag is expected: the read fills nothing.
+  RecordingFiler in;
+  in.script = {D(4), D(5), D(6), D(7)};
+  XYZTs t = Tagged();
+  EXPECT_EQ(t.Load(&in), ERR_OK);
+  EXPECT_EQ(t.GetParaType(), Math::SYM_XY);
+  XYZ p;
+  t.GetPt(p);
+  EXPECT_COORDS_EQ(p, 4.0, 5.0, 6.0);
+  double v = 0;
+  t.GetParaVal(0, v);
+  EXPECT_EQ(v, 7.0);
+  t.GetParaVal(1, v);
+  EXPECT_EQ(v, 11.0);
+}
