@@ -1,0 +1,55 @@
+// The one set of random geometric inputs that every library's benchmarks read, held as plain
+// doubles; each library converts it once into its own types before anything is timed.
+#ifndef NORVMATH_BENCH_GEOMETRY_INPUTS_H
+#define NORVMATH_BENCH_GEOMETRY_INPUTS_H
+
+#include <vector>
+
+namespace bench {
+
+struct V3 {
+  double x, y, z;
+};
+/// A rotation scaled uniformly, then a translation, in the row-vector convention:
+/// p' = p.x * row[0] + p.y * row[1] + p.z * row[2] + t. Every library can represent it.
+struct Similarity {
+  V3 row[3];
+  V3 t;
+};
+/// An orthonormal right-handed frame: origin and unit axes in world coordinates.
+struct Frame {
+  V3 o, x, y, z;
+};
+struct Line {
+  V3 p, d;  // d of unit length
+};
+struct Plane {
+  V3 p, n;  // n of unit length
+};
+struct Box {
+  V3 lo, hi;
+};
+struct Tri {
+  V3 a, b, c;  // never collinear
+};
+
+struct GeoInputs {
+  std::vector<V3> pts, vecs;
+  std::vector<Similarity> mats;
+  std::vector<Frame> frames;
+  std::vector<Line> lines;    // lines[i] is never parallel to planes[i]
+  std::vector<Plane> planes;
+  std::vector<Box> boxes;     // boxes[i] and boxes[i ^ 1] overlap or are well apart
+  std::vector<Tri> tris;
+  std::vector<V3> cloud;      // kBatch points for the batch application
+};
+
+/// Built on first use, from a fixed seed: every run times the same inputs.
+GeoInputs const& Geo();
+
+/// Number of points of the batch benchmark.
+constexpr int kBatch = 1000000;
+
+}  // namespace bench
+
+#endif

@@ -1,0 +1,72 @@
+// Shared machinery of the benchmarks: registration of one operation of one library, the check
+// that every library computes the same results before anything is timed, and main().
+#ifndef NORVMATH_BENCH_HARNESS_H
+#define NORVMATH_BENCH_HARNESS_H
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+using Vals = std::vector<double>;
+
+/// How a library's result becomes plain doubles for the cross-library check. Each library's
+/// file specialises it for its own types, before registering operations that return them.
+template <class T>
+struct Out;
+template <>
+struct Out<double> {
+  static Vals Get(double v) { return {v}; }
+};
+template <>
+struct Out<bool> {
+  static Vals Get(bool v) { return {v ? 1.0 : 0.0}; }
+};
+
+/// One operation of one library: `compute(i)` gives its results for input i, i in [0, count).
+struct Check {
+  std::string op;
+  std::string lib;
+  int count;
+  double tol;
+  std::function<Vals(int)> compute;
+};
+/// Every registered check; main() compares all libraries of each operation before timing.
+std::vector<Check>& Checks();
+/// Registers a check by hand (for benchmarks that are not a function of one input index).
+void AddCheck(std::string op, std::string lib, int count, double tol,
+              std::function<Vals(int)> compute);
+
+/// Number of inputs every per-call benchmark cycles through: a power of two, so that the next
+/// index is a mask; small enough that the inputs of all libraries stay in the L2 cache, large
+/// enough that neither the branch predictor nor the compiler can learn one input.
+constexpr int kInputs = 1024;
+
+/// Registers the benchmark "op/lib" that times `f(i)` over the inputs in turn, its result
+/// consumed by DoNotOptimize, and the check that compares `f(i)` with the other libraries'.
+template <class F>
+void Add(std::string const& op, std::string const& lib, F f, double tol = 1e-9) {
+  benchmark::RegisterBenchmark((op + "/" + lib).c_str(), [f](benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+      auto r = f(i);
+      benchmark::DoNotOptimize(r);
+      i = (i + 1) & (kInputs - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+  });
+  using R = decltype(f(0));
+  AddCheck(op, lib, kInputs, tol, [f](int i) { return Out<R>::Get(f(i)); });
+}
+
+/// Compares, for every operation, each library's results with those of the first library
+/// registered for it; prints every mismatch. Returns the number of operations that differ.
+int RunChecks();
+
+}  // namespace bench
+
+#endif
