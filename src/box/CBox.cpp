@@ -1,6 +1,7 @@
 #include <norvmath/CBox.h>
 
 #include <algorithm>
+#include <limits>
 
 #include <norvmath/CFiler.h>
 #include <norvmath/CLine.h>
@@ -14,6 +15,26 @@ namespace {
 void SpanCorners(XYZ const& p, XYZ const& q, XYZ& hi, XYZ& lo) {
   hi.Set(std::max(p.m_X, q.m_X), std::max(p.m_Y, q.m_Y), std::max(p.m_Z, q.m_Z));
   lo.Set(std::min(p.m_X, q.m_X), std::min(p.m_Y, q.m_Y), std::min(p.m_Z, q.m_Z));
+}
+
+/// [tMin, tMax]: the parameters along `axis` (a line through the world origin with unit direction
+/// `unit`) of the feet of the perpendiculars from the eight corners of the box from lo to hi.
+void ProjectCorners(CLine const& axis, CVector const& unit, XYZ const& hi, XYZ const& lo,
+                    double& tMin, double& tMax) {
+  XYZ const corners[8] = {XYZ(lo.m_X, lo.m_Y, hi.m_Z), XYZ(hi.m_X, lo.m_Y, hi.m_Z),
+                          XYZ(hi.m_X, hi.m_Y, hi.m_Z), XYZ(lo.m_X, hi.m_Y, hi.m_Z),
+                          XYZ(lo.m_X, lo.m_Y, lo.m_Z), XYZ(hi.m_X, lo.m_Y, lo.m_Z),
+                          XYZ(hi.m_X, hi.m_Y, lo.m_Z), XYZ(lo.m_X, hi.m_Y, lo.m_Z)};
+  tMin = std::numeric_limits<double>::infinity();
+  tMax = -tMin;
+  for (XYZ const& corner : corners) {
+    XYZ foot;
+    axis.GetPerpPt(corner, foot);
+    double t = 0.0;
+    CVector(foot).GetDotProd(unit, t);
+    tMin = std::min(tMin, t);
+    tMax = std::max(tMax, t);
+  }
 }
 
 }  // namespace
@@ -114,35 +135,6 @@ Norv::ERR CBox::Mirror(CPlane const& pln, CBox& out) const {
   SpanCorners(lo, hi, out.m_MaxPos, out.m_MinPos);
   return Norv::ERR_OK;
 }
-
-namespace {
-
-/// The interval [lo, hi] of the parameters along the unit direction of `axis` (a line through the
-/// world origin) of the feet of the perpendiculars from the eight corners of the box.
-void ProjectCorners(CLine const& axis, CVector const& unit, XYZ const& hi, XYZ const& lo,
-                    double& tMin, double& tMax) {
-  double const xs[2] = {lo.m_X, hi.m_X};
-  double const ys[2] = {lo.m_Y, hi.m_Y};
-  double const zs[2] = {hi.m_Z, lo.m_Z};
-  // Corners in the order (min x, min y), (max x, min y), (max x, max y), (min x, max y), first at
-  // max z, then at min z.
-  static int const cornerX[4] = {0, 1, 1, 0};
-  static int const cornerY[4] = {0, 0, 1, 1};
-  bool first = true;
-  for (double const z : zs) {
-    for (int k = 0; k < 4; ++k) {
-      XYZ foot;
-      axis.GetPerpPt(XYZ(xs[cornerX[k]], ys[cornerY[k]], z), foot);
-      double t = 0.0;
-      CVector(foot).GetDotProd(unit, t);
-      if (first || t < tMin) tMin = t;
-      if (first || t > tMax) tMax = t;
-      first = false;
-    }
-  }
-}
-
-}  // namespace
 
 Norv::ERR CBox::GetMinDistByDir(CBox const& b, CVector const& dir, double& dist) const {
   CVector unit = dir * 100.0;
