@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
+
 #include "PointsTestSupport.h"
 #include "support/RecordingFiler.h"
 
@@ -263,4 +266,92 @@ TEST(CVector, SaveAndLoadThreeDoubles) {
   RecordingFiler empty;
   EXPECT_EQ(v.Load(&empty), ERR_OK);
   EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+}
+
+TEST(CVector, TransIgnoresTheTranslation) {
+  CVector v(1, 2, 3);
+  EXPECT_EQ(v.Trans(CMatrix(XYZ(10, 0, 0))), ERR_OK);
+  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+}
+
+TEST(CVector, TransToMatPlnAndBack) {
+  // Quarter turn about Z, then the translation (5, 0, 0), which a vector does not take.
+  double const rows[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 1}};
+  CMatrix const m(rows);
+  CVector v(1, 0, 0);
+  CVector world;
+  EXPECT_EQ(v.TransToMatPln(m, world), ERR_OK);
+  EXPECT_COORDS_EQ(world, 0.0, 1.0, 0.0);
+  EXPECT_EQ(world.TransToWcPln(m, world), ERR_OK);
+  EXPECT_COORDS_NEAR(world, 1.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(v, 1.0, 0.0, 0.0);
+}
+
+TEST(CVector, TransToWcPlnWithASingularMatrixAppliesItAsItIs) {
+  double const rows[4][4] = {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 2, 3, 1}};
+  CMatrix const m(rows);
+  CVector out;
+  EXPECT_EQ(CVector(4, 5, 6).TransToWcPln(m, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, 8.0, 0.0, 0.0);
+}
+
+TEST(CVector, RotateAcceptsOnlyAnglesOfOneTurn) {
+  double const pi = CMT::GetPI();
+  CVector v(1, 0, 0);
+  EXPECT_EQ(v.Rotate(pi / 2, CVector(0, 0, 5)), ERR_OK);
+  EXPECT_COORDS_NEAR(v, 0.0, 1.0, 0.0);
+  for (double bad : {-0.1, Below(0.0), 7.0, Above(2 * pi)}) {
+    CVector w(1, 0, 0);
+    EXPECT_EQ(w.Rotate(bad, CVector(0, 0, 1)), ERR_FAIL) << bad;
+    EXPECT_COORDS_EQ(w, 1.0, 0.0, 0.0);
+  }
+  CVector full(1, 0, 0);
+  EXPECT_EQ(full.Rotate(2 * pi, CVector(0, 0, 1)), ERR_OK);
+  EXPECT_COORDS_NEAR(full, 1.0, 0.0, 0.0);
+  CVector none(1, 2, 3);
+  EXPECT_EQ(none.Rotate(0.0, CVector(1, 1, 1)), ERR_OK);
+  EXPECT_COORDS_NEAR(none, 1.0, 2.0, 3.0);
+}
+
+TEST(CVector, RotateAboutAnAxisOffTheCoordinateAxes) {
+  // A third of a turn about (1, 1, 1) cycles the coordinate axes: x → y → z.
+  CVector v(1, 0, 0);
+  EXPECT_EQ(v.Rotate(2 * CMT::GetPI() / 3, CVector(1, 1, 1)), ERR_OK);
+  EXPECT_COORDS_NEAR(v, 0.0, 1.0, 0.0);
+}
+
+TEST(CVector, ProjectionOntoAPlaneDependsOnlyOnTheNormal) {
+  CVector out;
+  EXPECT_EQ(CVector(1, 1, 1).GetProjVec(CPlane(), out), ERR_OK);
+  EXPECT_COORDS_EQ(out, 1.0, 1.0, 0.0);
+  EXPECT_EQ(CVector(0, 0, 1).GetProjVec(CPlane(), out), ERR_OK);
+  EXPECT_COORDS_EQ(out, 0.0, 0.0, 0.0);
+  EXPECT_EQ(CVector(1, 1, 1).GetProjVec(CPlane(0, 0, 1, -5), out), ERR_OK);
+  EXPECT_COORDS_NEAR(out, 1.0, 1.0, 0.0);
+  // v − (v · n) n with n = (1, 1, 0)/√2.
+  CVector v(2, 0, 3);
+  EXPECT_EQ(v.GetProjVec(CPlane(XYZ(4, 4, 4), CVector(1, 1, 0)), v), ERR_OK);
+  EXPECT_COORDS_NEAR(v, 1.0, -1.0, 3.0);
+}
+
+TEST(CVector, ProjectionOntoDegenerateCoefficientsFailsAndKeepsTheOutput) {
+  // Coefficients (0, 0, 0, 1), which only a record can give a plane.
+  RecordingFiler in;
+  in.script = {D(0), D(0), D(0), D(0), D(0), D(1), D(0), D(0), D(0), D(1)};
+  CPlane pl;
+  pl.Load(&in);
+  CVector out(7, 8, 9);
+  EXPECT_EQ(CVector(1, 2, 3).GetProjVec(pl, out), ERR_FAIL);
+  EXPECT_COORDS_EQ(out, 7.0, 8.0, 9.0);
+}
+
+TEST(CVector, MirrorReflectsInTheNormalOnly) {
+  CVector out;
+  EXPECT_EQ(CVector(1, 1, 1).Mirror(CPlane(), out), ERR_OK);
+  EXPECT_COORDS_NEAR(out, 1.0, 1.0, -1.0);
+  EXPECT_EQ(CVector(1, 1, 1).Mirror(CPlane(0, 0, 1, -5), out), ERR_OK);
+  EXPECT_COORDS_NEAR(out, 1.0, 1.0, -1.0);
+  CVector v(1, 0, 0);
+  EXPECT_EQ(v.Mirror(CPlane(XYZ(3, 0, 0), CVector(1, 1, 0)), v), ERR_OK);
+  EXPECT_COORDS_NEAR(v, 0.0, -1.0, 0.0);
 }

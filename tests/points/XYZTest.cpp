@@ -1,5 +1,7 @@
 #include <norvmath/XYZ.h>
 
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 
 #include "PointsTestSupport.h"
@@ -199,4 +201,140 @@ TEST(XYZ, SaveLoadRoundTrip) {
   p.Load(&in);
   EXPECT_TRUE(std::signbit(p.m_X));
   EXPECT_COORDS_EQ(p, 0.0, 1e-300, -1e20);
+}
+
+namespace {
+
+/// Quarter turn about Z followed by the translation (5, 0, 0), in the row-vector convention.
+CMatrix QuarterTurnThenShift() {
+  double const rows[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 0, 0, 1}};
+  return CMatrix(rows);
+}
+
+/// A matrix whose axis rows are zero: it has no inverse.
+CMatrix Collapsing() {
+  double const rows[4][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 2, 3, 1}};
+  return CMatrix(rows);
+}
+
+}  // namespace
+
+TEST(XYZ, TransAppliesTheTranslation) {
+  XYZ p(1, 2, 3);
+  EXPECT_EQ(p.Trans(CMatrix(XYZ(10, 0, 0))), ERR_OK);
+  EXPECT_COORDS_EQ(p, 11.0, 2.0, 3.0);
+}
+
+TEST(XYZ, TransToMatPlnAndBack) {
+  CMatrix const m = QuarterTurnThenShift();
+  XYZ const p(1, 0, 0);
+  XYZ world;
+  EXPECT_EQ(p.TransToMatPln(m, world), ERR_OK);
+  EXPECT_COORDS_EQ(world, 5.0, 1.0, 0.0);
+  EXPECT_COORDS_EQ(p, 1.0, 0.0, 0.0);
+  XYZ local;
+  EXPECT_EQ(world.TransToWcPln(m, local), ERR_OK);
+  EXPECT_COORDS_NEAR(local, 1.0, 0.0, 0.0);
+  // The output may be the point itself.
+  XYZ q(1, 0, 0);
+  q.TransToMatPln(m, q);
+  EXPECT_COORDS_EQ(q, 5.0, 1.0, 0.0);
+  q.TransToWcPln(m, q);
+  EXPECT_COORDS_NEAR(q, 1.0, 0.0, 0.0);
+}
+
+TEST(XYZ, TransToWcPlnWithASingularMatrixAppliesItAsItIs) {
+  CMatrix const m = Collapsing();
+  XYZ const p(4, 5, 6);
+  XYZ forward, backward;
+  p.TransToMatPln(m, forward);
+  EXPECT_EQ(p.TransToWcPln(m, backward), ERR_OK);
+  EXPECT_COORDS_EQ(forward, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(backward, 1.0, 2.0, 3.0);
+}
+
+TEST(XYZ, RotateAboutAnAxisThroughAPoint) {
+  double const pi = CMT::GetPI();
+  CVector const up(0, 0, 1);
+  XYZ const pivot(1, 0, 0);
+  XYZ p(2, 0, 0);
+  EXPECT_EQ(p.Rotate(pi / 2, up, pivot), ERR_OK);
+  EXPECT_COORDS_NEAR(p, 1.0, 1.0, 0.0);
+  p.Set(2, 0, 0);
+  EXPECT_EQ(p.Rotate(-pi / 2, up, pivot), ERR_OK);  // any angle: reduced to one turn
+  EXPECT_COORDS_NEAR(p, 1.0, -1.0, 0.0);
+  p.Set(2, 0, 0);
+  EXPECT_EQ(p.Rotate(pi / 2, CVector(0, 0, -7), pivot), ERR_OK);  // axis length is irrelevant
+  EXPECT_COORDS_NEAR(p, 1.0, -1.0, 0.0);
+  p.Set(2, 0, 0);
+  EXPECT_EQ(p.Rotate(2 * pi + 1e-12, up, pivot), ERR_OK);
+  EXPECT_COORDS_NEAR(p, 2.0, 0.0, 0.0);
+  p.Set(2, 0, 5);
+  EXPECT_EQ(p.Rotate(5 * pi, up, XYZ()), ERR_OK);
+  EXPECT_COORDS_NEAR(p, -2.0, 0.0, 5.0);
+}
+
+TEST(XYZ, RotateSnapsAnglesWithinTheAngleToleranceOfAWholeTurn) {
+  // Far from the axis a turn of 1e-11 would move the point by 1e-5; the angle tolerance
+  // (1e-10 at load) snaps it to no turn, and -1e-11 to a full turn. A turn of 1e-7, below the
+  // distance tolerance but far above the angle tolerance, is made.
+  CVector const up(0, 0, 1);
+  for (double ang : {1e-11, -1e-11, 2 * CMT::GetPI() - 1e-11}) {
+    XYZ p(1e6, 0, 0);
+    EXPECT_EQ(p.Rotate(ang, up, XYZ()), ERR_OK);
+    EXPECT_NEAR(p.m_X, 1e6, 1e-9) << ang;
+    EXPECT_NEAR(p.m_Y, 0.0, 1e-9) << ang;
+  }
+  XYZ beyond(1e6, 0, 0);
+  beyond.Rotate(1e-7, up, XYZ());
+  EXPECT_NEAR(beyond.m_Y, 0.1, 1e-9);
+}
+
+namespace {
+
+/// A plane whose stored coefficients (0, 0, 0, 1) describe no plane; only a record can
+/// produce it, since the constructors and setters keep the coefficients consistent.
+CPlane DegeneratePlane() {
+  RecordingFiler in;
+  in.script = {D(0), D(0), D(0), D(0), D(0), D(1), D(0), D(0), D(0), D(1)};
+  CPlane pl;
+  pl.Load(&in);
+  return pl;
+}
+
+}  // namespace
+
+TEST(XYZ, ProjectionAndMirrorInTheXYPlane) {
+  CPlane const xy;
+  XYZ const p(1, 2, 3);
+  XYZ out;
+  EXPECT_EQ(p.GetProjPt(xy, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, 1.0, 2.0, 0.0);
+  EXPECT_EQ(p.GetMirrorPt(xy, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, 1.0, 2.0, -3.0);
+  // A point within the tolerance of the plane is its own projection.
+  XYZ const onPlane(1, 2, 5e-7);
+  EXPECT_EQ(onPlane.GetProjPt(xy, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, 1.0, 2.0, 5e-7);
+}
+
+TEST(XYZ, ProjectionAndMirrorInAnObliquePlane) {
+  CPlane const pl(XYZ(0, 0, 0), CVector(1, 1, 0));  // x + y = 0
+  XYZ out;
+  EXPECT_EQ(XYZ(1, 1, 5).GetProjPt(pl, out), ERR_OK);
+  EXPECT_COORDS_NEAR(out, 0.0, 0.0, 5.0);
+  EXPECT_EQ(XYZ(1, 1, 5).GetMirrorPt(CPlane(XYZ(0, 0, 3), CVector(0, 0, -2)), out), ERR_OK);
+  EXPECT_COORDS_NEAR(out, 1.0, 1.0, 1.0);
+  XYZ p(2, 0, 0);
+  EXPECT_EQ(p.GetMirrorPt(pl, p), ERR_OK);  // into the point itself
+  EXPECT_COORDS_NEAR(p, 0.0, -2.0, 0.0);
+}
+
+TEST(XYZ, ProjectionOntoDegenerateCoefficientsFailsAndKeepsTheOutput) {
+  CPlane const pl = DegeneratePlane();
+  XYZ out(7, 8, 9);
+  EXPECT_EQ(XYZ(1, 2, 3).GetProjPt(pl, out), ERR_FAIL);
+  EXPECT_COORDS_EQ(out, 7.0, 8.0, 9.0);
+  EXPECT_EQ(XYZ(1, 2, 3).GetMirrorPt(pl, out), ERR_FAIL);
+  EXPECT_COORDS_EQ(out, 7.0, 8.0, 9.0);
 }
