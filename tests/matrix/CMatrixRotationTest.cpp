@@ -1,0 +1,365 @@
+// CMatrix: rotations, the rotation between two directions, axis changes, coordinate-plane
+// matrices, point and coordinate-plane reflections, scalings and the plane-selector frame.
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
+
+#include "MatrixTestSupport.h"
+
+namespace {
+
+double const kPi = CMT::GetPI();
+double const kH = std::sqrt(0.5);
+
+double Dist(XYZ const& a, XYZ const& b) {
+  double d = 0;
+  a.GetDistToPt(b, d);
+  return d;
+}
+
+}  // namespace
+
+// ---- turns about the coordinate axes ---------------------------------------------------------
+
+TEST(CMatrixRotationTest, QuarterTurnsAboutTheAxesAreCounterClockwise) {
+  CMatrix rx;
+  EXPECT_EQ(rx.RotRndX(kPi / 2), Norv::ERR_OK);
+  ExpectFlatNear(rx, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-15);
+  ExpectPtNear(Mapped(rx, XYZ(0, 1, 0)), XYZ(0, 0, 1), 1e-15);
+
+  CMatrix ry;
+  EXPECT_EQ(ry.RotRndY(kPi / 2), Norv::ERR_OK);
+  ExpectPtNear(Mapped(ry, XYZ(0, 0, 1)), XYZ(1, 0, 0), 1e-15);
+
+  CMatrix rz;
+  EXPECT_EQ(rz.RotRndZ(kPi / 2), Norv::ERR_OK);
+  ExpectFlatEq(rz, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});  // snapped: exact
+}
+
+TEST(CMatrixRotationTest, TurnsAboutXAndYAcceptOnlyOneTurn) {
+  struct Case {
+    double t;
+    Norv::ERR expected;
+  } const cases[] = {{-0.1, Norv::ERR_FAIL}, {2 * kPi + 0.1, Norv::ERR_FAIL}, {0.0, Norv::ERR_OK},
+                     {2 * kPi, Norv::ERR_OK}, {std::nan(""), Norv::ERR_FAIL}};
+  for (Case const& c : cases) {
+    CMatrix x(XYZ(1, 2, 3)), y(XYZ(1, 2, 3));
+    EXPECT_EQ(x.RotRndX(c.t), c.expected) << c.t;
+    EXPECT_EQ(y.RotRndY(c.t), c.expected) << c.t;
+    if (c.expected == Norv::ERR_FAIL) {
+      ExpectFlatEq(x, ToFlat(CMatrix(XYZ(1, 2, 3))));
+      ExpectFlatEq(y, ToFlat(CMatrix(XYZ(1, 2, 3))));
+    }
+  }
+}
+
+TEST(CMatrixRotationTest, TurnAboutZRemovesWholeTurnsAndSnapsQuarterTurns) {
+  auto rotZ = [](double t) {
+    CMatrix m;
+    EXPECT_EQ(m.RotRndZ(t), Norv::ERR_OK);
+    return ToFlat(m);
+  };
+  EXPECT_EQ(rotZ(5 * kPi / 2), rotZ(kPi / 2));  // one whole turn removed, then snapped
+
+  // -7: one whole turn removed (-7 + 2π), still negative, so one more added: -7 + 4π.
+  Flat const neg = rotZ(-7);
+  EXPECT_NEAR(neg[0], std::cos(7.0), 1e-14);
+  EXPECT_NEAR(neg[1], -std::sin(7.0), 1e-14);
+
+  // Within |t| < 2π a negative angle is neither normalised nor snapped.
+  Flat const quarterBack = rotZ(-kPi / 2);
+  EXPECT_NE(quarterBack[0], 0.0);
+  EXPECT_NEAR(quarterBack[0], 0.0, 1e-15);
+  EXPECT_EQ(quarterBack[1], std::sin(-kPi / 2));
+
+  // Snapping window: the degree value of the angle tolerance (about 5.7e-9 at load).
+  Flat const snapped = rotZ(3 * kPi / 2 + 1e-9);
+  EXPECT_EQ(snapped[0], 0.0);
+  EXPECT_EQ(snapped[1], -1.0);
+  EXPECT_NE(rotZ(3 * kPi / 2 + 1e-7)[0], 0.0);
+  EXPECT_EQ(rotZ(2 * kPi - 1e-9), IdentityFlat());
+  EXPECT_EQ(rotZ(kPi + 1e-9)[0], -1.0);
+}
+
+TEST(CMatrixRotationTest, TurnAboutZHasAnAnswerForAnyAngle) {
+  // Huge angles must not go through an integer conversion; the result is a finite turn.
+  for (double t : {1e300, -1e300, 1e19, -4e9}) {
+    Flat const m = [t] {
+      CMatrix r;
+      r.RotRndZ(t);
+      return ToFlat(r);
+    }();
+    EXPECT_TRUE(std::isfinite(m[0]) && std::isfinite(m[1])) << t;
+    EXPECT_NEAR(m[0] * m[0] + m[1] * m[1], 1.0, 1e-12) << t;
+  }
+  for (double t : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+    CMatrix r;
+    EXPECT_EQ(r.RotRndZ(t), Norv::ERR_OK);
+    EXPECT_TRUE(std::isnan(ToFlat(r)[0])) << t;
+  }
+}
+
+TEST(CMatrixRotationTest, ComposedTurnAlsoTurnsTheExistingTranslation) {
+  CMatrix m(XYZ(1, 2, 3));
+  m.SetMirrorFlag(true);
+  m.SetMirrorAngle(1.0);
+  m.RotRndZ(kPi / 2);
+  XYZ o;
+  m.GetOri(o);
+  ExpectPtNear(o, XYZ(-2, 1, 3), 0);
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0.0);
+}
+
+TEST(CMatrixRotationTest, ThreeAngleRotateTurnsAboutXThenYThenZ) {
+  CMatrix m;
+  EXPECT_EQ(m.Rotate(kPi / 2, kPi / 2, 0), Norv::ERR_OK);
+  // X first: (0, 1, 0) → (0, 0, 1); then Y: → (1, 0, 0). (Y first would give (0, 0, 1).)
+  ExpectPtNear(Mapped(m, XYZ(0, 1, 0)), XYZ(1, 0, 0), 1e-15);
+
+  CMatrix unchanged(XYZ(4, 5, 6));
+  EXPECT_EQ(unchanged.Rotate(0, 0, 7), Norv::ERR_FAIL);
+  EXPECT_EQ(unchanged.Rotate(-0.1, 0, 0), Norv::ERR_FAIL);
+  ExpectFlatEq(unchanged, ToFlat(CMatrix(XYZ(4, 5, 6))));
+}
+
+TEST(CMatrixRotationTest, RotMatTurnsAboutAxesThroughThePoint) {
+  XYZ const p(1, 2, 3);
+  CMatrix m(XYZ(9, 9, 9));
+  m.SetMirrorFlag(true);
+  EXPECT_EQ(m.GetRotMat(p, 0, 0, kPi / 2), Norv::ERR_OK);
+  ExpectPtNear(Mapped(m, p), p, 0);
+  ExpectPtNear(Mapped(m, XYZ(2, 2, 3)), XYZ(1, 3, 3), 0);
+  EXPECT_FALSE(m.GetMirrorFlag());
+
+  // An out-of-range X angle is silently left out.
+  EXPECT_EQ(m.GetRotMat(p, 7, 0, 0), Norv::ERR_OK);
+  ExpectFlatEq(m, IdentityFlat());
+}
+
+// ---- turn about a line -----------------------------------------------------------------------
+
+TEST(CMatrixRotationTest, TurnAboutALine) {
+  CMatrix m;
+  EXPECT_EQ(m.Rotate(kPi / 2, CLine(XYZ(1, 0, 0), CVector(0, 0, 1))), Norv::ERR_OK);
+  ExpectPtNear(Mapped(m, XYZ(2, 0, 0)), XYZ(1, 1, 0), 1e-15);
+  ExpectPtNear(Mapped(m, XYZ(1, 0, 5)), XYZ(1, 0, 5), 1e-15);
+
+  // Seen from the other end the same turn is clockwise.
+  CMatrix back;
+  back.Rotate(kPi / 2, CLine(XYZ(1, 0, 0), CVector(0, 0, -1)));
+  ExpectPtNear(Mapped(back, XYZ(2, 0, 0)), XYZ(1, -1, 0), 1e-15);
+}
+
+TEST(CMatrixRotationTest, TurnAboutALineWithoutDirectionUsesTheWorldZAxis) {
+  CLine const degenerate(XYZ(5, 5, 5), CVector(0, 0, 0));
+  CMatrix m;
+  EXPECT_EQ(m.Rotate(kPi / 2, degenerate), Norv::ERR_OK);
+  ExpectPtNear(Mapped(m, XYZ(1, 0, 0)), XYZ(0, 1, 0), 0);
+}
+
+TEST(CMatrixRotationTest, TurnAboutALineFixesItsPointsAndKeepsDistances) {
+  Seeded rnd(5);
+  for (int n = 0; n < 12; ++n) {
+    XYZ const base = rnd.Pt();
+    CVector const dir = rnd.Vec();
+    double const angle = rnd.Next(-10, 10);
+    CMatrix m;
+    m.Rotate(angle, CLine(base, dir));
+
+    CVector u(dir);
+    u.Unit();
+    XYZ const onLine = base + XYZ(u) * rnd.Next(-5, 5);
+    ExpectPtNear(Mapped(m, onLine), onLine, 1e-11);
+    ExpectPtNear(Mapped(m, base), base, 1e-11);
+
+    XYZ const a = rnd.Pt(), b = rnd.Pt();
+    EXPECT_NEAR(Dist(Mapped(m, a), Mapped(m, b)), Dist(a, b), 1e-11);
+    EXPECT_NEAR(Dist(Mapped(m, a), onLine), Dist(a, onLine), 1e-11);
+  }
+}
+
+// ---- rotation between directions and axis changes --------------------------------------------
+
+TEST(CMatrixRotationTest, VecRotMatFollowsItsFixedConstruction) {
+  CMatrix m;
+  EXPECT_EQ(m.InitToVecRotMat(CVector(1, 0, 0), CVector(0, 1, 0)), Norv::ERR_OK);
+  ExpectFlatNear(m, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-15);
+
+  EXPECT_EQ(m.InitToVecRotMat(CVector(1, 1, 0), CVector(0, 0, 1)), Norv::ERR_OK);
+  ExpectFlatNear(m, {kH, 0, kH, 0, -kH, 0, kH, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-15);
+}
+
+TEST(CMatrixRotationTest, VecRotMatMapsFromOntoTo) {
+  Seeded rnd(9);
+  for (int n = 0; n < 12; ++n) {
+    CVector const from = rnd.Vec(), to = rnd.Vec();
+    CMatrix m;
+    ASSERT_EQ(m.InitToVecRotMat(from, to), Norv::ERR_OK);
+    double lf = 0, lt = 0;
+    from.GetLength(lf);
+    to.GetLength(lt);
+    ExpectVecNear(Mapped(m, from), to * (lf / lt), 1e-12);
+    EXPECT_NEAR(m.GetValue(), 1.0, 1e-12);  // a rotation
+  }
+  CMatrix same;
+  same.InitToVecRotMat(CVector(1, 2, 3), CVector(1, 2, 3));
+  ExpectVecNear(Mapped(same, CVector(1, 2, 3)), CVector(1, 2, 3), 1e-14);
+}
+
+TEST(CMatrixRotationTest, VecRotMatRefusesShortVectors) {
+  CVector const tiny(0, 0, 1e-7);  // below the distance tolerance 1e-6
+  for (int which = 0; which < 2; ++which) {
+    CMatrix m(XYZ(1, 2, 3));
+    EXPECT_EQ(which == 0 ? m.InitToVecRotMat(CVector(1, 0, 0), tiny)
+                         : m.InitToVecRotMat(tiny, CVector(1, 0, 0)),
+              Norv::ERR_FAIL);
+    ExpectFlatEq(m, ToFlat(CMatrix(XYZ(1, 2, 3))));
+  }
+}
+
+TEST(CMatrixRotationTest, AxisChangesCarryTheOtherAxesAlong) {
+  CMatrix z;
+  EXPECT_EQ(z.ChangeZAxTo(CVector(0, 0, 2)), Norv::ERR_OK);
+  ExpectFlatNear(z, IdentityFlat(), 1e-15);
+
+  CMatrix x;
+  x.ChangeXAxTo(CVector(0, 1, 0));
+  ExpectFlatNear(x, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-15);
+
+  CMatrix y;
+  y.ChangeYAxTo(CVector(0, 0, 3));
+  ExpectFlatNear(y, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-15);
+}
+
+TEST(CMatrixRotationTest, AxisChangeKeepsTheRestAndTakesAShortVectorAsItIs) {
+  Flat v = {1, 0, 0, 7, 0, 1, 0, 8, 0, 0, 1, 9, 4, 5, 6, 3};
+  CMatrix m = FromFlat(v);
+  m.SetMirrorFlag(true);
+  m.SetMirrorAngle(0.5);
+  m.ChangeXAxTo(CVector(0, 1, 0));
+  Flat const after = ToFlat(m);
+  for (int k : {3, 7, 11, 12, 13, 14, 15}) EXPECT_EQ(after[k], v[k]) << k;
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0.5);
+
+  CMatrix zero;
+  EXPECT_EQ(zero.ChangeXAxTo(CVector(0, 0, 0)), Norv::ERR_OK);
+  ExpectFlatEq(zero, {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+}
+
+// ---- coordinate planes, reflections, scalings ------------------------------------------------
+
+TEST(CMatrixRotationTest, CoordinatePlaneMatricesPermuteTheCoordinates) {
+  CMatrix yz, zx;
+  EXPECT_EQ(yz.InitToYZPlnMat(), Norv::ERR_OK);
+  EXPECT_EQ(zx.InitToZXPlnMat(), Norv::ERR_OK);
+  ExpectPtNear(Mapped(yz, XYZ(1, 2, 3)), XYZ(2, 3, 1), 0);
+  ExpectPtNear(Mapped(zx, XYZ(1, 2, 3)), XYZ(3, 1, 2), 0);
+  ExpectFlatEq(yz, {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1});
+}
+
+TEST(CMatrixRotationTest, ReflectionInAPoint) {
+  CMatrix m;
+  EXPECT_EQ(m.InitToPtMirrorMat(XYZ(1, 2, 3)), Norv::ERR_OK);
+  ExpectPtNear(Mapped(m, XYZ(0, 0, 0)), XYZ(2, 4, 6), 0);
+  ExpectPtNear(Mapped(m, XYZ(1, 2, 3)), XYZ(1, 2, 3), 0);
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 0.0);
+  CMatrix const twice = m * m;
+  ExpectFlatEq(twice, IdentityFlat());
+  EXPECT_TRUE(twice.GetMirrorFlag());  // the flag is not a parity
+}
+
+TEST(CMatrixRotationTest, CoordinatePlaneReflectionAcceptsOnlyMinusOneOneOne) {
+  CMatrix m(XYZ(1, 2, 3));
+  EXPECT_EQ(m.InitToCoordPlnMirrorMat(-1, 1, 1), Norv::ERR_OK);
+  ExpectFlatEq(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1});  // z negated
+  EXPECT_TRUE(m.GetMirrorFlag());
+
+  int const refused[][3] = {{1, 1, -1}, {1, -1, 1}, {1, 1, 1}, {-1, -1, -1}, {-2, 1, 1}, {0, 0, 0}};
+  for (auto const& t : refused) {
+    CMatrix r(XYZ(1, 2, 3));
+    EXPECT_EQ(r.InitToCoordPlnMirrorMat(t[0], t[1], t[2]), Norv::ERR_FAIL);
+    ExpectFlatEq(r, ToFlat(CMatrix(XYZ(1, 2, 3))));
+    EXPECT_FALSE(r.GetMirrorFlag());
+  }
+}
+
+TEST(CMatrixRotationTest, UniformScalingAboutAPoint) {
+  XYZ const p(1, 2, 3);
+  CMatrix m;
+  EXPECT_EQ(m.InitToScaleMat(p, 2), Norv::ERR_OK);
+  ExpectPtNear(Mapped(m, p), p, 0);
+  ExpectPtNear(Mapped(m, XYZ(2, 2, 3)), XYZ(3, 2, 3), 0);
+  ExpectFlatEq(m, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, -1, -2, -3, 1});
+
+  double const dist = CMT::GetTol().GetDist();
+  for (double s : {0.0, -1.0, dist}) {
+    CMatrix r(XYZ(4, 5, 6));
+    EXPECT_EQ(r.InitToScaleMat(p, s), Norv::ERR_FAIL) << s;
+    ExpectFlatEq(r, ToFlat(CMatrix(XYZ(4, 5, 6))));
+  }
+}
+
+TEST(CMatrixRotationTest, PerAxisScalings) {
+  CMatrix f;
+  EXPECT_EQ(f.GetScaleMat(XYZ(0, -2, 3)), Norv::ERR_OK);  // no factor is refused
+  ExpectFlatEq(f, {0, 0, 0, 0, 0, -2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1});
+
+  XYZ const p(1, 2, 3);
+  CMatrix m;
+  EXPECT_EQ(m.InitToScaleMat(p, XYZ(2, 1, 1)), Norv::ERR_OK);
+  ExpectPtNear(Mapped(m, p), p, 0);
+  ExpectPtNear(Mapped(m, XYZ(2, 3, 4)), XYZ(3, 3, 4), 0);
+
+  CMatrix t(XYZ(5, 0, 0));
+  EXPECT_EQ(t.SetScaleByPt(p, XYZ(2, 1, 1)), Norv::ERR_OK);  // move first, then stretch about p
+  ExpectPtNear(Mapped(t, XYZ(0, 0, 0)), XYZ(9, 0, 0), 0);
+}
+
+TEST(CMatrixRotationTest, SetScaleScalesAboutTheMatrixOrigin) {
+  XYZ const t(1, 2, 3);
+  CMatrix m(t);
+  EXPECT_EQ(m.SetScale(2), Norv::ERR_OK);
+  ExpectPtNear(Mapped(m, XYZ(1, 1, 1)), XYZ(3, 4, 5), 0);  // 2p + t
+
+  CMatrix same(t);
+  same.SetMirrorFlag(true);
+  same.SetMirrorAngle(1.0);
+  EXPECT_EQ(same.SetScale(0), Norv::ERR_OK);
+  ExpectFlatEq(same, ToFlat(CMatrix(t)));
+  EXPECT_TRUE(same.GetMirrorFlag());
+  EXPECT_EQ(same.GetMirrorAngle(), 0.0);  // the product still ran
+}
+
+// ---- frame from one direction and a plane selector -------------------------------------------
+
+TEST(CMatrixRotationTest, PlaneSelectorFrames) {
+  XYZ const o(1, 2, 3);
+  CMatrix const xy(o, CVector(0, 0, 5), Math::SYM_XY);
+  ExpectFlatNear(xy, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, 1e-15);
+  CMatrix const yz(o, CVector(2, 0, 0), Math::SYM_YZ);
+  ExpectFlatNear(yz, {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 1, 2, 3, 1}, 1e-15);
+  CMatrix const zx(o, CVector(0, 3, 0), Math::SYM_ZX);
+  ExpectFlatNear(zx, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, 1e-15);
+  for (CMatrix const* m : {&xy, &yz, &zx}) EXPECT_NEAR(m->GetValue(), 1.0, 1e-15);  // right-handed
+
+  ExpectFlatEq(CMatrix(o, CVector(0, 0, 1), Math::SYM_ARRAY), IdentityFlat());
+}
+
+TEST(CMatrixRotationTest, PlaneSelectorFrameWithZeroDirection) {
+  CMatrix const m(XYZ(1, 2, 3), CVector(0, 0, 0), Math::SYM_XY);
+  Flat const v = ToFlat(m);
+  for (int k : {4, 5, 6, 8, 9, 10}) EXPECT_EQ(v[k], 0.0) << k;  // Y (cross product) and Z (d)
+  EXPECT_EQ(v[12], 1);
+  EXPECT_EQ(v[13], 2);
+  EXPECT_EQ(v[14], 3);
+  EXPECT_FALSE(m.GetMirrorFlag());
+}
