@@ -1,0 +1,339 @@
+#include <norvmath/CPlane.h>
+
+#include <cmath>
+#include <vector>
+
+#include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CRay.h>
+#include <norvmath/XYZW.h>
+
+#include "LinesTestSupport.h"
+#include "support/RecordingFiler.h"
+
+using Norv::ERR_FAIL;
+using Norv::ERR_OK;
+using Norv::ERR_YES;
+
+namespace {
+
+double const kPi = 3.141592653589793;
+
+XYZW CoefOf(CPlane const& pl) {
+  XYZW coef;
+  pl.GetPlnCoef(coef);
+  return coef;
+}
+
+XYZ PtOf(CPlane const& pl) {
+  XYZ p;
+  pl.GetPt(p);
+  return p;
+}
+
+CVector NormOf(CPlane const& pl) {
+  CVector n;
+  pl.GetNorm(n);
+  return n;
+}
+
+/// The two representations agree: (a, b, c) is the unit normal and d = −(normal · point).
+::testing::AssertionResult InStep(CPlane const& pl) {
+  XYZW const coef = CoefOf(pl);
+  CVector const n = NormOf(pl);
+  XYZ const p = PtOf(pl);
+  double len = 0.0;
+  n.GetLength(len);
+  double const d = -(n.m_X * p.m_X + n.m_Y * p.m_Y + n.m_Z * p.m_Z);
+  if (coef.m_X == n.m_X && coef.m_Y == n.m_Y && coef.m_Z == n.m_Z &&
+      std::fabs(len - 1.0) <= kNear && std::fabs(coef.m_W - d) <= kNear) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "coefficients (" << coef.m_X << ", " << coef.m_Y << ", " << coef.m_Z << ", "
+         << coef.m_W << ") for normal (" << n.m_X << ", " << n.m_Y << ", " << n.m_Z
+         << ") and d " << d;
+}
+
+/// Coefficients (a, b, c) and d of a plane, compared to a hand-computed set.
+void ExpectCoef(CPlane const& pl, double a, double b, double c, double d) {
+  XYZW const coef = CoefOf(pl);
+  EXPECT_NEAR(coef.m_X, a, kNear);
+  EXPECT_NEAR(coef.m_Y, b, kNear);
+  EXPECT_NEAR(coef.m_Z, c, kNear);
+  EXPECT_NEAR(coef.m_W, d, kNear);
+}
+
+CPlane const kXY;
+
+}  // namespace
+
+TEST(CPlane, ConstructorsKeepBothRepresentationsInStep) {
+  double const r3 = 1 / std::sqrt(3.0);
+  struct Case {
+    char const* what;
+    CPlane pl;
+    XYZ pt;
+    CVector norm;
+  };
+  std::vector<Case> const cases = {
+      {"default", CPlane(), XYZ(0, 0, 0), CVector(0, 0, 1)},
+      {"z = 2 from coefficients", CPlane(0, 0, 2, -4), XYZ(0, 0, 2), CVector(0, 0, 1)},
+      {"x + y = 2 from coefficients", CPlane(1, 1, 0, -2), XYZ(2, 0, 0),
+       CVector(kSqrtHalf, kSqrtHalf, 0)},
+      {"y = -3 from coefficients", CPlane(0, -2, 0, -6), XYZ(0, -3, 0), CVector(0, -1, 0)},
+      {"point and normal", CPlane(XYZ(1, 2, 3), CVector(0, 0, 5)), XYZ(1, 2, 3),
+       CVector(0, 0, 1)},
+      {"three points, counter-clockwise", CPlane(XYZ(0, 0, 0), XYZ(1, 0, 0), XYZ(0, 1, 0)),
+       XYZ(0, 0, 0), CVector(0, 0, 1)},
+      {"three points, clockwise", CPlane(XYZ(0, 0, 0), XYZ(0, 1, 0), XYZ(1, 0, 0)),
+       XYZ(0, 0, 0), CVector(0, 0, -1)},
+      {"three points, oblique", CPlane(XYZ(1, 0, 0), XYZ(0, 1, 0), XYZ(0, 0, 1)), XYZ(1, 0, 0),
+       CVector(r3, r3, r3)},
+      {"three points at z = 3", CPlane(XYZ(1, 2, 3), XYZ(4, 6, 3), XYZ(7, 2, 3)), XYZ(1, 2, 3),
+       CVector(0, 0, -1)},
+      {"collinear points far from the origin",
+       CPlane(XYZ(10, 10, 10), XYZ(20, 20, 20), XYZ(30, 30, 30)), XYZ(0, 0, 0),
+       CVector(0, 0, 1)},
+      {"two equal points", CPlane(XYZ(5, 6, 7), XYZ(5, 6, 7), XYZ(1, 0, 0)), XYZ(0, 0, 0),
+       CVector(0, 0, 1)},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_PT_NEAR(PtOf(c.pl), c.pt);
+    EXPECT_PT_NEAR(NormOf(c.pl), c.norm);
+    EXPECT_TRUE(InStep(c.pl));
+    EXPECT_EQ(c.pl.IsOn(c.pt), ERR_YES);
+  }
+  ExpectCoef(CPlane(0, 0, 2, -4), 0, 0, 1, -2);
+  ExpectCoef(CPlane(1, 1, 0, -2), kSqrtHalf, kSqrtHalf, 0, -std::sqrt(2.0));
+  ExpectCoef(CPlane(XYZ(1, 0, 0), XYZ(0, 1, 0), XYZ(0, 0, 1)), r3, r3, r3, -r3);
+  EXPECT_EQ(CPlane(0, 0, 2, -4).IsOn(XYZ(5, 7, 2)), ERR_YES);
+  EXPECT_EQ(kXY.IsLegal(), ERR_YES);
+}
+
+TEST(CPlane, DegenerateNormalGivesZeroCoefficients) {
+  CPlane const fromCoef(1e-7, 0, 0, 5);
+  ExpectCoef(fromCoef, 0, 0, 0, 0);
+  EXPECT_PT_EQ(PtOf(fromCoef), XYZ(0, 0, 0));
+  EXPECT_PT_EQ(NormOf(fromCoef), CVector(0, 0, 0));
+
+  CPlane const fromNormal(XYZ(1, 2, 3), CVector(0, 0, 1e-13));
+  ExpectCoef(fromNormal, 0, 0, 0, 0);
+  EXPECT_PT_EQ(PtOf(fromNormal), XYZ(1, 2, 3));
+  EXPECT_PT_EQ(NormOf(fromNormal), CVector(0, 0, 1e-13));  // kept as given
+}
+
+TEST(CPlane, SettersUpdateTheCoefficientsOrFailLeavingThem) {
+  CPlane pl;
+  EXPECT_EQ(pl.SetPt(XYZ(0, 0, 5)), ERR_OK);
+  ExpectCoef(pl, 0, 0, 1, -5);
+  EXPECT_EQ(pl.IsOn(XYZ(1, 1, 5)), ERR_YES);
+  EXPECT_TRUE(InStep(pl));
+
+  EXPECT_EQ(pl.SetNorm(CVector(0, 3, 4)), ERR_OK);
+  EXPECT_PT_NEAR(NormOf(pl), CVector(0, 0.6, 0.8));
+  ExpectCoef(pl, 0, 0.6, 0.8, -4);
+  EXPECT_TRUE(InStep(pl));
+
+  EXPECT_EQ(pl.Set(XYZ(1, 0, 0), CVector(-2, 0, 0)), ERR_OK);
+  ExpectCoef(pl, -1, 0, 0, 1);
+  EXPECT_TRUE(InStep(pl));
+
+  // A normal too short to normalise is stored, but the coefficients stay as they were.
+  EXPECT_EQ(pl.SetNorm(CVector(0, 0, 0)), ERR_FAIL);
+  ExpectCoef(pl, -1, 0, 0, 1);
+  EXPECT_PT_EQ(NormOf(pl), CVector(0, 0, 0));
+  EXPECT_EQ(pl.SetPt(XYZ(7, 7, 7)), ERR_FAIL);
+  EXPECT_PT_EQ(PtOf(pl), XYZ(7, 7, 7));
+  EXPECT_EQ(pl.Set(XYZ(2, 2, 2), CVector(1e-13, 0, 0)), ERR_FAIL);
+  ExpectCoef(pl, -1, 0, 0, 1);
+
+  CPlane copy;
+  EXPECT_EQ(copy = CPlane(0, 0, 2, -4), ERR_OK);
+  EXPECT_TRUE(InStep(copy));
+}
+
+TEST(CPlane, RelationsWithLinesRaysAndPlanes) {
+  CLine const inPlane(XYZ(1, 1, 0), CVector(1, 0, 0));
+  CLine const above(XYZ(1, 1, 4), CVector(1, 1, 0));
+  CLine const vertical(XYZ(1, 1, 1), CVector(0, 0, -1));
+  CRay const upRay(XYZ(0, 0, 0), CVector(0, 0, 1));
+  CRay const flatRay(XYZ(0, 0, 9), CVector(0, 1, 0));
+
+  EXPECT_EQ(kXY.IsOn(inPlane), ERR_YES);
+  EXPECT_EQ(kXY.IsOn(above), ERR_OK);
+  EXPECT_EQ(kXY.IsOn(CLine(XYZ(1, 1, 0), CVector(0, 0, 1))), ERR_OK);
+
+  EXPECT_EQ(kXY.IsParl(inPlane), ERR_YES);
+  EXPECT_EQ(kXY.IsParl(above), ERR_YES);
+  EXPECT_EQ(kXY.IsParl(vertical), ERR_OK);
+  EXPECT_EQ(kXY.IsParl(flatRay), ERR_YES);
+  EXPECT_EQ(kXY.IsParl(upRay), ERR_OK);
+
+  EXPECT_EQ(kXY.IsPerp(vertical), ERR_YES);
+  EXPECT_EQ(kXY.IsPerp(upRay), ERR_YES);
+  EXPECT_EQ(kXY.IsPerp(above), ERR_OK);
+  EXPECT_EQ(kXY.IsPerp(flatRay), ERR_OK);
+
+  CPlane const xIsOne(XYZ(1, 0, 0), CVector(1, 0, 0));
+  CPlane const flippedBelow(XYZ(0, 0, -3), CVector(0, 0, -1));
+  EXPECT_EQ(kXY.IsPerp(xIsOne), ERR_YES);
+  EXPECT_EQ(kXY.IsPerp(flippedBelow), ERR_OK);
+  EXPECT_EQ(kXY.IsParl(flippedBelow), ERR_YES);
+  EXPECT_EQ(kXY.IsParl(xIsOne), ERR_OK);
+
+  double ang = 0.0;
+  EXPECT_EQ(kXY.GetAngToPln(flippedBelow, ang), ERR_OK);
+  EXPECT_NEAR(ang, kPi, kNear);
+  EXPECT_EQ(kXY.GetAngToPln(xIsOne, ang), ERR_OK);
+  EXPECT_NEAR(ang, kPi / 2, kNear);
+}
+
+TEST(CPlane, Distances) {
+  double dist = -1.0;
+  EXPECT_EQ(kXY.GetDistTo(XYZ(1, 2, -3), dist), ERR_OK);
+  EXPECT_NEAR(dist, 3.0, kNear);
+  EXPECT_EQ(kXY.GetDistTo(XYZ(1, 2, 5e-7), dist), ERR_OK);  // on the plane within tolerance
+  EXPECT_EQ(dist, 0.0);
+  EXPECT_EQ(CPlane(1, 1, 0, -2).GetDistTo(XYZ(0, 0, 7), dist), ERR_OK);
+  EXPECT_NEAR(dist, std::sqrt(2.0), kNear);
+
+  EXPECT_EQ(kXY.GetDistTo(CLine(XYZ(3, 3, 4), CVector(1, 1, 0)), dist), ERR_OK);
+  EXPECT_NEAR(dist, 4.0, kNear);
+  dist = -1.0;
+  EXPECT_EQ(kXY.GetDistTo(CLine(XYZ(3, 3, 4), CVector(1, 0, 1)), dist), ERR_FAIL);
+  EXPECT_EQ(dist, -1.0);
+
+  EXPECT_EQ(kXY.GetDistTo(CPlane(XYZ(5, 5, -3), CVector(0, 0, -1)), dist), ERR_OK);
+  EXPECT_NEAR(dist, 3.0, kNear);
+  dist = -1.0;
+  EXPECT_EQ(kXY.GetDistTo(CPlane(XYZ(1, 0, 0), CVector(1, 0, 1)), dist), ERR_FAIL);
+  EXPECT_EQ(dist, -1.0);
+}
+
+TEST(CPlane, DerivedLinesAndPlanes) {
+  CLine normal;
+  EXPECT_EQ(CPlane(XYZ(0, 0, 0), CVector(0, 0, -2)).GetPerpLn(XYZ(1, 2, 3), normal), ERR_OK);
+  EXPECT_PT_EQ(PtOf(normal), XYZ(1, 2, 3));
+  EXPECT_PT_EQ(DirOf(normal), CVector(0, 0, -1));
+
+  CPlane out;
+  EXPECT_EQ(kXY.GetParlPln(5.0, out), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(out), XYZ(0, 0, 5));
+  ExpectCoef(out, 0, 0, 1, -5);
+  EXPECT_EQ(kXY.GetParlPln(-5.0, out), ERR_OK);
+  ExpectCoef(out, 0, 0, 1, 5);
+  EXPECT_EQ(kXY.GetParlPln(XYZ(1, 2, 3), out), ERR_OK);
+  EXPECT_PT_EQ(PtOf(out), XYZ(1, 2, 3));
+  ExpectCoef(out, 0, 0, 1, -3);
+  EXPECT_TRUE(InStep(out));
+  // An oblique plane moves along its normal.
+  EXPECT_EQ(CPlane(1, 1, 0, -2).GetParlPln(std::sqrt(2.0), out), ERR_OK);
+  EXPECT_EQ(out.IsOn(XYZ(3, 1, 0)), ERR_YES);
+  EXPECT_TRUE(InStep(out));
+}
+
+TEST(CPlane, PerpendicularPlaneThroughALine) {
+  struct Case {
+    char const* what;
+    CLine ln;
+    double a, b, c, d;
+  };
+  std::vector<Case> const cases = {
+      {"line in the plane's directions", CLine(XYZ(1, 2, 3), CVector(1, 0, 0)), 0, 1, 0, -2},
+      {"oblique line", CLine(XYZ(0, 0, 0), CVector(1, 1, 1)), -kSqrtHalf, kSqrtHalf, 0, 0},
+      // Along the normal: the perpendicular that GetPerpLn gives on the Z direction.
+      {"line along the normal", CLine(XYZ(1, 2, 3), CVector(0, 0, -1)), 0, -1, 0, 2},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPlane out(SentinelPt(), CVector(1, 0, 0));
+    EXPECT_EQ(kXY.GetPerpPln(c.ln, out), ERR_OK);
+    ExpectCoef(out, c.a, c.b, c.c, c.d);
+    EXPECT_TRUE(InStep(out));
+    EXPECT_EQ(kXY.IsPerp(out), ERR_YES);
+    EXPECT_EQ(out.IsOn(c.ln), ERR_YES);
+  }
+}
+
+TEST(CPlane, IntersectionWithALine) {
+  XYZ pt = SentinelPt();
+  EXPECT_EQ(kXY.GetInsctPt(CLine(XYZ(1, 1, 1), CVector(0, 0, 1)), pt), ERR_OK);
+  EXPECT_PT_NEAR(pt, XYZ(1, 1, 0));
+  EXPECT_EQ(CPlane(0, 0, 2, -4).GetInsctPt(CLine(XYZ(0, 0, 0), CVector(1, 1, 1)), pt), ERR_OK);
+  EXPECT_PT_NEAR(pt, XYZ(2, 2, 2));
+  EXPECT_EQ(CPlane(1, 1, 0, -2).GetInsctPt(CRay(XYZ(5, 0, 0), CVector(-1, 0, 0)), pt), ERR_OK);
+  EXPECT_PT_NEAR(pt, XYZ(2, 0, 0));
+
+  pt = SentinelPt();
+  EXPECT_EQ(kXY.GetInsctPt(CLine(XYZ(1, 1, 1), CVector(1, 0, 0)), pt), ERR_FAIL);  // parallel
+  EXPECT_EQ(kXY.GetInsctPt(CLine(XYZ(1, 1, 0), CVector(0, 1, 0)), pt), ERR_FAIL);  // in it
+  EXPECT_PT_EQ(pt, SentinelPt());
+}
+
+TEST(CPlane, IntersectionWithAPlane) {
+  CLine out;
+  EXPECT_EQ(kXY.GetInsctLn(CPlane(XYZ(1, 5, 5), CVector(1, 0, 0)), out), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(out), XYZ(1, 0, 0));
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+
+  // The base point is the point of the line nearest to this plane's point.
+  CPlane const shifted(XYZ(0, 7, 0), CVector(0, 0, 1));
+  EXPECT_EQ(shifted.GetInsctLn(CPlane(1, 0, 1, -4), out), ERR_OK);
+  EXPECT_PT_NEAR(PtOf(out), XYZ(4, 7, 0));
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+}
+
+TEST(CPlane, IntersectionWithAPlaneFailsWithoutTouchingTheOutput) {
+  // Parallel, coincident, and planes that pass the parallel test of their normals but whose
+  // auxiliary intersection fails (a degenerate plane; coefficients that disagree with the
+  // normal, as a stored record may hold): no line, and no success with a made-up point.
+  RecordingFiler reader;
+  reader.script = {D(0), D(0), D(0), D(1), D(0), D(0), D(0), D(0), D(1), D(-3)};
+  CPlane inconsistent;
+  inconsistent.Load(&reader);
+
+  std::vector<CPlane> const others = {CPlane(XYZ(0, 0, 3), CVector(0, 0, 1)),
+                                      CPlane(XYZ(4, 4, 0), CVector(0, 0, -1)),
+                                      CPlane(XYZ(1, 1, 1), CVector(0, 0, 0)), inconsistent};
+  for (CPlane const& other : others) {
+    CLine out(SentinelPt(), CVector(0, 1, 0));
+    EXPECT_EQ(kXY.GetInsctLn(other, out), ERR_FAIL);
+    EXPECT_PT_EQ(PtOf(out), SentinelPt());
+    EXPECT_PT_EQ(DirOf(out), CVector(0, 1, 0));
+  }
+}
+
+TEST(CPlane, ThroughRandomPoints) {
+  RandomGeometry random(42u);
+  for (int i = 0; i < 50; ++i) {
+    XYZ const p1 = random.Point();
+    XYZ const p2 = random.Point();
+    XYZ const p3 = random.Point();
+    CPlane const pl(p1, p2, p3);
+    EXPECT_TRUE(InStep(pl));
+    EXPECT_EQ(pl.IsOn(p1), ERR_YES);
+    EXPECT_EQ(pl.IsOn(p2), ERR_YES);
+    EXPECT_EQ(pl.IsOn(p3), ERR_YES);
+  }
+}
+
+TEST(CPlane, SaveWritesPointNormalAndStoredCoefficients) {
+  RecordingFiler filer;
+  EXPECT_EQ(CPlane(0, 0, 2, -4).Save(&filer), ERR_OK);
+  std::vector<FilerCall> const expected = {D(0), D(0), D(2), D(0), D(0),
+                                           D(1), D(0), D(0), D(1), D(-2)};
+  EXPECT_EQ(filer.calls, expected);
+
+  // Loading takes the coefficients as stored, even when they disagree with point and normal.
+  RecordingFiler reader;
+  reader.script = {D(1), D(2), D(3), D(0), D(0), D(1), D(0), D(1), D(0), D(-7)};
+  CPlane pl;
+  EXPECT_EQ(pl.Load(&reader), ERR_OK);
+  EXPECT_PT_EQ(PtOf(pl), XYZ(1, 2, 3));
+  EXPECT_PT_EQ(NormOf(pl), CVector(0, 0, 1));
+  ExpectCoef(pl, 0, 1, 0, -7);
+  EXPECT_EQ(pl.IsOn(XYZ(0, 7, 0)), ERR_YES);
+  EXPECT_TRUE(reader.script.empty());
+}
