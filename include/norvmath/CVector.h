@@ -38,6 +38,7 @@ public:
     m_Z = v.m_Z;
     return Norv::ERR_OK;
   }
+  /// Sets the three components. `ERR_OK`.
   Norv::ERR Set(double x, double y, double z) {
     m_X = x;
     m_Y = y;
@@ -175,7 +176,8 @@ public:
   Norv::ERR TransToWcPln(CMatrix const& m, CVector& out) const;
   /// Turns this vector by `ang` radians about `axis` (normalised; a too-short axis is passed on
   /// as it is), counter-clockwise seen from the tip of `axis`. `ang` must lie in [0, 2π] (both
-  /// ends accepted, no reduction, no snapping): outside it `ERR_FAIL` and no change; else `ERR_OK`.
+  /// ends accepted, no reduction, no snapping): outside it, or NaN, `ERR_FAIL` and no change;
+  /// else `ERR_OK`.
   Norv::ERR Rotate(double ang, CVector const& axis);
 
   /// `out` = the projection of this vector onto `pl`: the projection of its tip (x, y, z) minus

@@ -37,6 +37,7 @@ public:
   /// 1 → y; any other index (0 included) → x.
   double operator[](unsigned int i) const { return i == 1 ? m_Y : m_X; }
 
+  /// Sets x and y. `ERR_OK`.
   Norv::ERR Set(double x, double y) {
     m_X = x;
     m_Y = y;

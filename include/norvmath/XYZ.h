@@ -42,6 +42,7 @@ public:
   /// Copies x, y and z; w is not taken (the same as assigning the `XYZ` part). `ERR_OK`.
   Norv::ERR operator=(XYZW const& p);
 
+  /// Sets the three coordinates. `ERR_OK`.
   Norv::ERR Set(double x, double y, double z) {
     m_X = x;
     m_Y = y;

@@ -35,9 +35,12 @@ public:
     m_ParaType = type;
     return Norv::ERR_OK;
   }
+  /// The stored tag.
   Math::SYM GetParaType() const { return m_ParaType; }
 
+  /// Sets the point. `ERR_OK`.
   Norv::ERR SetPt(XYZ const& p) { return m_Pt = p; }
+  /// `p` receives the point. `ERR_OK`.
   Norv::ERR GetPt(XYZ& p) const { return p = m_Pt; }
   /// Sets parameter value `index` (0 to 3). Any other index: `ERR_FAIL` and no change.
   Norv::ERR SetParaVal(int index, double value) {

@@ -49,7 +49,8 @@ Norv::ERR CVector::TransToWcPln(CMatrix const& m, CVector& out) const {
 }
 
 Norv::ERR CVector::Rotate(double ang, CVector const& axis) {
-  if (ang < 0.0 || ang > 2.0 * CMT::GetPI()) return Norv::ERR_FAIL;
+  // Written so that a NaN angle, which lies in no range, is refused too.
+  if (!(ang >= 0.0 && ang <= 2.0 * CMT::GetPI())) return Norv::ERR_FAIL;
   CLine const line(XYZ(), axis);
   CMatrix rotation;
   rotation.Rotate(ang, line);

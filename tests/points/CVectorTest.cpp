@@ -300,7 +300,7 @@ TEST(CVector, RotateAcceptsOnlyAnglesOfOneTurn) {
   CVector v(1, 0, 0);
   EXPECT_EQ(v.Rotate(pi / 2, CVector(0, 0, 5)), ERR_OK);
   EXPECT_COORDS_NEAR(v, 0.0, 1.0, 0.0);
-  for (double bad : {-0.1, Below(0.0), 7.0, Above(2 * pi)}) {
+  for (double bad : {-0.1, Below(0.0), 7.0, Above(2 * pi), std::nan("")}) {
     CVector w(1, 0, 0);
     EXPECT_EQ(w.Rotate(bad, CVector(0, 0, 1)), ERR_FAIL) << bad;
     EXPECT_COORDS_EQ(w, 1.0, 0.0, 0.0);
