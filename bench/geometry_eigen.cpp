@@ -115,8 +115,8 @@ void BatchBenchmark(benchmark::State& state) {
 int Register() {
   Data& d = D();
   char const* lib = "eigen";
-  Add("PointTrans", lib, [&d](int i) -> Vec3 { return d.affs[i] * d.pts[i]; });
-  Add("VecTrans", lib, [&d](int i) -> Vec3 { return d.affs[i].linear() * d.vecs[i]; });
+  Add("PointTrans", lib, [&d](int i) -> Vec3 { return d.affs[Mover(i)] * d.pts[i]; });
+  Add("VecTrans", lib, [&d](int i) -> Vec3 { return d.affs[Mover(i)].linear() * d.vecs[i]; });
   Add("MatProduct", lib, [&d](int i) -> Eigen::Matrix4d { return d.mats[J(i)] * d.mats[i]; });
   Add("Determinant", lib, [&d](int i) { return d.mats[i].determinant(); });
   Add("Inverse", lib, [&d](int i) -> Eigen::Matrix4d { return d.mats[i].inverse(); });
@@ -138,8 +138,8 @@ int Register() {
     return b;
   });
   Add("BoxOverlap", lib, [&d](int i) { return d.boxes[i].intersects(d.boxes[J(i)]); });
-  Add("FrameIn", lib, [&d](int i) -> Vec3 { return d.inverses[i] * d.pts[i]; });
-  Add("FrameOut", lib, [&d](int i) -> Vec3 { return d.frames[i] * d.pts[i]; });
+  Add("FrameIn", lib, [&d](int i) -> Vec3 { return d.inverses[Mover(i)] * d.pts[i]; });
+  Add("FrameOut", lib, [&d](int i) -> Vec3 { return d.frames[Mover(i)] * d.pts[i]; });
 
   benchmark::RegisterBenchmark("PointTransBatch/eigen", BatchBenchmark);
   AddCheck("PointTransBatch", lib, kInputs, 1e-9, [](int i) {

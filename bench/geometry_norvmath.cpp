@@ -170,12 +170,12 @@ void BatchBenchmark(benchmark::State& state) {
 void RegisterMatrix(Data& d, char const* lib) {
   Add("PointTrans", lib, [&d](int i) {
     XYZ p = d.pts[i];
-    d.mats[i].Trans(p);
+    d.mats[Mover(i)].Trans(p);
     return p;
   });
   Add("VecTrans", lib, [&d](int i) {
     CVector v = d.vecs[i];
-    d.mats[i].Trans(v);
+    d.mats[Mover(i)].Trans(v);
     return v;
   });
   // norvmath composes left to right: a * b is a, then b.
@@ -253,12 +253,12 @@ int Register() {
 #ifdef NORVMATH_BENCH_COORD
   Add("FrameIn", lib, [&d](int i) {
     XYZ q;
-    d.frames[i].WCSToUCS(d.pts[i], q);
+    d.frames[Mover(i)].WCSToUCS(d.pts[i], q);
     return q;
   });
   Add("FrameOut", lib, [&d](int i) {
     XYZ q;
-    d.frames[i].UCSToWCS(d.pts[i], q);
+    d.frames[Mover(i)].UCSToWCS(d.pts[i], q);
     return q;
   });
 #endif

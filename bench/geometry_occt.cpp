@@ -116,8 +116,8 @@ void BatchBenchmark(benchmark::State& state) {
 int Register() {
   Data& d = D();
   char const* lib = "occt";
-  Add("PointTrans", lib, [&d](int i) { return d.pts[i].Transformed(d.trsfs[i]); });
-  Add("VecTrans", lib, [&d](int i) { return d.vecs[i].Transformed(d.trsfs[i]); });
+  Add("PointTrans", lib, [&d](int i) { return d.pts[i].Transformed(d.trsfs[Mover(i)]); });
+  Add("VecTrans", lib, [&d](int i) { return d.vecs[i].Transformed(d.trsfs[Mover(i)]); });
   // gp_Trsf composes as a.Multiplied(b) = a after b.
   Add("MatProduct", lib, [&d](int i) { return d.trsfs[J(i)].Multiplied(d.trsfs[i]); });
   // gp_Trsf is affine: its 4x4 determinant is that of its 3x3 part.
@@ -136,8 +136,8 @@ int Register() {
     return b;
   });
   Add("BoxOverlap", lib, [&d](int i) { return !d.boxes[i].IsOut(d.boxes[J(i)]); });
-  Add("FrameIn", lib, [&d](int i) { return d.pts[i].Transformed(d.toLocal[i]); });
-  Add("FrameOut", lib, [&d](int i) { return d.pts[i].Transformed(d.toWorld[i]); });
+  Add("FrameIn", lib, [&d](int i) { return d.pts[i].Transformed(d.toLocal[Mover(i)]); });
+  Add("FrameOut", lib, [&d](int i) { return d.pts[i].Transformed(d.toWorld[Mover(i)]); });
 
   benchmark::RegisterBenchmark("PointTransBatch/occt", BatchBenchmark);
   AddCheck("PointTransBatch", lib, kInputs, 1e-9, [](int i) {

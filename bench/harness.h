@@ -46,6 +46,13 @@ void AddCheck(std::string op, std::string lib, int count, double tol,
 /// enough that neither the branch predictor nor the compiler can learn one input.
 constexpr int kInputs = 1024;
 
+/// The matrix or frame that moves input i. A host moves many points by few matrices, so the
+/// benchmarks that apply a matrix cycle through 16 of them (in the L1 cache for every library)
+/// while the points run through all kInputs: the arithmetic and the calls are timed, not the
+/// size of the objects that hold a matrix.
+constexpr int kMovers = 16;
+inline int Mover(int i) { return i & (kMovers - 1); }
+
 /// Registers the benchmark "op/lib" that times `f(i)` over the inputs in turn, its result
 /// consumed by DoNotOptimize, and the check that compares `f(i)` with the other libraries'.
 template <class F>

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Turns the JSON output of the norvmath benchmarks into the table of ratios norvmath / peer.
+
+Reads the medians of one run (Google Benchmark, --benchmark_report_aggregates_only) and prints
+Markdown: the time of each library, the ratio and whether the goal of the operation is met.
+Standard library only.
+"""
+import json
+import math
+import sys
+
+LIBS = ("eigen", "occt", "muparser")
+NAMES = {"eigen": "Eigen", "occt": "OCCT", "muparser": "muparser"}
+
+GEOMETRY = [
+    ("PointTrans", "point moved by a matrix"),
+    ("VecTrans", "vector moved by a matrix"),
+    ("PointTransBatch", "10^6 points moved, per call in a loop (Eigen: one batch expression)"),
+    ("MatProduct", "matrix product"),
+    ("Determinant", "determinant"),
+    ("Inverse", "inverse"),
+    ("Normalise", "vector normalisation"),
+    ("Cross", "cross product"),
+    ("Dot", "dot product"),
+    ("DistPtLine", "distance from a point to a line"),
+    ("FootPerp", "foot of the perpendicular"),
+    ("LinePlaneInsct", "line-plane intersection"),
+    ("Plane3Pts", "plane through three points"),
+    ("BoxUnion", "box union"),
+    ("BoxOverlap", "box overlap"),
+    ("FrameIn", "point into a frame (world to local)"),
+    ("FrameOut", "point out of a frame (local to world)"),
+]
+GOAL = {"Inverse": 1.5}  # every other geometric operation: 1.0
+ONE_SHOT_GOAL = 1 / 20
+LOOKUP_GOAL = 1.5
+SLOPE_GOAL = 1.1
+
+
+def load(paths):
+    """{(op, lib, arg): median cpu time in ns}, op and arg from the name 'op/lib[/arg]'."""
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+    times = {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            if "error_occurred" in b and b["error_occurred"]:
+                continue
+            parts = b.get("run_name", b["name"]).split("/")
+            at = next(i for i, p in enumerate(parts) if p.startswith("norvmath") or p in LIBS)
+            key = ("/".join(parts[:at]), parts[at], "/".join(parts[at + 1:]))
+            times[key] = b["cpu_time"] * scale[b["time_unit"]]
+    return times
+
+
+def ns(t):
+    if t is None:
+        return "-"
+    if t >= 1e6:
+        return f"{t / 1e6:.2f} ms"
+    if t >= 1e3:
+        return f"{t / 1e3:.2f} us"
+    return f"{t:.2f} ns"
+
+
+def ratio(a, b):
+    return None if a is None or b is None else a / b
+
+
+def fmt(r):
+    return "-" if r is None else f"{r:.3f}"
+
+
+def verdict(values, goal):
+    values = [v for v in values if v is not None]
+    if not values:
+        return "-"
+    return "ok" if max(values) <= goal else "MISS"
+
+
+def geometry(t, out):
+    out.append("### Geometry (goal: ratio at most 1.0; inverse at most 1.5)\n")
+    out.append("| operation | norvmath | Eigen | ratio | OCCT | ratio | goal |")
+    out.append("|---|---:|---:|---:|---:|---:|---|")
+    variants = sorted({lib for (_, lib, _) in t if lib.startswith("norvmath")})
+    for op, text in GEOMETRY:
+        for v in variants:
+            n = t.get((op, v, ""))
+            if n is None:
+                continue
+            e, o = t.get((op, "eigen", "")), t.get((op, "occt", ""))
+            re, ro = ratio(n, e), ratio(n, o)
+            label = text if v == "norvmath" else f"{text} [{v.split('_', 1)[1]}]"
+            goal = GOAL.get(op, 1.0)
+            out.append(f"| {label} | {ns(n)} | {ns(e)} | {fmt(re)} | {ns(o)} | {fmt(ro)} | "
+                       f"{verdict([re, ro], goal)} |")
+    out.append("")
+
+
+def expressions(t, out):
+    ids = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("OneShot/")})
+    out.append("### Expressions, radian mode (one-shot goal: ratio at most 0.05)\n")
+    out.append("norvmath has no compiled form: every evaluation reads the text, so its repeated "
+               "figure is its one-shot one; muparser's repeated figure evaluates its bytecode.\n")
+    out.append("| expr | norvmath | muparser parse+eval | ratio | goal | muparser eval | "
+               "ratio repeated |")
+    out.append("|---|---:|---:|---:|---|---:|---:|")
+    for i in ids:
+        n = t.get((f"OneShot/{i}", "norvmath", ""))
+        m = t.get((f"OneShot/{i}", "muparser", ""))
+        r = t.get((f"Repeated/{i}", "muparser", ""))
+        one = ratio(n, m)
+        out.append(f"| {i} | {ns(n)} | {ns(m)} | {fmt(one)} | {verdict([one], ONE_SHOT_GOAL)} | "
+                   f"{ns(r)} | {fmt(ratio(n, r))} |")
+    out.append("")
+    conds = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("Cond/")})
+    if conds:
+        out.append("### Conditions (IsBoolTrue beside muparser parse+eval)\n")
+        out.append("| cond | norvmath | muparser | ratio |")
+        out.append("|---|---:|---:|---:|")
+        for c in conds:
+            n, m = t.get((f"Cond/{c}", "norvmath", "")), t.get((f"Cond/{c}", "muparser", ""))
+            out.append(f"| {c} | {ns(n)} | {ns(m)} | {fmt(ratio(n, m))} |")
+        out.append("")
+
+
+def tables(t, out):
+    sizes = sorted({int(a) for (op, _, a) in t if op == "VarLookup" and a})
+    if sizes:
+        base = t.get(("VarLookup", "norvmath", str(sizes[0])))
+        out.append("### Variable lookup (goal: the largest table within 1.5 times the smallest)\n")
+        out.append(f"| variables | norvmath | vs {sizes[0]} variables | muparser | ratio |")
+        out.append("|---:|---:|---:|---:|---:|")
+        for n in sizes:
+            a = t.get(("VarLookup", "norvmath", str(n)))
+            m = t.get(("VarLookup", "muparser", str(n)))
+            out.append(f"| {n} | {ns(a)} | {fmt(ratio(a, base))} | {ns(m)} | {fmt(ratio(a, m))} |")
+        grow = ratio(t.get(("VarLookup", "norvmath", str(sizes[-1]))), base)
+        out.append(f"\nlargest / smallest: {fmt(grow)} (goal {LOOKUP_GOAL}): "
+                   f"{verdict([grow], LOOKUP_GOAL)}\n")
+    sizes = sorted({int(a) for (op, _, a) in t if op == "UpdateSlaveVar" and a})
+    if sizes:
+        out.append("### UpdateSlaveVar (goal: linear in the number of dependent variables)\n")
+        out.append("| variables | norvmath | per variable | muparser, one text each | ratio |")
+        out.append("|---:|---:|---:|---:|---:|")
+        for n in sizes:
+            a = t.get(("UpdateSlaveVar", "norvmath", str(n)))
+            m = t.get(("UpdateSlaveVar", "muparser", str(n)))
+            out.append(f"| {n} | {ns(a)} | {ns(a / n if a else None)} | {ns(m)} | "
+                       f"{fmt(ratio(a, m))} |")
+        lo = t.get(("UpdateSlaveVar", "norvmath", str(sizes[0])))
+        hi = t.get(("UpdateSlaveVar", "norvmath", str(sizes[-1])))
+        if lo and hi and sizes[-1] > sizes[0]:
+            slope = math.log(hi / lo) / math.log(sizes[-1] / sizes[0])
+            out.append(f"\nlog-log slope {sizes[0]} to {sizes[-1]}: {slope:.3f} (1 is linear, 2 "
+                       f"quadratic; goal at most {SLOPE_GOAL}): {verdict([slope], SLOPE_GOAL)}\n")
+
+
+def main(paths):
+    t = load(paths)
+    out = []
+    geometry(t, out)
+    expressions(t, out)
+    tables(t, out)
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: report.py RESULT.json...")
+    main(sys.argv[1:])
