@@ -150,4 +150,8 @@ public:
   double m_Z;
 };
 
+// The conversions between points and vectors are inline and defined with CVector; including it
+// here lets a file that includes only this header use them.
+#include <norvmath/CVector.h>
+
 #endif
