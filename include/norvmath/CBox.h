@@ -23,16 +23,25 @@ class CVector;
 class NORVMATH_EXPORT CBox {
 public:
   /// The empty box, from the current infinite value.
-  CBox();
+  CBox() { Init(); }
   /// The box spanned by two points, whatever their order: component-wise maximum and minimum.
   CBox(XYZ const& p, XYZ const& q);
-  CBox(CBox const& b);
-  ~CBox();
+  CBox(CBox const& b) : m_MaxPos(b.m_MaxPos), m_MinPos(b.m_MinPos) {}
+  ~CBox() {}
   /// Copies both corners. `ERR_OK`.
-  Norv::ERR operator=(CBox const& b);
+  Norv::ERR operator=(CBox const& b) {
+    m_MaxPos = b.m_MaxPos;
+    m_MinPos = b.m_MinPos;
+    return Norv::ERR_OK;
+  }
 
   /// Makes the box empty again with the current infinite value. `ERR_OK`.
-  Norv::ERR Init();
+  Norv::ERR Init() {
+    double const inf = CMT::GetInfinite();
+    m_MaxPos.Set(-inf, -inf, -inf);
+    m_MinPos.Set(inf, inf, inf);
+    return Norv::ERR_OK;
+  }
   /// `ERR_OK` when on some axis the minimum exceeds the maximum (strictly), else `ERR_YES`.
   /// A box of a single point is legal; the empty box is not.
   Norv::ERR IsLegal() const;
@@ -67,12 +76,8 @@ public:
   /// Grows the box to hold p. On each axis the maximum and the minimum are compared separately,
   /// so the first point added to an empty box becomes both corners. `ERR_OK`.
   Norv::ERR Union(XYZ const& p) {
-    if (p.m_X > m_MaxPos.m_X) m_MaxPos.m_X = p.m_X;
-    if (p.m_X < m_MinPos.m_X) m_MinPos.m_X = p.m_X;
-    if (p.m_Y > m_MaxPos.m_Y) m_MaxPos.m_Y = p.m_Y;
-    if (p.m_Y < m_MinPos.m_Y) m_MinPos.m_Y = p.m_Y;
-    if (p.m_Z > m_MaxPos.m_Z) m_MaxPos.m_Z = p.m_Z;
-    if (p.m_Z < m_MinPos.m_Z) m_MinPos.m_Z = p.m_Z;
+    GrowMax(m_MaxPos, p);
+    GrowMin(m_MinPos, p);
     return Norv::ERR_OK;
   }
   /// `Union` with each of the n points in order; nothing when n <= 0. `pts` must hold n points.
@@ -83,12 +88,8 @@ public:
   /// Component-wise maximum of the maxima and minimum of the minima. b is not tested for
   /// legality, so an empty b changes nothing. `ERR_OK`.
   Norv::ERR Union(CBox const& b) {
-    if (b.m_MaxPos.m_X > m_MaxPos.m_X) m_MaxPos.m_X = b.m_MaxPos.m_X;
-    if (b.m_MaxPos.m_Y > m_MaxPos.m_Y) m_MaxPos.m_Y = b.m_MaxPos.m_Y;
-    if (b.m_MaxPos.m_Z > m_MaxPos.m_Z) m_MaxPos.m_Z = b.m_MaxPos.m_Z;
-    if (b.m_MinPos.m_X < m_MinPos.m_X) m_MinPos.m_X = b.m_MinPos.m_X;
-    if (b.m_MinPos.m_Y < m_MinPos.m_Y) m_MinPos.m_Y = b.m_MinPos.m_Y;
-    if (b.m_MinPos.m_Z < m_MinPos.m_Z) m_MinPos.m_Z = b.m_MinPos.m_Z;
+    GrowMax(m_MaxPos, b.m_MaxPos);
+    GrowMin(m_MinPos, b.m_MinPos);
     return Norv::ERR_OK;
   }
 
@@ -135,6 +136,19 @@ public:
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
+  /// Each coordinate of corner that p exceeds takes p's value (written as a selection, so that it
+  /// compiles to a branch-free maximum).
+  static void GrowMax(XYZ& corner, XYZ const& p) {
+    corner.m_X = p.m_X > corner.m_X ? p.m_X : corner.m_X;
+    corner.m_Y = p.m_Y > corner.m_Y ? p.m_Y : corner.m_Y;
+    corner.m_Z = p.m_Z > corner.m_Z ? p.m_Z : corner.m_Z;
+  }
+  /// Each coordinate of corner that p is below takes p's value.
+  static void GrowMin(XYZ& corner, XYZ const& p) {
+    corner.m_X = p.m_X < corner.m_X ? p.m_X : corner.m_X;
+    corner.m_Y = p.m_Y < corner.m_Y ? p.m_Y : corner.m_Y;
+    corner.m_Z = p.m_Z < corner.m_Z ? p.m_Z : corner.m_Z;
+  }
   /// Gap allowed between boxes that still count as overlapping.
   static double OverlapGap() {
     double const link = 1.1 * CMT::GetTol().GetLink();

@@ -112,13 +112,11 @@ public:
 
   /// q = the point p given in UCS, in world coordinates. p and q may be the same object.
   Norv::ERR UCSToWCS(XYZ const& p, XYZ& q) const {
-    q = p;
-    return m_PosMat.Trans(q);
+    return m_PosMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
   }
   /// q = the world point p in UCS coordinates. p and q may be the same object.
   Norv::ERR WCSToUCS(XYZ const& p, XYZ& q) const {
-    q = p;
-    return m_InvrsMat.Trans(q);
+    return m_InvrsMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
   }
   /// w = v.x·X + v.y·Y + v.z·Z with the UCS axes: no translation, no normalisation.
   Norv::ERR UCSToWCS(CVector const& v, CVector& w) const {

@@ -39,26 +39,7 @@ void ProjectCorners(CLine const& axis, CVector const& unit, XYZ const& hi, XYZ c
 
 }  // namespace
 
-CBox::CBox() { Init(); }
-
 CBox::CBox(XYZ const& p, XYZ const& q) { SpanCorners(p, q, m_MaxPos, m_MinPos); }
-
-CBox::CBox(CBox const& b) : m_MaxPos(b.m_MaxPos), m_MinPos(b.m_MinPos) {}
-
-CBox::~CBox() = default;
-
-Norv::ERR CBox::operator=(CBox const& b) {
-  m_MaxPos = b.m_MaxPos;
-  m_MinPos = b.m_MinPos;
-  return Norv::ERR_OK;
-}
-
-Norv::ERR CBox::Init() {
-  double const inf = CMT::GetInfinite();
-  m_MaxPos.Set(-inf, -inf, -inf);
-  m_MinPos.Set(inf, inf, inf);
-  return Norv::ERR_OK;
-}
 
 Norv::ERR CBox::IsLegal() const {
   bool const inverted = m_MinPos.m_X > m_MaxPos.m_X || m_MinPos.m_Y > m_MaxPos.m_Y ||
