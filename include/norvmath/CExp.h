@@ -139,42 +139,45 @@ private:
     std::int64_t slot;  ///< `m_FrontSlot` + 0-based position; `kEmptySlot` when unused.
   };
 
+  // Private operations are hidden, so that calls inside the library are direct calls.
+
   // Tokens.
-  bool GetToken();
-  void ReadRun(std::size_t length);
+  NORVMATH_NO_EXPORT bool GetToken();
+  NORVMATH_NO_EXPORT void ReadRun(std::size_t length);
   void PutBack() { m_Pos = m_TokenStart; }
-  double TokenNumber() const;
+  NORVMATH_NO_EXPORT double TokenNumber() const;
 
   // Grammar.
-  bool Level1(double* result);
-  bool Level2(double* result);
-  bool Level3(double* result);
-  bool Level4(double* result);
-  bool Level5(double* value);
-  bool Level6(double* result);
-  bool Level7(double* result);
-  bool Primitive(double* result);
-  bool Nested(double* result);
-  bool ReadArguments(double* args, int* count);
-  bool ApplyFunction(Function const& fn, int count, double const* args, double* result);
-  bool Arith(char op, double* left, double* right);
-  static void Unary(char op, double* value);
-  bool Fail(int code);
-  void Error();
+  NORVMATH_NO_EXPORT bool Level1(double* result);
+  NORVMATH_NO_EXPORT bool Level2(double* result);
+  NORVMATH_NO_EXPORT bool Level3(double* result);
+  NORVMATH_NO_EXPORT bool Level4(double* result);
+  NORVMATH_NO_EXPORT bool Level5(double* value);
+  NORVMATH_NO_EXPORT bool Level6(double* result);
+  NORVMATH_NO_EXPORT bool Level7(double* result);
+  NORVMATH_NO_EXPORT bool Primitive(double* result);
+  NORVMATH_NO_EXPORT bool Nested(double* result);
+  NORVMATH_NO_EXPORT bool ReadArguments(double* args, int* count);
+  NORVMATH_NO_EXPORT bool ApplyFunction(Function const& fn, int count, double const* args,
+                                        double* result);
+  NORVMATH_NO_EXPORT bool Arith(char op, double* left, double* right);
+  NORVMATH_NO_EXPORT static void Unary(char op, double* value);
+  NORVMATH_NO_EXPORT bool Fail(int code);
+  NORVMATH_NO_EXPORT void Error();
 
   // Tables.
-  int GetFunIndex(char const* name, std::size_t length) const;
-  int GetVarIndex(char const* name, std::size_t length);
-  void IndexVariable(std::size_t position, bool first);
-  void RebuildIndex();
-  void GrowIndex();
+  NORVMATH_NO_EXPORT Function* FindFunction(char const* name, std::size_t length) const;
+  NORVMATH_NO_EXPORT _table* FindVariable(char const* name, std::size_t length);
+  NORVMATH_NO_EXPORT void IndexVariable(std::size_t position, bool first);
+  NORVMATH_NO_EXPORT void RebuildIndex();
+  NORVMATH_NO_EXPORT void GrowIndex();
 
   // Conditions.
-  bool IsSingleBoolTrue(char* cond);
-  bool Refuse();
+  NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond);
+  NORVMATH_NO_EXPORT bool Refuse();
 
-  static double sign(double x);
-  static double pi(double x);
+  NORVMATH_NO_EXPORT static double sign(double x);
+  NORVMATH_NO_EXPORT static double pi(double x);
 
   static constexpr std::int64_t kEmptySlot = INT64_MIN;
 
@@ -190,7 +193,8 @@ private:
   // Working state of one evaluation.
   char const* m_TokenStart;
   std::size_t m_TokenLen;
-  int m_TokenIndex;  ///< 1-based table position of a function or variable token.
+  Function* m_TokenFunc;  ///< The record a function token names.
+  _table* m_TokenVar;     ///< The record a variable token names.
   int m_Depth;
 
   // Name index of the variable table (exact while m_IndexGeneration equals the shared counter).

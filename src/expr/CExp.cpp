@@ -40,7 +40,8 @@ CExp::CExp()
       m_ErrorFunc(nullptr),
       m_TokenStart(nullptr),
       m_TokenLen(0),
-      m_TokenIndex(0),
+      m_TokenFunc(nullptr),
+      m_TokenVar(nullptr),
       m_Depth(0),
       m_Shared(std::make_shared<SharedNames>()),
       m_IndexCount(0),
@@ -99,16 +100,17 @@ void CExp::Init() {
   m_IndexGeneration = m_Shared->generation;
 }
 
-int CExp::GetFunIndex(char const* name, std::size_t length) const {
+CExp::Function* CExp::FindFunction(char const* name, std::size_t length) const {
   // The function table is short (the built-ins and a few host functions), so a scan that
   // rejects on length first costs less than hashing the name.
   for (std::size_t i = 0; i < m_FuncList.size(); ++i) {
-    std::string const& candidate = m_FuncList[i]->name;
-    if (candidate.size() == length && norvexpr::EqualIgnoringCase(candidate.data(), name, length)) {
-      return static_cast<int>(i + 1);
+    Function* const candidate = m_FuncList[i].get();
+    if (candidate->name.size() == length &&
+        norvexpr::EqualIgnoringCase(candidate->name.data(), name, length)) {
+      return candidate;
     }
   }
-  return 0;
+  return nullptr;
 }
 
 // --- Variables -------------------------------------------------------------------------------
@@ -153,19 +155,18 @@ int CExp::GetVarCount() const { return static_cast<int>(m_VarList.size()); }
 // slot; names are compared on the records themselves, which keeps the index valid for as long
 // as no record is renamed.
 
-int CExp::GetVarIndex(char const* name, std::size_t length) {
+CExp::_table* CExp::FindVariable(char const* name, std::size_t length) {
   if (m_IndexGeneration != m_Shared->generation) RebuildIndex();
-  if (m_Index.empty()) return 0;
+  if (m_Index.empty()) return nullptr;
   std::uint64_t const hash = norvexpr::HashName(name, length);
   std::size_t const mask = m_Index.size() - 1;
   for (std::size_t cell = static_cast<std::size_t>(hash) & mask;; cell = (cell + 1) & mask) {
     NameCell const& entry = m_Index[cell];
-    if (entry.slot == kEmptySlot) return 0;
+    if (entry.slot == kEmptySlot) return nullptr;
     if (entry.hash != hash) continue;
-    std::size_t const position = static_cast<std::size_t>(entry.slot - m_FrontSlot);
-    std::string const& candidate = m_VarList[position]->name;
-    if (candidate.size() == length && std::memcmp(candidate.data(), name, length) == 0) {
-      return static_cast<int>(position + 1);
+    _table* const candidate = m_VarList[static_cast<std::size_t>(entry.slot - m_FrontSlot)].get();
+    if (candidate->name.size() == length && std::memcmp(candidate->name.data(), name, length) == 0) {
+      return candidate;
     }
   }
 }

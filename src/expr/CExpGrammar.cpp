@@ -30,18 +30,29 @@ Checked Classify(std::string const& name) {
     char const* name;
     Checked kind;
   };
-  static Entry const kEntries[] = {{"sqrt", Checked::kSqrt},      {"tan", Checked::kTan},
-                                   {"sin", Checked::kSin},        {"cos", Checked::kCos},
-                                   {"asin", Checked::kArcSinCos}, {"acos", Checked::kArcSinCos},
-                                   {"atan", Checked::kArcTan},    {"log", Checked::kLog},
-                                   {"log10", Checked::kLog},      {"pow", Checked::kPow}};
-  for (Entry const& entry : kEntries) {
-    if (name.size() == std::strlen(entry.name) &&
-        norvexpr::EqualIgnoringCase(name.data(), entry.name, name.size())) {
-      return entry.kind;
+  static Entry const kShort[] = {{"tan", Checked::kTan}, {"sin", Checked::kSin},
+                                 {"cos", Checked::kCos}, {"log", Checked::kLog},
+                                 {"pow", Checked::kPow}};
+  static Entry const kLong[] = {{"sqrt", Checked::kSqrt},
+                                {"asin", Checked::kArcSinCos},
+                                {"acos", Checked::kArcSinCos},
+                                {"atan", Checked::kArcTan}};
+  auto find = [&name](auto const& entries) {
+    for (Entry const& entry : entries) {
+      if (norvexpr::EqualIgnoringCase(name.data(), entry.name, name.size())) return entry.kind;
     }
+    return Checked::kNone;
+  };
+  switch (name.size()) {
+    case 3:
+      return find(kShort);
+    case 4:
+      return find(kLong);
+    case 5:
+      return norvexpr::EqualIgnoringCase(name.data(), "log10", 5) ? Checked::kLog : Checked::kNone;
+    default:
+      return Checked::kNone;
   }
-  return Checked::kNone;
 }
 
 /// Tangent poles at ±90° and ±270° (±π/2, ±3π/2), compared on the angle as written.
@@ -116,11 +127,11 @@ bool CExp::GetToken() {
   }
   if (Is(c, norvexpr::kNameStart)) {
     ReadRun(0);
-    if ((m_TokenIndex = GetFunIndex(m_Token, m_TokenLen)) != 0) {
+    if ((m_TokenFunc = FindFunction(m_Token, m_TokenLen)) != nullptr) {
       m_TokenType = kFunction;
       return true;
     }
-    if ((m_TokenIndex = GetVarIndex(m_Token, m_TokenLen)) != 0) {
+    if ((m_TokenVar = FindVariable(m_Token, m_TokenLen)) != nullptr) {
       m_TokenType = kVariable;
       return true;
     }
@@ -155,20 +166,20 @@ bool CExp::Level1(double* result) {
   char kept[sizeof m_Token];
   std::memcpy(kept, m_Token, m_TokenLen + 1);
   std::size_t const keptLength = m_TokenLen;
-  int const target = m_TokenIndex;
+  _table* const target = m_TokenVar;
   char const* const keptStart = m_TokenStart;
   if (!GetToken()) return Fail(2);
   if (m_TokenType == kDelimiter && m_Token[0] == '=') {
     if (!GetToken()) return Fail(2);
     if (!Level2(result)) return false;
-    m_VarList[static_cast<std::size_t>(target) - 1]->value = *result;
+    target->value = *result;
     return true;
   }
   PutBack();
   std::memcpy(m_Token, kept, keptLength + 1);
   m_TokenLen = keptLength;
   m_TokenType = kVariable;
-  m_TokenIndex = target;
+  m_TokenVar = target;
   m_TokenStart = keptStart;
   return Level2(result);
 }
@@ -218,7 +229,7 @@ bool CExp::Level5(double* value) {
 
 bool CExp::Level6(double* result) {
   if (m_TokenType != kFunction) return Level7(result);
-  Function const& function = *m_FuncList[static_cast<std::size_t>(m_TokenIndex) - 1];
+  Function const& function = *m_TokenFunc;
   if (!GetToken()) return Fail(2);
   if (m_TokenType != kDelimiter || m_Token[0] != '(') return Fail(3);
   if (!GetToken()) return Fail(2);
@@ -321,7 +332,7 @@ bool CExp::Primitive(double* result) {
       *result = TokenNumber();
       return GetToken();
     case kVariable:
-      *result = m_VarList[static_cast<std::size_t>(m_TokenIndex) - 1]->value;
+      *result = m_TokenVar->value;
       return GetToken();
     default:
       return false;
