@@ -87,7 +87,13 @@ public:
   virtual Norv::ERR GetPerpPt(XYZ const& p, XYZ& foot) const {
     double dist = 0.0;
     GetDistToPt(p, dist);
-    foot = dist <= CMT::GetTol().GetDist() ? p : CarrierFoot(p);
+    if (dist <= CMT::GetTol().GetDist()) {
+      foot.m_X = p.m_X;
+      foot.m_Y = p.m_Y;
+      foot.m_Z = p.m_Z;
+    } else {
+      SetCarrierFoot(p, foot);
+    }
     return Norv::ERR_OK;
   }
 
@@ -165,11 +171,14 @@ protected:
     double const t = vx * m_Dir.m_X + vy * m_Dir.m_Y + vz * m_Dir.m_Z;
     return std::sqrt(std::fabs((vx * vx + vy * vy + vz * vz) - t * t));
   }
-  /// Foot of the perpendicular from `p` on the carrier line: m_Pt + ((p − m_Pt) · m_Dir) m_Dir.
-  XYZ CarrierFoot(XYZ const& p) const {
+  /// `foot` = the foot of the perpendicular from `p` on the carrier line,
+  /// m_Pt + ((p − m_Pt) · m_Dir) m_Dir. `p` may be `foot`.
+  void SetCarrierFoot(XYZ const& p, XYZ& foot) const {
     double const t = (p.m_X - m_Pt.m_X) * m_Dir.m_X + (p.m_Y - m_Pt.m_Y) * m_Dir.m_Y +
                      (p.m_Z - m_Pt.m_Z) * m_Dir.m_Z;
-    return XYZ(m_Pt.m_X + t * m_Dir.m_X, m_Pt.m_Y + t * m_Dir.m_Y, m_Pt.m_Z + t * m_Dir.m_Z);
+    foot.m_X = m_Pt.m_X + t * m_Dir.m_X;
+    foot.m_Y = m_Pt.m_Y + t * m_Dir.m_Y;
+    foot.m_Z = m_Pt.m_Z + t * m_Dir.m_Z;
   }
 
   XYZ m_Pt;        ///< Base point: any point of the line (the start of a ray).

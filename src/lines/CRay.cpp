@@ -46,7 +46,7 @@ Norv::ERR CRay::GetPerpPt(XYZ const& p, XYZ& foot) const {
     return Norv::ERR_YES;
   }
   if (IsBehind(m_Pt, m_Dir, p)) return Norv::ERR_FAIL;
-  foot = CarrierFoot(p);
+  SetCarrierFoot(p, foot);
   return Norv::ERR_OK;
 }
 
