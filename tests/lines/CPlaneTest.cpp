@@ -97,6 +97,13 @@ TEST(CPlane, ConstructorsKeepBothRepresentationsInStep) {
        CVector(0, 0, 1)},
       {"two equal points", CPlane(XYZ(5, 6, 7), XYZ(5, 6, 7), XYZ(1, 0, 0)), XYZ(0, 0, 0),
        CVector(0, 0, 1)},
+      // Sides 5e-7 rad apart: collinear by the angular test, though p3 is 5e-5 off the line.
+      {"nearly collinear points", CPlane(XYZ(1, 2, 3), XYZ(2, 2, 3), XYZ(101, 2, 3 + 5e-5)),
+       XYZ(0, 0, 0), CVector(0, 0, 1)},
+      // Not collinear by angle, but p3 lies within the tolerance of the line p1 p2.
+      {"third point next to the line",
+       CPlane(XYZ(5, 5, 5), XYZ(6, 5, 5), XYZ(5 + 2e-6, 5, 5 + 9e-7)), XYZ(5, 5, 5),
+       CVector(0, 0, 1)},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);

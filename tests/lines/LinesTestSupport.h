@@ -53,7 +53,9 @@ inline XYZ SentinelPt() { return XYZ(-123.0, 456.0, -789.0); }
 class RandomGeometry {
 public:
   explicit RandomGeometry(unsigned seed) : m_Engine(seed) {}
-  double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_Engine); }
+  double Uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(m_Engine);
+  }
   XYZ Point() { return XYZ(Uniform(-50, 50), Uniform(-50, 50), Uniform(-50, 50)); }
   CVector Direction() {
     for (;;) {
