@@ -38,6 +38,9 @@
 /// 9 division or remainder by a divisor below 1e-8 in magnitude; 10 power with a zero base and a
 /// negative exponent, or a negative base and a non-integer exponent.
 ///
+/// A variable name is found through a hash index of first occurrences, at the same cost in a
+/// table of ten variables as in one of a hundred thousand; the short function table is scanned.
+///
 /// Copies share their variable and function records: a value assigned through one copy is seen
 /// through the other. One evaluator (or a set of copies) serves one evaluation at a time and is
 /// not re-entrant: a function in the table must not evaluate through the same evaluator.

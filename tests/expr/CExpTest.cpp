@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -427,6 +428,17 @@ TEST(CExp, CopiesShareRecords) {
   EXPECT_EQ(original.CalExp("y", &result), 2);
   EXPECT_EQ(copy.GetVarCount(), 2);
   EXPECT_EQ(original.GetVarCount(), 1);
+}
+
+TEST(CExp, RecordsOutliveTheEvaluatorThatMadeThem) {
+  auto maker = std::make_unique<CExp>();
+  maker->AddValueTable('v', "x", "", 3.0, true);
+  maker->AddFunc(&Twice, "twice");
+  CExp survivor(*maker);
+  maker.reset();
+  double result = 0;
+  ASSERT_EQ(survivor.CalExp("twice(x)", &result), 0);
+  EXPECT_EQ(result, 6.0);
 }
 
 TEST(CExp, RenamingThroughOneCopyIsSeenByAll) {
