@@ -193,17 +193,19 @@ public:
   /// Reads m_X, m_Y, m_Z straight into the members. `ERR_OK`.
   virtual Norv::ERR Load(CFiler* filer);
 
-  double m_X;
-  double m_Y;
-  double m_Z;
-
-private:
+  /// this · v = x·v.x + y·v.y + z·v.z, summed in that order (the value `GetDotProd` writes).
   double Dot(CVector const& v) const { return m_X * v.m_X + m_Y * v.m_Y + m_Z * v.m_Z; }
+  /// this × v, right-handed (the value `GetCrossProd` writes).
   CVector Cross(CVector const& v) const {
     return CVector(m_Y * v.m_Z - m_Z * v.m_Y, m_Z * v.m_X - m_X * v.m_Z,
                    m_X * v.m_Y - m_Y * v.m_X);
   }
+  /// |v| = √((x² + y²) + z²) (the value `GetLength` writes).
   double Length() const { return std::sqrt(m_X * m_X + m_Y * m_Y + m_Z * m_Z); }
+
+  double m_X;
+  double m_Y;
+  double m_Z;
 };
 
 // The point's conversions from and to a vector need both classes complete.
