@@ -14,12 +14,109 @@ namespace {
 double MathTol() { return CMT::GetTol().GetMath(); }
 double DistTol() { return CMT::GetTol().GetDist(); }
 
-/// 3×3 determinant of the rows (a1, a2, a3), (a4, a5, a6), (a7, a8, a9) by the rule of Sarrus, in
-/// the summation order of `CMT::GetDeterm` (inline here: the determinant and inverse are hot).
-inline double Det3(double a1, double a2, double a3, double a4, double a5, double a6, double a7,
-                   double a8, double a9) {
-  return ((((a2 * a6 * a7 + a1 * a5 * a9) + a3 * a4 * a8) - a1 * a6 * a8) - a2 * a4 * a9) -
-         a3 * a5 * a7;
+/// Determinant of a 4×4 array: cofactor expansion along row 0, each 3×3 minor (rows 1–3)
+/// expanded along its first row. The six 2×2 minors of rows 2–3 are shared by the four 3×3
+/// minors, so the terms of the rule of Sarrus are formed once each.
+inline double Det4(double const (&a)[4][4]) {
+  // s_jk = a[2][j]·a[3][k] − a[2][k]·a[3][j]
+  double const s01 = a[2][0] * a[3][1] - a[2][1] * a[3][0];
+  double const s02 = a[2][0] * a[3][2] - a[2][2] * a[3][0];
+  double const s03 = a[2][0] * a[3][3] - a[2][3] * a[3][0];
+  double const s12 = a[2][1] * a[3][2] - a[2][2] * a[3][1];
+  double const s13 = a[2][1] * a[3][3] - a[2][3] * a[3][1];
+  double const s23 = a[2][2] * a[3][3] - a[2][3] * a[3][2];
+  // m_j = the 3×3 minor without row 0 and column j.
+  double const m0 = (a[1][1] * s23 - a[1][2] * s13) + a[1][3] * s12;
+  double const m1 = (a[1][0] * s23 - a[1][2] * s03) + a[1][3] * s02;
+  double const m2 = (a[1][0] * s13 - a[1][1] * s03) + a[1][3] * s01;
+  double const m3 = (a[1][0] * s12 - a[1][1] * s02) + a[1][2] * s01;
+  return ((a[0][0] * m0 - a[0][1] * m1) + a[0][2] * m2) - a[0][3] * m3;
+}
+
+// The inverse is Gauss–Jordan elimination with partial pivoting on [A | I], done in two passes
+// that perform, element by element, the same operations in the same order:
+//  1. FactorColumn eliminates the left half column by column. Rows are addressed through
+//     `order`, so a pivot swap exchanges two indices. The pivot stays on the diagonal, the rest
+//     of the pivot row is divided by it, and each row below keeps its multiplier in column C.
+//  2. ApplyToIdentity replays those row operations on the right half. Kept with its columns
+//     permuted by `order`, the right half starts as the identity and stays lower triangular
+//     through the forward pass, so its structural zeros need no work.
+
+/// Column C of pass 1: the pivot is the first row from C down with the largest magnitude in
+/// column C (ties keep the earlier row). False when its magnitude is below pivotTol (strictly).
+template <int C>
+inline bool FactorColumn(double (&u)[4][4], int (&order)[4], double pivotTol) {
+  int p = C;
+  for (int r = C + 1; r < 4; ++r) {
+    if (std::fabs(u[order[r]][C]) > std::fabs(u[order[p]][C])) {
+      p = r;
+    }
+  }
+  if (std::fabs(u[order[p]][C]) < pivotTol) {
+    return false;
+  }
+  std::swap(order[p], order[C]);
+  double* const pivotRow = u[order[C]];
+  double const pivot = pivotRow[C];
+  for (int j = C + 1; j < 4; ++j) {
+    pivotRow[j] /= pivot;
+  }
+  for (int r = C + 1; r < 4; ++r) {
+    double* const row = u[order[r]];
+    double const f = row[C];
+    for (int j = C + 1; j < 4; ++j) {
+      row[j] -= f * pivotRow[j];
+    }
+  }
+  return true;
+}
+
+/// Pass 2: the right half of the elimination, written out element by element. On entry u holds
+/// the pivots on its diagonal (rows in `order`), the multipliers below it and the divided pivot
+/// rows above it; on exit inv holds the inverse.
+inline void ApplyToIdentity(double const (&u)[4][4], int const (&order)[4], double (&inv)[4][4]) {
+  double const* const q0 = u[order[0]];
+  double const* const q1 = u[order[1]];
+  double const* const q2 = u[order[2]];
+  double const* const q3 = u[order[3]];
+  double const p0 = q0[0], p1 = q1[1], p2 = q2[2], p3 = q3[3];
+  double const l10 = q1[0], l20 = q2[0], l30 = q3[0], l21 = q2[1], l31 = q3[1], l32 = q3[2];
+  double const u01 = q0[1], u02 = q0[2], u03 = q0[3], u12 = q1[2], u13 = q1[3], u23 = q2[3];
+
+  // Forward: at step c row c is divided by its pivot, then rows below subtract f·row c.
+  double r00 = 1.0 / p0;
+  double r10 = 0.0 - l10 * r00, r20 = 0.0 - l20 * r00, r30 = 0.0 - l30 * r00;
+  r10 /= p1;
+  double r11 = 1.0 / p1;
+  r20 -= l21 * r10;
+  double r21 = 0.0 - l21 * r11;
+  r30 -= l31 * r10;
+  double r31 = 0.0 - l31 * r11;
+  r20 /= p2;
+  r21 /= p2;
+  double r22 = 1.0 / p2;
+  r30 -= l32 * r20;
+  r31 -= l32 * r21;
+  double const r32n = 0.0 - l32 * r22;
+  double const r30f = r30 / p3, r31f = r31 / p3, r32 = r32n / p3, r33 = 1.0 / p3;
+
+  // Back substitution, column 3, then 2, then 1.
+  double r01 = 0.0, r02 = 0.0, r03 = 0.0, r12 = 0.0, r13 = 0.0, r23 = 0.0;
+  r00 -= u03 * r30f, r01 -= u03 * r31f, r02 -= u03 * r32, r03 -= u03 * r33;
+  r10 -= u13 * r30f, r11 -= u13 * r31f, r12 -= u13 * r32, r13 -= u13 * r33;
+  r20 -= u23 * r30f, r21 -= u23 * r31f, r22 -= u23 * r32, r23 -= u23 * r33;
+  r00 -= u02 * r20, r01 -= u02 * r21, r02 -= u02 * r22, r03 -= u02 * r23;
+  r10 -= u12 * r20, r11 -= u12 * r21, r12 -= u12 * r22, r13 -= u12 * r23;
+  r00 -= u01 * r10, r01 -= u01 * r11, r02 -= u01 * r12, r03 -= u01 * r13;
+
+  // Column k of the permuted right half is column order[k] of the inverse.
+  double const r[4][4] = {{r00, r01, r02, r03}, {r10, r11, r12, r13}, {r20, r21, r22, r23},
+                          {r30f, r31f, r32, r33}};
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      inv[i][order[k]] = r[i][k];
+    }
+  }
 }
 
 /// The identity with the axis block replaced by the rows (r0, r1, r2).
@@ -182,25 +279,8 @@ Norv::ERR CMatrix::operator=(double const (*a)[4]) {
   return Norv::ERR_OK;
 }
 
-void CMatrix::SetArray(double const (*a)[4]) {
-  m_XAx.Set(a[0][0], a[0][1], a[0][2]);
-  m_YAx.Set(a[1][0], a[1][1], a[1][2]);
-  m_ZAx.Set(a[2][0], a[2][1], a[2][2]);
-  m_PAx.Set(a[0][3], a[1][3], a[2][3]);
-  m_Ori.Set(a[3][0], a[3][1], a[3][2]);
-  m_Scale = a[3][3];
-}
-
 // -------------------------------------------------------------------------------------------------
 // Access
-
-Norv::ERR CMatrix::Get2DArray(double (*a)[4]) const {
-  a[0][0] = m_XAx.m_X, a[0][1] = m_XAx.m_Y, a[0][2] = m_XAx.m_Z, a[0][3] = m_PAx.m_X;
-  a[1][0] = m_YAx.m_X, a[1][1] = m_YAx.m_Y, a[1][2] = m_YAx.m_Z, a[1][3] = m_PAx.m_Y;
-  a[2][0] = m_ZAx.m_X, a[2][1] = m_ZAx.m_Y, a[2][2] = m_ZAx.m_Z, a[2][3] = m_PAx.m_Z;
-  a[3][0] = m_Ori.m_X, a[3][1] = m_Ori.m_Y, a[3][2] = m_Ori.m_Z, a[3][3] = m_Scale;
-  return Norv::ERR_OK;
-}
 
 Norv::ERR CMatrix::SetTranslate(double const& dx, double const& dy, double const& dz) {
   XYZ const ori(dx, dy, dz);  // read before the reset: the arguments may be our own members
@@ -222,18 +302,22 @@ Norv::ERR CMatrix::Init() {
 // Algebra and tests
 
 CMatrix CMatrix::operator*(CMatrix const& b) const {
-  double p[4][4], q[4][4], c[4][4];
-  Get2DArray(p);
-  b.Get2DArray(q);
-  p[3][3] = 1.0;  // the corner elements do not enter the sums
-  q[3][3] = 1.0;
-  // Row i of the product is Σk p[i][k]·(row k of q), summed over k in order: the same sums as
-  // element by element, laid out so that the columns j can be computed side by side.
-  for (int i = 0; i < 4; ++i) {
+  // Rows of b, with its corner taken as 1: the corner elements do not enter the sums.
+  double const q0[4] = {b.m_XAx.m_X, b.m_XAx.m_Y, b.m_XAx.m_Z, b.m_PAx.m_X};
+  double const q1[4] = {b.m_YAx.m_X, b.m_YAx.m_Y, b.m_YAx.m_Z, b.m_PAx.m_Y};
+  double const q2[4] = {b.m_ZAx.m_X, b.m_ZAx.m_Y, b.m_ZAx.m_Z, b.m_PAx.m_Z};
+  double const q3[4] = {b.m_Ori.m_X, b.m_Ori.m_Y, b.m_Ori.m_Z, 1.0};
+  // Row i of the product: Σk p[i][k]·q_k, summed over k in order.
+  auto row = [&](double p0, double p1, double p2, double p3, double (&c)[4]) {
     for (int j = 0; j < 4; ++j) {
-      c[i][j] = p[i][0] * q[0][j] + p[i][1] * q[1][j] + p[i][2] * q[2][j] + p[i][3] * q[3][j];
+      c[j] = p0 * q0[j] + p1 * q1[j] + p2 * q2[j] + p3 * q3[j];
     }
-  }
+  };
+  double c[4][4];
+  row(m_XAx.m_X, m_XAx.m_Y, m_XAx.m_Z, m_PAx.m_X, c[0]);
+  row(m_YAx.m_X, m_YAx.m_Y, m_YAx.m_Z, m_PAx.m_Y, c[1]);
+  row(m_ZAx.m_X, m_ZAx.m_Y, m_ZAx.m_Z, m_PAx.m_Z, c[2]);
+  row(m_Ori.m_X, m_Ori.m_Y, m_Ori.m_Z, 1.0, c[3]);
   c[3][3] = m_Scale * b.m_Scale;
   CMatrix result(c);
   if (m_MirrorFlag || b.m_MirrorFlag) {
@@ -246,73 +330,25 @@ CMatrix CMatrix::operator*(CMatrix const& b) const {
 double CMatrix::GetValue() const {
   double a[4][4];
   Get2DArray(a);
-  double const m0 = Det3(a[1][1], a[1][2], a[1][3], a[2][1], a[2][2], a[2][3], a[3][1], a[3][2], a[3][3]);
-  double const m1 = Det3(a[1][0], a[1][2], a[1][3], a[2][0], a[2][2], a[2][3], a[3][0], a[3][2], a[3][3]);
-  double const m2 = Det3(a[1][0], a[1][1], a[1][3], a[2][0], a[2][1], a[2][3], a[3][0], a[3][1], a[3][3]);
-  double const m3 = Det3(a[1][0], a[1][1], a[1][2], a[2][0], a[2][1], a[2][2], a[3][0], a[3][1], a[3][2]);
-  return ((a[0][0] * m0 - a[0][1] * m1) + a[0][2] * m2) - a[0][3] * m3;
+  return Det4(a);
 }
 
 Norv::ERR CMatrix::Inverse() {
   double const tol = MathTol();
-  if (std::fabs(GetValue()) < tol) {
+  double a[4][4];
+  Get2DArray(a);
+  if (std::fabs(Det4(a)) < tol) {
     return Norv::ERR_FAIL;
   }
   double const pivotTol = tol * 0.0001;
-
-  // Working array [A | I].
-  double w[4][8];
-  double a[4][4];
-  Get2DArray(a);
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      w[i][j] = a[i][j];
-      w[i][4 + j] = (i == j) ? 1.0 : 0.0;
-    }
+  int order[4] = {0, 1, 2, 3};
+  double u[4][4];
+  std::copy(&a[0][0], &a[0][0] + 16, &u[0][0]);
+  if (!FactorColumn<0>(u, order, pivotTol) || !FactorColumn<1>(u, order, pivotTol) ||
+      !FactorColumn<2>(u, order, pivotTol) || !FactorColumn<3>(u, order, pivotTol)) {
+    return Norv::ERR_FAIL;
   }
-
-  // Forward elimination with partial pivoting: the first row of largest magnitude wins.
-  for (int c = 0; c < 4; ++c) {
-    int p = c;
-    for (int r = c + 1; r < 4; ++r) {
-      if (std::fabs(w[r][c]) > std::fabs(w[p][c])) {
-        p = r;
-      }
-    }
-    double const pivot = w[p][c];
-    if (std::fabs(pivot) < pivotTol) {
-      return Norv::ERR_FAIL;
-    }
-    for (int j = c; j < 8; ++j) {
-      w[p][j] /= pivot;
-    }
-    if (p != c) {
-      std::swap(w[p], w[c]);
-    }
-    for (int r = c + 1; r < 4; ++r) {
-      double const f = w[r][c];
-      for (int j = c + 1; j < 8; ++j) {
-        w[r][j] -= f * w[c][j];
-      }
-      w[r][c] = 0.0;
-    }
-  }
-
-  // Back substitution clears the entries above the diagonal.
-  for (int c = 3; c >= 1; --c) {
-    for (int r = c - 1; r >= 0; --r) {
-      double const f = w[r][c];
-      for (int j = c; j < 8; ++j) {
-        w[r][j] -= f * w[c][j];
-      }
-    }
-  }
-
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      a[i][j] = w[i][4 + j];
-    }
-  }
+  ApplyToIdentity(u, order, a);
   SetArray(a);
   return Norv::ERR_OK;
 }

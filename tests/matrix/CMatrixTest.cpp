@@ -412,3 +412,59 @@ TEST(CMatrixTest, FrameMapsLocalToWorldAndItsInverseBack) {
     ExpectPtNear(Mapped(back, world), local, 1e-12);
   }
 }
+
+// The inverse against a plain transcription of Gauss–Jordan elimination with partial pivoting on
+// [A | I] (pivot: first row of largest magnitude; divide the pivot row from column c, swap it
+// into row c, clear below; then back substitution). The results must agree to the last bit.
+namespace {
+
+bool ReferenceInverse(Flat& m) {
+  double const tol = MathTol();
+  if (std::fabs(FromFlat(m).GetValue()) < tol) return false;
+  double w[4][8];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) w[i][j] = m[4 * i + j], w[i][4 + j] = (i == j) ? 1.0 : 0.0;
+  for (int c = 0; c < 4; ++c) {
+    int p = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(w[r][c]) > std::fabs(w[p][c])) p = r;
+    if (std::fabs(w[p][c]) < tol * 0.0001) return false;
+    double const pivot = w[p][c];
+    for (int j = c; j < 8; ++j) w[p][j] /= pivot;
+    if (p != c)
+      for (int j = 0; j < 8; ++j) std::swap(w[p][j], w[c][j]);
+    for (int r = c + 1; r < 4; ++r) {
+      double const f = w[r][c];
+      for (int j = c + 1; j < 8; ++j) w[r][j] -= f * w[c][j];
+      w[r][c] = 0.0;
+    }
+  }
+  for (int c = 3; c >= 1; --c)
+    for (int r = c - 1; r >= 0; --r) {
+      double const f = w[r][c];
+      for (int j = c; j < 8; ++j) w[r][j] -= f * w[c][j];
+    }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) m[4 * i + j] = w[i][4 + j];
+  return true;
+}
+
+}  // namespace
+
+TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
+  Seeded rnd(77);
+  for (int n = 0; n < 2000; ++n) {
+    Flat v{};
+    for (int k = 0; k < 16; ++k) {
+      // Zeros and repeated magnitudes exercise the pivot choice and its tie rule.
+      double const x = rnd.Next(-3, 3);
+      v[k] = (n % 3 == 0 && k % 3 == 0) ? 0.0 : (n % 5 == 0 ? std::round(x) : x);
+    }
+    Flat expected = v;
+    bool const ok = ReferenceInverse(expected);
+    CMatrix m = FromFlat(v);
+    ASSERT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL) << n;
+    Flat const got = ToFlat(m);
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(got[k], ok ? expected[k] : v[k]) << n << " [" << k << "]";
+  }
+}
