@@ -36,7 +36,7 @@ class CPlane;
 ///
 /// Tolerances are read from `CMT::GetTol()` at each call: "math" is `GetMath()`, "dist" `GetDist()`.
 /// No operation allocates or throws.
-class NORVMATH_EXPORT CMatrix {
+class NORVMATH_EXPORT CMatrix final {
 public:
   // ---------------------------------------------------------------------------------------------
   // Construction and assignment
@@ -63,7 +63,8 @@ public:
   /// world. A zero d gives two zero axes (the one receiving d and the cross product), q in the
   /// third, and no failure. `m_PAx` 0, `m_Scale` 1, mirror (false, 0).
   CMatrix(XYZ const& o, CVector const& d, Math::SYM plane);
-  /// Nothing to release (not virtual: a matrix is not a base class).
+  /// Nothing to release. Not virtual: the class is final, so no matrix is destroyed through a
+  /// base pointer, and containers of matrices destroy them without a virtual call.
   ~CMatrix() = default;
 
   /// Copies every member including the mirror flag and angle. `ERR_OK`.
