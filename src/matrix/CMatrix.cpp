@@ -97,21 +97,24 @@ inline void ApplyToIdentity(double const (&u)[4][4], int const (&order)[4], doub
   double r22 = 1.0 / p2;
   r30 -= l32 * r20;
   r31 -= l32 * r21;
-  double const r32n = 0.0 - l32 * r22;
-  double const r30f = r30 / p3, r31f = r31 / p3, r32 = r32n / p3, r33 = 1.0 / p3;
+  double r32 = 0.0 - l32 * r22;
+  r30 /= p3;
+  r31 /= p3;
+  r32 /= p3;
+  double const r33 = 1.0 / p3;
 
   // Back substitution, column 3, then 2, then 1.
   double r01 = 0.0, r02 = 0.0, r03 = 0.0, r12 = 0.0, r13 = 0.0, r23 = 0.0;
-  r00 -= u03 * r30f, r01 -= u03 * r31f, r02 -= u03 * r32, r03 -= u03 * r33;
-  r10 -= u13 * r30f, r11 -= u13 * r31f, r12 -= u13 * r32, r13 -= u13 * r33;
-  r20 -= u23 * r30f, r21 -= u23 * r31f, r22 -= u23 * r32, r23 -= u23 * r33;
+  r00 -= u03 * r30, r01 -= u03 * r31, r02 -= u03 * r32, r03 -= u03 * r33;
+  r10 -= u13 * r30, r11 -= u13 * r31, r12 -= u13 * r32, r13 -= u13 * r33;
+  r20 -= u23 * r30, r21 -= u23 * r31, r22 -= u23 * r32, r23 -= u23 * r33;
   r00 -= u02 * r20, r01 -= u02 * r21, r02 -= u02 * r22, r03 -= u02 * r23;
   r10 -= u12 * r20, r11 -= u12 * r21, r12 -= u12 * r22, r13 -= u12 * r23;
   r00 -= u01 * r10, r01 -= u01 * r11, r02 -= u01 * r12, r03 -= u01 * r13;
 
   // Column k of the permuted right half is column order[k] of the inverse.
   double const r[4][4] = {{r00, r01, r02, r03}, {r10, r11, r12, r13}, {r20, r21, r22, r23},
-                          {r30f, r31f, r32, r33}};
+                          {r30, r31, r32, r33}};
   for (int i = 0; i < 4; ++i) {
     for (int k = 0; k < 4; ++k) {
       inv[i][order[k]] = r[i][k];
@@ -161,17 +164,19 @@ bool GetVecToZMat(XYZ const& p, CVector const& v, double* out) {
   }
   if (d >= DistTol()) {
     double const bd = b / d, cd = c / d;
-    double const m[16] = {d,        0.0,  a, 0.0,  //
-                          -a * b / d, cd, b, 0.0,  //
-                          -a * c / d, -bd, c, 0.0,  //
-                          a * (bd * p.m_Y + cd * p.m_Z) - d * p.m_X, bd * p.m_Z - cd * p.m_Y,
-                          -a * p.m_X - b * p.m_Y - c * p.m_Z, 1.0};
+    double const m[16] = {
+        d,          0.0, a, 0.0,
+        -a * b / d, cd,  b, 0.0,
+        -a * c / d, -bd, c, 0.0,
+        a * (bd * p.m_Y + cd * p.m_Z) - d * p.m_X, bd * p.m_Z - cd * p.m_Y,
+        -a * p.m_X - b * p.m_Y - c * p.m_Z, 1.0};
     std::copy(m, m + 16, out);
   } else {
-    double const m[16] = {d,   0.0, a, 0.0,  //
-                          0.0, 1.0, 0.0, 0.0,  //
-                          -a,  0.0, d, 0.0,  //
-                          a * p.m_Z - d * p.m_X, -p.m_Y, -a * p.m_X - d * p.m_Z, 1.0};
+    double const m[16] = {
+        d,   0.0, a,   0.0,
+        0.0, 1.0, 0.0, 0.0,
+        -a,  0.0, d,   0.0,
+        a * p.m_Z - d * p.m_X, -p.m_Y, -a * p.m_X - d * p.m_Z, 1.0};
     std::copy(m, m + 16, out);
   }
   return true;
