@@ -340,21 +340,20 @@ double CMatrix::GetValue() const {
 
 Norv::ERR CMatrix::Inverse() {
   double const tol = MathTol();
-  double a[4][4];
-  Get2DArray(a);
-  if (std::fabs(Det4(a)) < tol) {
+  double u[4][4];
+  Get2DArray(u);
+  if (std::fabs(Det4(u)) < tol) {
     return Norv::ERR_FAIL;
   }
   double const pivotTol = tol * 0.0001;
   int order[4] = {0, 1, 2, 3};
-  double u[4][4];
-  std::copy(&a[0][0], &a[0][0] + 16, &u[0][0]);
   if (!FactorColumn<0>(u, order, pivotTol) || !FactorColumn<1>(u, order, pivotTol) ||
       !FactorColumn<2>(u, order, pivotTol) || !FactorColumn<3>(u, order, pivotTol)) {
     return Norv::ERR_FAIL;
   }
-  ApplyToIdentity(u, order, a);
-  SetArray(a);
+  double inv[4][4];
+  ApplyToIdentity(u, order, inv);
+  SetArray(inv);
   return Norv::ERR_OK;
 }
 
