@@ -30,14 +30,14 @@ public:
   constexpr int GetMaxInt() const { return m_MaxInt; }
   constexpr CTol const& GetTol() const { return m_Tol; }
 
-  /// `ERR_FAIL` and no change for a negative value (or NaN); 0 is accepted.
+  /// `ERR_FAIL` and no change for a negative value; 0 is accepted.
   Norv::ERR SetInfinite(double value);
   /// `m_Tol.CopyFrom(tol)`; `ERR_OK`.
   Norv::ERR SetTol(CTol const& tol);
   /// No check; `ERR_OK`.
   Norv::ERR SetMaxInt(int value);
   /// Sets the maximum length and derives the tolerance set from it (`CTol::SetMaxLen`).
-  /// `ERR_FAIL` and no change for `len` at or below 0 (or NaN).
+  /// `ERR_FAIL` and no change for `len` at or below 0.
   Norv::ERR SetMaxLen(double len);
 
   /// Record: the tolerance set, m_Infinite, m_PI (doubles), m_MaxInt (integer). Not m_MaxLen.

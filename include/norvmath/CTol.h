@@ -39,10 +39,10 @@ public:
   constexpr double GetLink() const { return m_Link; }
 
   /// Sets the distance tolerance and re-derives the others from the current model size.
-  /// `ERR_FAIL` and no change for `dist` at or below 0 (or NaN).
+  /// `ERR_FAIL` and no change for `dist` at or below 0.
   Norv::ERR SetDist(double dist);
   /// Sets the model size L; the distance tolerance becomes L / 10^10 unless that underflows to 0,
-  /// in which case only L changes. `ERR_FAIL` and no change for `len` at or below 0 (or NaN).
+  /// in which case only L changes. `ERR_FAIL` and no change for `len` at or below 0.
   Norv::ERR SetMaxLen(double len);
 
   /// Record: m_Ang, m_Area, m_Dist, m_Link, m_Math, m_Para, m_MaxLen (7 doubles, in this order).

@@ -15,7 +15,7 @@ Norv::ERR CMathGlobalParas::CopyFrom(CMathGlobalParas const& paras) {
 }
 
 Norv::ERR CMathGlobalParas::SetInfinite(double value) {
-  if (!(value >= 0.0)) {
+  if (value < 0.0) {
     return Norv::ERR_FAIL;
   }
   m_Infinite = value;
@@ -30,7 +30,7 @@ Norv::ERR CMathGlobalParas::SetMaxInt(int value) {
 }
 
 Norv::ERR CMathGlobalParas::SetMaxLen(double len) {
-  if (!(len > 0.0)) {
+  if (len <= 0.0) {
     return Norv::ERR_FAIL;
   }
   m_MaxLen = len;

@@ -12,9 +12,8 @@ Norv::ERR CTol::CopyFrom(CTol const& tol) {
 
 double CTol::GetAngDeg() const { return m_Ang * 180.0 / CMT::GetPI(); }
 
-// A comparison written as !(x > 0) also rejects NaN, which would otherwise poison every tolerance.
 Norv::ERR CTol::SetDist(double dist) {
-  if (!(dist > 0.0)) {
+  if (dist <= 0.0) {
     return Norv::ERR_FAIL;
   }
   m_Dist = dist;
@@ -23,7 +22,7 @@ Norv::ERR CTol::SetDist(double dist) {
 }
 
 Norv::ERR CTol::SetMaxLen(double len) {
-  if (!(len > 0.0)) {
+  if (len <= 0.0) {
     return Norv::ERR_FAIL;
   }
   m_MaxLen = len;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RecordingFiler.h"
+
 TEST(CMathGlobalParas, DefaultValues) {
   CMathGlobalParas p;
   EXPECT_EQ(p.GetPI(), 2.0 * std::acos(0.0));
@@ -44,8 +46,21 @@ TEST(CMathGlobalParas, CopyFromKeepsMaxLenAndRefusesNegativeInfinite) {
   EXPECT_EQ(target.GetInfinite(), 1e20);
   EXPECT_DOUBLE_EQ(target.GetTol().GetDist(), 5e-8);
 
-  // A set whose infinite value is negative can only be made by loading; copy-construct one via a
-  // value whose infinite value was set to 0 and check 0 is taken (at or above 0).
+  // A set with a negative infinite value can only come from a record: its value is not taken,
+  // while 0 (at or above 0) is.
+  CMathGlobalParas negative;
+  RecordingFiler filer;
+  CTol().Save(&filer);
+  filer.ReplayFrom(filer.calls);
+  filer.script.push_back(D(-1.0));  // infinite
+  filer.script.push_back(D(3.0));   // pi
+  filer.script.push_back(I(9));     // maximum integer
+  negative.Load(&filer);
+  ASSERT_EQ(negative.GetInfinite(), -1.0);
+  target.CopyFrom(negative);
+  EXPECT_EQ(target.GetInfinite(), 1e20);
+  EXPECT_EQ(target.GetPI(), 3.0);
+  EXPECT_EQ(target.GetMaxInt(), 9);
   CMathGlobalParas zero;
   zero.SetInfinite(0.0);
   target.CopyFrom(zero);

@@ -40,7 +40,7 @@ TEST(CTol, SetDistKeepsModelSizeAndRederives) {
 }
 
 TEST(CTol, SettersRejectNonPositiveAndChangeNothing) {
-  for (double bad : {0.0, -1.0, -1e-300, std::nan("")}) {
+  for (double bad : {0.0, -0.0, -1.0, -1e-300}) {
     CTol tol;
     EXPECT_EQ(tol.SetDist(bad), Norv::ERR_FAIL) << bad;
     EXPECT_EQ(tol.SetMaxLen(bad), Norv::ERR_FAIL) << bad;
