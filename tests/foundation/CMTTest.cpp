@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RecordingFiler.h"
+
 namespace {
 
 // Restores the process-wide parameters after a test that changes them.
@@ -97,4 +99,34 @@ TEST(CMTNumeric, AngIn2PiBeyondA32BitTurnCountIsDefined) {
   EXPECT_TRUE(std::isnan(CMT::GetAngIn2Pi(std::numeric_limits<double>::infinity())));
   EXPECT_TRUE(std::isnan(CMT::GetAngIn2Pi(-std::numeric_limits<double>::infinity())));
   EXPECT_TRUE(std::isnan(CMT::GetAngIn2Pi(std::nan(""))));
+}
+
+TEST_F(CMTTest, SaveAndLoadActOnTheProcessWideParametersWhateverTheInstance) {
+  RecordingFiler filer;
+  CMT one;
+  one.Save(&filer);
+  std::vector<FilerCall> const defaults = filer.calls;
+  ASSERT_EQ(defaults.size(), 10u);
+  EXPECT_EQ(defaults[2], D(1e-6));
+  EXPECT_EQ(defaults[7], D(1e20));
+  EXPECT_EQ(defaults[9], I(65530));
+
+  // Load another instance with a different π and infinite value: the process sees them.
+  RecordingFiler reader;
+  reader.ReplayFrom(defaults);
+  reader.script[7] = D(5e10);
+  reader.script[8] = D(3.0);
+  reader.script[9] = I(42);
+  CMT other;
+  other.Load(&reader);
+  EXPECT_EQ(CMT::GetInfinite(), 5e10);
+  EXPECT_EQ(CMT::GetPI(), 3.0);
+  EXPECT_EQ(CMT::GetMaxInt(), 42);
+
+  // Put the load-time values back for the other tests.
+  RecordingFiler restore;
+  restore.ReplayFrom(defaults);
+  one.Load(&restore);
+  EXPECT_EQ(CMT::GetPI(), 3.141592653589793);
+  EXPECT_EQ(CMT::GetInfinite(), 1e20);
 }

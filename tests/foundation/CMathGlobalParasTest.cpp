@@ -73,3 +73,29 @@ TEST(CMathGlobalParas, CopyFromKeepsMaxLenAndRefusesNegativeInfinite) {
   EXPECT_EQ(&ref, &assigned);
   EXPECT_EQ(assigned.GetMaxLen(), 500.0);
 }
+
+TEST(CMathGlobalParas, RecordIsTheToleranceSetInfinitePiAndMaxIntWithoutMaxLen) {
+  CMathGlobalParas p;
+  p.SetMaxLen(500.0);
+  RecordingFiler filer;
+  p.Save(&filer);
+  ASSERT_EQ(filer.calls.size(), 10u);
+  EXPECT_EQ(filer.calls[6], D(500.0));  // the set's own model size closes its record
+  EXPECT_EQ(filer.calls[7], D(1e20));
+  EXPECT_EQ(filer.calls[8], D(3.141592653589793));
+  EXPECT_EQ(filer.calls[9], I(65530));
+
+  CMathGlobalParas loaded;
+  filer.ReplayFrom(filer.calls);
+  loaded.Load(&filer);
+  EXPECT_EQ(loaded.GetTol().GetDist(), p.GetTol().GetDist());
+  EXPECT_EQ(loaded.GetMaxLen(), 10000.0);  // not part of the record
+}
+
+TEST(CMathGlobalParas, SilentFilerKeepsTheMaximumInteger) {
+  CMathGlobalParas p;
+  p.SetMaxInt(-12);
+  RecordingFiler silent;
+  p.Load(&silent);
+  EXPECT_EQ(p.GetMaxInt(), -12);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RecordingFiler.h"
+
 TEST(CTol, DefaultSetIsDerivedFromModelSize10000) {
   CTol tol;
   EXPECT_EQ(tol.GetDist(), 1e-6);
@@ -74,4 +76,39 @@ TEST(CTol, CopyFromAndCopiesTakeAllMembers) {
   CTol& ref = (assigned = source);
   EXPECT_EQ(&ref, &assigned);
   EXPECT_EQ(assigned.GetPara(), source.GetPara());
+}
+
+TEST(CTol, RecordIsSevenDoublesInItsOwnOrder) {
+  CTol tol;
+  tol.SetDist(0.001);
+  RecordingFiler filer;
+  tol.Save(&filer);
+  // angle, area, distance, link, math, parallelism, model size: not the order of the members
+  std::vector<FilerCall> const expected = {D(tol.GetAngRad()), D(0.0001),          D(0.001),
+                                           D(tol.GetLink()),   D(tol.GetMath()),   D(tol.GetPara()),
+                                           D(10000.0)};
+  EXPECT_EQ(filer.calls, expected);
+  EXPECT_DOUBLE_EQ(tol.GetLink(), 0.2);
+
+  CTol loaded;
+  RecordingFiler reader;
+  reader.script = {D(1), D(2), D(3), D(4), D(5), D(6), D(7)};
+  loaded.Load(&reader);
+  EXPECT_EQ(loaded.GetAngRad(), 1);
+  EXPECT_EQ(loaded.GetArea(), 2);
+  EXPECT_EQ(loaded.GetDist(), 3);
+  EXPECT_EQ(loaded.GetLink(), 4);
+  EXPECT_EQ(loaded.GetMath(), 5);
+  EXPECT_EQ(loaded.GetPara(), 6);  // loaded as they stand: nothing is derived again
+  ASSERT_EQ(loaded.SetDist(7), Norv::ERR_OK);  // the model size 7 was loaded too
+  EXPECT_EQ(loaded.GetPara(), 1.0);
+}
+
+TEST(CTol, LoadFromASilentFilerKeepsEveryValue) {
+  CTol tol;
+  tol.SetDist(0.5);
+  RecordingFiler silent;
+  tol.Load(&silent);
+  EXPECT_EQ(tol.GetDist(), 0.5);
+  EXPECT_EQ(tol.GetLink(), 100.0);
 }
