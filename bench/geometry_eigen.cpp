@@ -94,13 +94,13 @@ Data& D() {
 // The partner of input i in two-operand operations.
 int J(int i) { return i ^ 1; }
 
-// The whole cloud moved at once, as an Eigen user writes it: one product of the 3x3 block with
-// the 3xN matrix, then the translation added to each column.
+// The whole cloud in Eigen's fastest form measured here: one pass over the columns of the 3xN
+// matrix. The batch expression `moved.noalias() = linear * cloud; moved.colwise() += t` makes
+// two passes over the 24 MB output and takes about 1.7 times as long.
 void MoveCloud() {
   Data& d = D();
   Eigen::Affine3d const& a = d.affs[0];
-  d.moved.noalias() = a.linear() * d.cloud;
-  d.moved.colwise() += a.translation();
+  for (Eigen::Index i = 0; i < d.cloud.cols(); ++i) d.moved.col(i) = a * d.cloud.col(i);
 }
 
 void BatchBenchmark(benchmark::State& state) {

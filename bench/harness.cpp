@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%d operation(s) disagree between the libraries; nothing timed\n", failed);
     return 1;
   }
-  std::fprintf(stderr, "checked %zu results: all libraries agree\n", bench::Checks().size());
+  std::fprintf(stderr, "%zu operations checked on every input: all libraries agree\n",
+               bench::Checks().size());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

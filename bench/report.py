@@ -15,7 +15,7 @@ NAMES = {"eigen": "Eigen", "occt": "OCCT", "muparser": "muparser"}
 GEOMETRY = [
     ("PointTrans", "point moved by a matrix"),
     ("VecTrans", "vector moved by a matrix"),
-    ("PointTransBatch", "10^6 points moved, per call in a loop (Eigen: one batch expression)"),
+    ("PointTransBatch", "10^6 points moved (norvmath: one XYZ call each)"),
     ("MatProduct", "matrix product"),
     ("Determinant", "determinant"),
     ("Inverse", "inverse"),
@@ -101,7 +101,8 @@ def geometry(t, out):
                 continue
             e, o = t.get((op, "eigen", "")), t.get((op, "occt", ""))
             re, ro = ratio(n, e), ratio(n, o)
-            label = text if v == "norvmath" else f"{text} [{v.split('_', 1)[1]}]"
+            variant = v.split("_", 1)[1] if "_" in v else ""
+            label = f"{text.split(' (')[0]} [norvmath {variant}]" if variant else text
             goal = GOAL.get(op, 1.0)
             out.append(f"| {label} | {ns(n)} | {ns(e)} | {fmt(re)} | {ns(o)} | {fmt(ro)} | "
                        f"{verdict([re, ro], goal)} |")
