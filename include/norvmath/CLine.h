@@ -2,12 +2,23 @@
 #define NORVMATH_CLINE_H
 
 #include <cmath>
+#include <typeinfo>
 
 #include <norvmath/CMT.h>
 #include <norvmath/CVector.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
 #include <norvmath/norvmath_export.h>
+
+// An inline virtual query keeps one address across the shared library's boundary (default
+// visibility, also where inline members are hidden), so that a host's compiler can compare a
+// vtable slot with its own inline copy and, when they match, take the inlined body instead of
+// an indirect call. Only the shared library of a GNU-style compiler needs it.
+#if defined(__GNUC__) && !defined(NORVMATH_STATIC_DEFINE)
+#define NORVMATH_INLINE_VISIBLE __attribute__((visibility("default")))
+#else
+#define NORVMATH_INLINE_VISIBLE
+#endif
 
 class CFiler;
 class CMatrix;
@@ -74,7 +85,7 @@ public:
   /// Perpendicular distance from `p`: with v = p − m_Pt and t = v · m_Dir,
   /// dist = √|v·v − t²| (the absolute value absorbs rounding for a point on the line).
   /// Always `ERR_OK`.
-  virtual Norv::ERR GetDistToPt(XYZ const& p, double& dist) const {
+  NORVMATH_INLINE_VISIBLE virtual Norv::ERR GetDistToPt(XYZ const& p, double& dist) const {
     dist = CarrierDistToPt(p);
     return Norv::ERR_OK;
   }
@@ -83,11 +94,9 @@ public:
   /// perpendicular, |(ln.m_Pt − m_Pt) · n̂| with n = m_Dir × ln.m_Dir; `ERR_OK`.
   virtual Norv::ERR GetDistToLn(CLine const& ln, double& dist) const;
   /// Foot of the perpendicular from `p`: `p` itself when the virtual `GetDistToPt(p)` is at
-  /// or below dist, else m_Pt + ((p − m_Pt) · m_Dir) m_Dir. Always `ERR_OK`.
-  virtual Norv::ERR GetPerpPt(XYZ const& p, XYZ& foot) const {
-    double dist = 0.0;
-    GetDistToPt(p, dist);
-    if (dist <= CMT::GetTol().GetDist()) {
+  /// or below dist (`IsOn`), else m_Pt + ((p − m_Pt) · m_Dir) m_Dir. Always `ERR_OK`.
+  NORVMATH_INLINE_VISIBLE virtual Norv::ERR GetPerpPt(XYZ const& p, XYZ& foot) const {
+    if (IsOn(p) == Norv::ERR_YES) {
       foot.m_X = p.m_X;
       foot.m_Y = p.m_Y;
       foot.m_Z = p.m_Z;
@@ -112,11 +121,19 @@ public:
   /// `ERR_YES` when the lines lie in one plane: parallel lines always do; otherwise the other
   /// base point lies within dist of the plane through this line with normal m_Dir × ln.m_Dir.
   Norv::ERR IsCopln(CLine const& ln) const;
-  /// `ERR_YES` when the virtual `GetDistToPt(p)` is at or below dist, else `ERR_OK`.
+  /// `ERR_YES` when the virtual `GetDistToPt(p)` is at or below dist, else `ERR_OK`. On an
+  /// object that is exactly a `CLine` that distance is the carrier distance, and the test is
+  /// made on its square where the square decides it (`IsRootAtMost`).
   Norv::ERR IsOn(XYZ const& p) const {
-    double dist = 0.0;
-    GetDistToPt(p, dist);
-    return dist <= CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
+    bool on = false;
+    if (IsPlainLine()) {
+      on = IsRootAtMost(CarrierDistSq(p), CMT::GetTol().GetDist());
+    } else {
+      double dist = 0.0;
+      GetDistToPt(p, dist);
+      on = dist <= CMT::GetTol().GetDist();
+    }
+    return on ? Norv::ERR_YES : Norv::ERR_OK;
   }
   /// `ERR_YES` when both are the same infinite line: parallel (|m_Dir × ln.m_Dir| ≤ dist) and
   /// the base points coincide or the unit vector between them is ± the unit direction. Lines
@@ -163,13 +180,38 @@ public:
   virtual Norv::ERR Load(CFiler* filer);
 
 protected:
-  /// Distance from `p` to the carrier line, √|v·v − t²| with v = p − m_Pt, t = v · m_Dir.
-  double CarrierDistToPt(XYZ const& p) const {
+  /// Square of the distance from `p` to the carrier line, |v·v − t²| with v = p − m_Pt and
+  /// t = v · m_Dir (the absolute value absorbs rounding for a point on the line).
+  double CarrierDistSq(XYZ const& p) const {
     double const vx = p.m_X - m_Pt.m_X;
     double const vy = p.m_Y - m_Pt.m_Y;
     double const vz = p.m_Z - m_Pt.m_Z;
     double const t = vx * m_Dir.m_X + vy * m_Dir.m_Y + vz * m_Dir.m_Z;
-    return std::sqrt(std::fabs((vx * vx + vy * vy + vz * vz) - t * t));
+    return std::fabs((vx * vx + vy * vy + vz * vz) - t * t);
+  }
+  /// Distance from `p` to the carrier line, √|v·v − t²|.
+  double CarrierDistToPt(XYZ const& p) const { return std::sqrt(CarrierDistSq(p)); }
+  /// Exactly `std::sqrt(sq) <= tol`, the root taken only where the squares leave it open.
+  /// While 4·tol·tol exceeds 1e-300, tol·tol is a normal double within a relative 2⁻⁵³ of tol²
+  /// and the factor 4 is exact, so a square above it has a correctly rounded root above 1.9·tol.
+  /// Otherwise tol is below 5.1e-151, and a square above 1e-300 has a root above 1e-150. Above
+  /// the larger bound the answer is therefore no whatever the rounding; at or below it, and
+  /// for NaN, the root decides.
+  static bool IsRootAtMost(double sq, double tol) {
+    double const farSq = 4.0 * (tol * tol);
+    if (sq > (farSq > 1e-300 ? farSq : 1e-300)) return false;
+    return std::sqrt(sq) <= tol;
+  }
+  /// Whether this object is exactly a `CLine`, not a ray or a host's subclass: its virtual
+  /// queries are then this class's own, and inline code may compute them in place. A type
+  /// information object belongs to one type, so equal addresses prove it; without RTTI, or
+  /// with a second copy of the type information, the answer is no, which only costs the call.
+  bool IsPlainLine() const {
+#if defined(__GXX_RTTI) || defined(_CPPRTTI)
+    return &typeid(*this) == &typeid(CLine);
+#else
+    return false;
+#endif
   }
   /// `foot` = the foot of the perpendicular from `p` on the carrier line,
   /// m_Pt + ((p − m_Pt) · m_Dir) m_Dir. `p` may be `foot`.

@@ -264,6 +264,87 @@ TEST(CLine, OwnQueriesMeasureThroughTheVirtualDistance) {
   EXPECT_EQ(ln.calls, 4);
 }
 
+namespace {
+
+/// A subclass that overrides nothing: its queries take the virtual slots and must answer as
+/// the line itself does.
+class PlainSubLine : public CLine {
+public:
+  using CLine::CLine;
+};
+
+/// The documented distance from `p` to `ln`: √|v·v − t²| with v = p − base, t = v · dir.
+double DocumentedDist(CLine const& ln, XYZ const& p) {
+  XYZ const b = PtOf(ln);
+  CVector const d = DirOf(ln);
+  double const vx = p.m_X - b.m_X;
+  double const vy = p.m_Y - b.m_Y;
+  double const vz = p.m_Z - b.m_Z;
+  double const t = vx * d.m_X + vy * d.m_Y + vz * d.m_Z;
+  return std::sqrt(std::fabs((vx * vx + vy * vy + vz * vz) - t * t));
+}
+
+}  // namespace
+
+TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
+  // Points (0, tol, b) beside the X axis: the squared distance tol² + b² steps through the few
+  // doubles whose root rounds to tol and beyond, where a test on squares would answer
+  // differently from the documented one. Tolerances with normal, subnormal and huge squares.
+  for (double const tol : {1e-6, 3.7e-3, 1e-155, 1e-160, 1e150}) {
+    ScopedLinesDistTol const scoped(tol);
+    CLine const line(XYZ(0, 0, 0), CVector(1, 0, 0));
+    PlainSubLine const sub(XYZ(0, 0, 0), CVector(1, 0, 0));
+    double const sq0 = tol * tol;
+    double const ulp = std::nextafter(sq0, 2.0 * sq0) - sq0;
+    std::vector<XYZ> pts = {XYZ(0, 0, 0), XYZ(0, 0.5 * tol, 0), XYZ(0, 3.0 * tol, 0),
+                            XYZ(0, std::nextafter(tol, 0.0), 0)};
+    for (int k = 0; k <= 12; ++k) pts.push_back(XYZ(0, tol, std::sqrt(k * ulp)));
+    int on = 0;
+    for (XYZ const& p : pts) {
+      double const dist = DocumentedDist(line, p);
+      bool const expectOn = dist <= tol;
+      on += expectOn ? 1 : 0;
+      XYZ const expectFoot = expectOn ? p : XYZ(0, 0, 0);
+      for (CLine const* ln : {&line, static_cast<CLine const*>(&sub)}) {
+        double got = -1.0;
+        ln->GetDistToPt(p, got);
+        EXPECT_EQ(got, dist) << "tol " << tol << " z " << p.m_Z;
+        EXPECT_EQ(ln->IsOn(p), expectOn ? ERR_YES : ERR_OK) << "tol " << tol << " z " << p.m_Z;
+        XYZ foot = SentinelPt();
+        EXPECT_EQ(ln->GetPerpPt(p, foot), ERR_OK);
+        EXPECT_PT_EQ(foot, expectFoot);
+      }
+    }
+    // Both answers occur: the walk crosses the boundary.
+    EXPECT_GT(on, 1) << "tol " << tol;
+    EXPECT_LT(on, static_cast<int>(pts.size()) - 1) << "tol " << tol;
+  }
+}
+
+TEST(CLine, OnTheLineAtTheToleranceForASkewLine) {
+  // A line off the axes, points at distances within a few parts in 10^16 of the tolerance.
+  CLine const line(XYZ(1, -2, 3), CVector(2, 3, 6));
+  PlainSubLine const sub(XYZ(1, -2, 3), CVector(2, 3, 6));
+  CVector const across(3, -2, 0);  // perpendicular to (2, 3, 6)
+  double const tol = CMT::GetTol().GetDist();
+  int on = 0;
+  int count = 0;
+  for (double const along : {0.0, 0.75, -40.0}) {
+    for (int k = -8; k <= 8; ++k) {
+      double const r = tol * (1.0 + k * 0x1p-52) / std::sqrt(13.0);
+      XYZ const p(1 + along * 2 + r * across.m_X, -2 + along * 3 + r * across.m_Y,
+                  3 + along * 6 + r * across.m_Z);
+      bool const expectOn = DocumentedDist(line, p) <= tol;
+      on += expectOn ? 1 : 0;
+      ++count;
+      EXPECT_EQ(line.IsOn(p), expectOn ? ERR_YES : ERR_OK) << along << " " << k;
+      EXPECT_EQ(sub.IsOn(p), expectOn ? ERR_YES : ERR_OK) << along << " " << k;
+    }
+  }
+  EXPECT_GT(on, 0);
+  EXPECT_LT(on, count);
+}
+
 TEST(CLine, ProjectionOntoAPlane) {
   CPlane const xy;
   CLine out(SentinelPt(), CVector(9, 9, 9));

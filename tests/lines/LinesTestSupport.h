@@ -9,6 +9,8 @@
 #include <random>
 
 #include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CTol.h>
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
@@ -45,6 +47,23 @@ inline CVector DirOf(CLine const& ln) {
   ln.GetDir(d);
   return d;
 }
+
+/// Replaces the process-wide distance tolerance (the others derived from it) for the life of
+/// the object, then restores the whole set.
+class ScopedLinesDistTol {
+public:
+  explicit ScopedLinesDistTol(double dist) : m_Saved(CMT::GetTol()) {
+    CTol tol;
+    tol.SetDist(dist);
+    CMT::SetTol(tol);
+  }
+  ~ScopedLinesDistTol() { CMT::SetTol(m_Saved); }
+  ScopedLinesDistTol(ScopedLinesDistTol const&) = delete;
+  ScopedLinesDistTol& operator=(ScopedLinesDistTol const&) = delete;
+
+private:
+  CTol m_Saved;
+};
 
 /// A value no operation produces, to pre-fill outputs that a failure must leave untouched.
 inline XYZ SentinelPt() { return XYZ(-123.0, 456.0, -789.0); }
