@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <norvmath/CLine.h>
 #include <norvmath/CMT.h>
 #include <norvmath/CVector.h>
 #include <norvmath/Enums.h>
@@ -10,7 +11,6 @@
 #include <norvmath/norvmath_export.h>
 
 class CFiler;
-class CLine;
 class CRay;
 class XYZW;
 
@@ -127,7 +127,22 @@ public:
   /// The point where `ln` meets the plane: with den = (a, b, c) · ln.m_Dir,
   /// pt = ln.m_Pt − ((a, b, c) · ln.m_Pt + d) / den × ln.m_Dir. `ERR_FAIL` with `pt` unchanged
   /// when |den| < dist (strictly): a line parallel to the plane or in it.
-  Norv::ERR GetInsctPt(CLine const& ln, XYZ& pt) const;
+  Norv::ERR GetInsctPt(CLine const& ln, XYZ& pt) const {
+    XYZ const& base = ln.m_Pt;
+    CVector const& dir = ln.m_Dir;
+    double const den = m_A * dir.m_X + m_B * dir.m_Y + m_C * dir.m_Z;
+    if (std::fabs(den) < CMT::GetTol().GetDist()) return Norv::ERR_FAIL;  // parallel or in it
+    // The parameter of the crossing is −Eval(base) / den; subtracting Eval(base) / den times
+    // the direction gives the same doubles with one negation less.
+    double const s = Eval(base) / den;
+    double const x = base.m_X - s * dir.m_X;  // `pt` may be the line's own point
+    double const y = base.m_Y - s * dir.m_Y;
+    double const z = base.m_Z - s * dir.m_Z;
+    pt.m_X = x;
+    pt.m_Y = y;
+    pt.m_Z = z;
+    return Norv::ERR_OK;
+  }
   /// The line where the planes meet: direction m_Norm × pl.m_Norm normalised, base point the
   /// point of that line nearest to m_Pt. `ERR_FAIL` with `out` unchanged for parallel or
   /// coincident planes (`IsParl`), and for planes so nearly parallel that the base point cannot

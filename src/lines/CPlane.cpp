@@ -185,15 +185,6 @@ Norv::ERR CPlane::GetPerpPln(CLine const& ln, CPlane& out) const {
   return Norv::ERR_OK;
 }
 
-Norv::ERR CPlane::GetInsctPt(CLine const& ln, XYZ& pt) const {
-  CVector const& dir = ln.m_Dir;
-  double const den = m_A * dir.m_X + m_B * dir.m_Y + m_C * dir.m_Z;
-  if (std::fabs(den) < Tol()) return Norv::ERR_FAIL;  // parallel to the plane or in it
-  double const t = -Eval(ln.m_Pt) / den;
-  pt = XYZ(ln.m_Pt.m_X + t * dir.m_X, ln.m_Pt.m_Y + t * dir.m_Y, ln.m_Pt.m_Z + t * dir.m_Z);
-  return Norv::ERR_OK;
-}
-
 Norv::ERR CPlane::GetInsctLn(CPlane const& pl, CLine& out) const {
   if (IsParl(pl) == Norv::ERR_YES) return Norv::ERR_FAIL;
   CVector const along = Cross(m_Norm, pl.m_Norm);
