@@ -5,6 +5,7 @@
 
 #include <norvmath/CLine.h>
 #include <norvmath/CMT.h>
+#include <norvmath/CTol.h>
 #include <norvmath/CVector.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
@@ -38,8 +39,18 @@ public:
   /// The plane through three points, normal (p2 − p1) × (p3 − p1) normalised, so the points run
   /// counter-clockwise seen from the side the normal points to; point `p1`. Collinear points
   /// (`XYZ::IfTriPtsColn`) give the XY plane through the origin; a `p3` within dist of the line
-  /// p1 p2 gives the horizontal plane through `p1`.
-  CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3);
+  /// p1 p2 (`CLine(p1, p2).GetDistToPt(p3)` at or below dist) gives the horizontal plane
+  /// through `p1`. Inline: a triangle that clearly spans a plane needs neither test.
+  CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3)
+      : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(p1), m_Norm() {
+    CVector const side1(p1, p2);
+    CVector const side2(p1, p3);
+    side1.GetCrossProd(side2, m_Norm);
+    if (!IsClearlyAPlane(p2, p3, side1, side2, m_Norm) && !SettleDoubtfulNormal(p1, p2, p3)) {
+      return;  // collinear: the XY plane
+    }
+    UpdateCoef();  // a degenerate normal keeps the zero coefficients
+  }
   CPlane(CPlane const& pl) = default;
   ~CPlane() = default;
 
@@ -156,11 +167,54 @@ public:
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
+  /// Whether the triangle p1 p2 p3 certainly spans a plane by both tests of the three-point
+  /// constructor, so that neither needs to run: `XYZ::IfTriPtsColn` would answer no and p3
+  /// lies farther than dist from `CLine(p1, p2)` by its `GetDistToPt`. `side1` = p2 − p1,
+  /// `side2` = p3 − p1 and `normal` = side1 × side2 as computed there. Every bound leaves a
+  /// margin far above the rounding of either test (relative errors of a few 2⁻⁵³), so a yes
+  /// is their answer; a no only sends the triangle to them. Squares below 1e-100, overflows
+  /// and NaN answer no.
+  /// - No two points coincide (`IsSame`) and both sides normalise (longer than math): each
+  ///   squared side exceeds 4·dist², 4·math² and 1e-100, so its largest component exceeds dist.
+  /// - The unit sides are not the same or opposite within dist per component, which would
+  ///   bound the sine of the angle at p1 by √3·dist + 8·2⁻⁵³: here sin² > 4·dist² + 1e-26.
+  /// - The distance of p3 from the line, √|side2² − (side2 · unit(side1))²| as rounded, exceeds
+  ///   dist: here |side1 × side2|² / side1² > 4·dist² + 1e-13·side2², which keeps it above
+  ///   1.9·dist after a cancellation error of at most 20·2⁻⁵³·side2².
+  static bool IsClearlyAPlane(XYZ const& p2, XYZ const& p3, CVector const& side1,
+                              CVector const& side2, CVector const& normal) {
+    CTol const& tol = CMT::GetTol();
+    double const distSq4 = 4.0 * (tol.GetDist() * tol.GetDist());
+    double const mathSq4 = 4.0 * (tol.GetMath() * tol.GetMath());
+    double const side1Sq = SquaredLength(side1.m_X, side1.m_Y, side1.m_Z);
+    double const side2Sq = SquaredLength(side2.m_X, side2.m_Y, side2.m_Z);
+    double const side3Sq = SquaredLength(p3.m_X - p2.m_X, p3.m_Y - p2.m_Y, p3.m_Z - p2.m_Z);
+    double const normalSq = SquaredLength(normal.m_X, normal.m_Y, normal.m_Z);
+    double floor = distSq4 > mathSq4 ? distSq4 : mathSq4;
+    if (floor < 1e-100) floor = 1e-100;
+    return side1Sq > floor && side2Sq > floor && side3Sq > floor &&
+           normalSq > side1Sq * side2Sq * (distSq4 + 1e-26) &&
+           normalSq > side1Sq * (distSq4 + 1e-13 * side2Sq);
+  }
+  /// (x² + y²) + z², summed as a vector's length is.
+  static double SquaredLength(double x, double y, double z) { return x * x + y * y + z * z; }
+  /// The documented tests of the three-point constructor for a triangle that is not clearly
+  /// a plane, with m_Pt = p1 and m_Norm = (p2 − p1) × (p3 − p1) set: collinear points make
+  /// this the XY plane and give false; p3 within dist of `CLine(p1, p2)` makes the normal
+  /// (0, 0, 1). True when the coefficients are still to be derived.
+  bool SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3);
   /// a·x + b·y + c·z + d at `p`.
   double Eval(XYZ const& p) const { return m_A * p.m_X + m_B * p.m_Y + m_C * p.m_Z + m_D; }
   /// Normalises m_Norm and derives the coefficients from it and m_Pt. `ERR_FAIL` and nothing
   /// else changed when the normal is at or below math.
-  Norv::ERR UpdateCoef();
+  Norv::ERR UpdateCoef() {
+    if (m_Norm.Unit() != Norv::ERR_OK) return Norv::ERR_FAIL;
+    m_A = m_Norm.m_X;
+    m_B = m_Norm.m_Y;
+    m_C = m_Norm.m_Z;
+    m_D = -(m_Norm.m_X * m_Pt.m_X + m_Norm.m_Y * m_Pt.m_Y + m_Norm.m_Z * m_Pt.m_Z);
+    return Norv::ERR_OK;
+  }
 
   double m_A;      ///< Coefficient a (the normal's x).
   double m_B;      ///< Coefficient b.

@@ -30,18 +30,6 @@ double Dot(CVector const& a, CVector const& b) {
   return d;
 }
 
-/// Whether the triangle p1 p2 p3 is certain to pass `XYZ::IfTriPtsColn` as not collinear, so
-/// that the test can be skipped. That test says yes only for two coinciding points or for unit
-/// sides whose components all differ by less than dist from each other or from their negation,
-/// which bounds the sine of the angle at p1 by √3·dist. A sine above 2·dist, from
-/// |side1 × side2|² against |side1|²·|side2|², therefore settles the answer.
-bool IsClearlyOpen(XYZ const& p1, XYZ const& p2, XYZ const& p3, double sidesSqProduct,
-                   double normalSq) {
-  double const tol = Tol();
-  return normalSq > 4.0 * tol * tol * sidesSqProduct && p1.IsSame(p2) != Norv::ERR_YES &&
-         p1.IsSame(p3) != Norv::ERR_YES && p2.IsSame(p3) != Norv::ERR_YES;
-}
-
 }  // namespace
 
 CPlane::CPlane(double a, double b, double c, double d)
@@ -70,33 +58,17 @@ CPlane::CPlane(XYZ const& pt, CVector const& norm)
   UpdateCoef();  // a degenerate normal keeps the zero coefficients
 }
 
-CPlane::CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3) : CPlane() {
-  CVector const side1(p1, p2);
-  CVector const side2(p1, p3);
-  CVector const normal = Cross(side1, side2);
-  double const tol = Tol();
-  double const side1Sq = Dot(side1, side1);
-  double const normalSq = Dot(normal, normal);
-  if (!IsClearlyOpen(p1, p2, p3, side1Sq * Dot(side2, side2), normalSq) &&
-      p1.IfTriPtsColn(p2, p3) == Norv::ERR_YES) {
-    return;  // collinear: the XY plane, whatever the points
+bool CPlane::SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
+  if (p1.IfTriPtsColn(p2, p3) == Norv::ERR_YES) {
+    m_Pt.Init();
+    m_Norm.Set(0.0, 0.0, 1.0);
+    m_C = 1.0;
+    return false;
   }
-  m_Pt = p1;
-  // p3 within dist of the line through p1 and p2 (|side1 × side2| / |side1| ≤ dist): the
-  // horizontal plane through p1.
-  m_Norm = normalSq <= tol * tol * side1Sq ? CVector(0.0, 0.0, 1.0) : normal;
-  if (UpdateCoef() != Norv::ERR_OK) {
-    m_A = m_B = m_C = m_D = 0.0;
-  }
-}
-
-Norv::ERR CPlane::UpdateCoef() {
-  if (m_Norm.Unit() != Norv::ERR_OK) return Norv::ERR_FAIL;
-  m_A = m_Norm.m_X;
-  m_B = m_Norm.m_Y;
-  m_C = m_Norm.m_Z;
-  m_D = -(m_Norm.m_X * m_Pt.m_X + m_Norm.m_Y * m_Pt.m_Y + m_Norm.m_Z * m_Pt.m_Z);
-  return Norv::ERR_OK;
+  double dist = 0.0;
+  CLine(p1, p2).GetDistToPt(p3, dist);
+  if (dist <= Tol()) m_Norm.Set(0.0, 0.0, 1.0);
+  return true;
 }
 
 Norv::ERR CPlane::GetPlnCoef(XYZW& coef) const {

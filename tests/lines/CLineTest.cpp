@@ -273,17 +273,6 @@ public:
   using CLine::CLine;
 };
 
-/// The documented distance from `p` to `ln`: √|v·v − t²| with v = p − base, t = v · dir.
-double DocumentedDist(CLine const& ln, XYZ const& p) {
-  XYZ const b = PtOf(ln);
-  CVector const d = DirOf(ln);
-  double const vx = p.m_X - b.m_X;
-  double const vy = p.m_Y - b.m_Y;
-  double const vz = p.m_Z - b.m_Z;
-  double const t = vx * d.m_X + vy * d.m_Y + vz * d.m_Z;
-  return std::sqrt(std::fabs((vx * vx + vy * vy + vz * vz) - t * t));
-}
-
 }  // namespace
 
 TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {

@@ -326,6 +326,92 @@ TEST(CPlane, ThroughRandomPoints) {
   }
 }
 
+namespace {
+
+/// The plane through three points composed from the documented steps: collinear points by
+/// `XYZ::IfTriPtsColn` give the XY plane; a third point whose documented distance from the line
+/// p1 p2 is at or below dist gives the horizontal plane through p1; else the normal
+/// (p2 − p1) × (p3 − p1) through p1, normalised as `CPlane(pt, norm)` does.
+CPlane DocumentedThreePointPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
+  if (p1.IfTriPtsColn(p2, p3) == ERR_YES) return CPlane();
+  if (DocumentedDist(CLine(p1, p2), p3) <= CMT::GetTol().GetDist()) {
+    return CPlane(p1, CVector(0, 0, 1));
+  }
+  CVector normal;
+  CVector(p1, p2).GetCrossProd(CVector(p1, p3), normal);
+  return CPlane(p1, normal);
+}
+
+::testing::AssertionResult SamePlane(CPlane const& a, CPlane const& b) {
+  XYZW const ca = CoefOf(a);
+  XYZW const cb = CoefOf(b);
+  if (CoordsEqual(PtOf(a), PtOf(b)) && CoordsEqual(NormOf(a), NormOf(b)) && ca.m_X == cb.m_X &&
+      ca.m_Y == cb.m_Y && ca.m_Z == cb.m_Z && ca.m_W == cb.m_W) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "normal (" << NormOf(a).m_X << ", " << NormOf(a).m_Y << ", " << NormOf(a).m_Z
+         << ") vs (" << NormOf(b).m_X << ", " << NormOf(b).m_Y << ", " << NormOf(b).m_Z << ")";
+}
+
+}  // namespace
+
+TEST(CPlane, ThirdPointAtTheToleranceFromTheLineFollowsTheLineDistance) {
+  // p3 beside the X axis at heights within a few parts in 10^6 of dist: the horizontal plane
+  // exactly when the line's own distance, rounding included, is at or below dist; otherwise
+  // the plane with normal (1, 0, 0) × (x, 0, z) = (0, −z, 0), that is (0, −1, 0).
+  double const tol = CMT::GetTol().GetDist();
+  for (double const x : {0.5, -0.3, 0.25}) {
+    int horizontal = 0;
+    for (int k = -8; k <= 8; ++k) {
+      XYZ const p1(0, 0, 0);
+      XYZ const p2(1, 0, 0);
+      XYZ const p3(x, 0, tol * (1.0 + k * 0x1p-20));
+      bool const near = DocumentedDist(CLine(p1, p2), p3) <= tol;
+      horizontal += near ? 1 : 0;
+      CPlane const pl(p1, p2, p3);
+      EXPECT_TRUE(CoordsEqual(NormOf(pl), near ? CVector(0, 0, 1) : CVector(0, -1, 0)))
+          << x << " " << k;
+      EXPECT_TRUE(SamePlane(pl, DocumentedThreePointPlane(p1, p2, p3))) << x << " " << k;
+    }
+    EXPECT_GT(horizontal, 0) << x;
+    EXPECT_LT(horizontal, 17) << x;
+  }
+}
+
+TEST(CPlane, ThroughThreePointsAgreesWithTheDocumentedStepsOnHardTriangles) {
+  // Triangles of every size and shape, from wide open to collinear within rounding, with the
+  // third point next to the line or a side shorter than the tolerance, under several distance
+  // tolerances: the plane is bit for bit the one the documented steps give.
+  RandomGeometry random(7u);
+  int collinear = 0;
+  int horizontal = 0;
+  for (double const dist : {1e-6, 1e-12, 1e-3, 1e-17}) {
+    ScopedLinesDistTol const scoped(dist);
+    for (int i = 0; i < 4000; ++i) {
+      XYZ const p1 = random.Point();
+      CVector const u = random.Direction();
+      CVector const w = random.Direction();
+      double const size = std::pow(10.0, random.Uniform(-9, 4));
+      double const sine = std::pow(10.0, random.Uniform(-18, 0));
+      double const along = random.Uniform(-2, 2) * size;
+      CVector const side1 = u * size;
+      CVector const side2 = u * along + w * (size * sine);
+      XYZ const p2 = p1 + XYZ(side1);
+      XYZ const p3 = p1 + XYZ(side2);
+      CPlane const pl(p1, p2, p3);
+      EXPECT_TRUE(SamePlane(pl, DocumentedThreePointPlane(p1, p2, p3)))
+          << "dist " << dist << " size " << size << " sine " << sine;
+      collinear += p1.IfTriPtsColn(p2, p3) == ERR_YES ? 1 : 0;
+      horizontal += SamePlane(pl, CPlane(p1, CVector(0, 0, 1))) ? 1 : 0;
+    }
+  }
+  // Each outcome occurs many times: collinear, horizontal and open planes.
+  EXPECT_GT(collinear, 1000);
+  EXPECT_GT(horizontal, 200);
+  EXPECT_LT(collinear + horizontal, 16000 - 1000);
+}
+
 TEST(CPlane, SaveWritesPointNormalAndStoredCoefficients) {
   RecordingFiler filer;
   EXPECT_EQ(CPlane(0, 0, 2, -4).Save(&filer), ERR_OK);
