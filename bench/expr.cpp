@@ -208,7 +208,8 @@ void RegisterExpressions() {
 #ifdef NORVMATH_BENCH_EXPR
     char const* text = kConds[k].norvmath;
     Timed(op + "/norvmath", [text] { return Norv().IsBoolTrue(text); });
-    AddCheck(op, "norvmath", 1, 0, [text](int) { return Vals{Norv().IsBoolTrue(text) ? 1.0 : 0.0}; });
+    AddCheck(op, "norvmath", 1, 0,
+             [text](int) { return Vals{Norv().IsBoolTrue(text) ? 1.0 : 0.0}; });
 #endif
   }
 }
@@ -252,7 +253,8 @@ void RegisterTables() {
     benchmark::RegisterBenchmark(("UpdateSlaveVar/norvmath" + arg).c_str(),
                                  [n](benchmark::State& state) {
                                    CExp& e = NorvTableOf(n, true);
-                                   for (auto _ : state) benchmark::DoNotOptimize(e.UpdateSlaveVar());
+                                   for (auto _ : state)
+                                     benchmark::DoNotOptimize(e.UpdateSlaveVar());
                                    state.SetItemsProcessed(state.iterations() * n);
                                  });
     AddCheck("UpdateSlaveVar" + arg, "norvmath", 16, 1e-12, [n](int i) {
