@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-
-#if __has_include(<norvmath/CExp.h>)
 #include <norvmath/CExp.h>
-#define NORVMATH_BENCH_EXPR 1
-#endif
+
+#include "harness.h"
 
 namespace bench {
 namespace {
@@ -127,7 +124,6 @@ void MuUpdate(MuTable& t) {
 
 // ---- norvmath ------------------------------------------------------------------------------
 
-#ifdef NORVMATH_BENCH_EXPR
 CExp MakeExp() {
   CExp e;
   e.AddValueTable('v', "a", "", kA, true);
@@ -160,7 +156,6 @@ CExp& NorvTableOf(int n, bool dependent) {
   }
   return *e;
 }
-#endif
 
 // ---- registration --------------------------------------------------------------------------
 
@@ -190,7 +185,6 @@ void RegisterExpressions() {
                                    Mu().SetExpr(mu);
                                    for (auto _ : state) benchmark::DoNotOptimize(Mu().Eval());
                                  });
-#ifdef NORVMATH_BENCH_EXPR
     char const* text = kExprs[k].norvmath;
     Timed(op + "/norvmath", [text] {
       double r;
@@ -198,19 +192,16 @@ void RegisterExpressions() {
       return r;
     });
     AddCheck(op, "norvmath", 1, 1e-12, [text](int) { return Vals{NorvEval(text)}; });
-#endif
   }
   for (std::size_t k = 0; k < std::size(kConds); ++k) {
     std::string const op = "Cond/" + Id('c', k);
     std::string const mu = kConds[k].muparser;
     Timed(op + "/muparser", [mu] { return MuEval(Mu(), mu) != 0.0; });
     AddCheck(op, "muparser", 1, 0, [mu](int) { return Vals{MuEval(Mu(), mu) != 0.0 ? 1.0 : 0.0}; });
-#ifdef NORVMATH_BENCH_EXPR
     char const* text = kConds[k].norvmath;
     Timed(op + "/norvmath", [text] { return Norv().IsBoolTrue(text); });
     AddCheck(op, "norvmath", 1, 0,
              [text](int) { return Vals{Norv().IsBoolTrue(text) ? 1.0 : 0.0}; });
-#endif
   }
 }
 
@@ -238,7 +229,6 @@ void RegisterTables() {
       if (i == 0) MuUpdate(t);
       return Vals{t.values[1 + i * (n - 1L) / 15]};
     });
-#ifdef NORVMATH_BENCH_EXPR
     Timed("VarLookup/norvmath" + arg, [n, probes, i = 0]() mutable {
       i = (i + 1) & 15;
       double r;
@@ -264,7 +254,6 @@ void RegisterTables() {
       e.GetValIndex(2 + static_cast<int>(i * (n - 1L) / 15), rec);  // 1-based, after x
       return Vals{rec ? rec->value : std::nan("")};
     });
-#endif
   }
 }
 

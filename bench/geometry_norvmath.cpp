@@ -1,30 +1,16 @@
 // The geometry in norvmath, called as a host calls it: through the exported classes, results
-// through out-parameters. A class whose header is not there yet is left out, so that the
-// benchmarks keep building while the library grows.
+// through out-parameters.
+#include <norvmath/CBox.h>
+#include <norvmath/CCoord.h>
+#include <norvmath/CLine.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
+#include <norvmath/XYZW.h>
 
 #include "geometry_inputs.h"
 #include "harness.h"
-
-#if __has_include(<norvmath/CMatrix.h>)
-#include <norvmath/CMatrix.h>
-#define NORVMATH_BENCH_MATRIX 1
-#endif
-#if __has_include(<norvmath/CLine.h>) && __has_include(<norvmath/CPlane.h>)
-#include <norvmath/CLine.h>
-#include <norvmath/CPlane.h>
-#include <norvmath/XYZW.h>
-#define NORVMATH_BENCH_LINES 1
-#endif
-#if __has_include(<norvmath/CBox.h>)
-#include <norvmath/CBox.h>
-#define NORVMATH_BENCH_BOX 1
-#endif
-#if __has_include(<norvmath/CCoord.h>) && defined(NORVMATH_BENCH_MATRIX)
-#include <norvmath/CCoord.h>
-#define NORVMATH_BENCH_COORD 1
-#endif
 
 namespace bench {
 
@@ -40,7 +26,6 @@ template <>
 struct Out<Norv::ERR> {
   static Vals Get(Norv::ERR e) { return {e == Norv::ERR_YES ? 1.0 : 0.0}; }
 };
-#ifdef NORVMATH_BENCH_MATRIX
 template <>
 struct Out<CMatrix> {
   static Vals Get(CMatrix const& m) {
@@ -49,8 +34,6 @@ struct Out<CMatrix> {
     return Vals(&a[0][0], &a[0][0] + 16);
   }
 };
-#endif
-#ifdef NORVMATH_BENCH_LINES
 template <>
 struct Out<CPlane> {
   static Vals Get(CPlane const& p) {
@@ -59,8 +42,6 @@ struct Out<CPlane> {
     return {c.m_X, c.m_Y, c.m_Z, c.m_W};
   }
 };
-#endif
-#ifdef NORVMATH_BENCH_BOX
 template <>
 struct Out<CBox> {
   static Vals Get(CBox const& b) {
@@ -70,7 +51,6 @@ struct Out<CBox> {
     return {hi.m_X, hi.m_Y, hi.m_Z, lo.m_X, lo.m_Y, lo.m_Z};
   }
 };
-#endif
 
 namespace {
 
@@ -80,22 +60,14 @@ CVector V(V3 v) { return {v.x, v.y, v.z}; }
 struct Data {
   std::vector<XYZ> pts;
   std::vector<CVector> vecs;
-#ifdef NORVMATH_BENCH_MATRIX
   std::vector<CMatrix> mats;
   std::vector<XYZ> cloud, moved;          // the batch as points
   std::vector<double> cloudRaw, movedRaw;  // the batch as interleaved coordinates
-#endif
-#ifdef NORVMATH_BENCH_LINES
   std::vector<CLine> lines;
   std::vector<CPlane> planes;
   std::vector<XYZ> tri;
-#endif
-#ifdef NORVMATH_BENCH_BOX
   std::vector<CBox> boxes;
-#endif
-#ifdef NORVMATH_BENCH_COORD
   std::vector<CCoord> frames;
-#endif
 };
 
 Data Make() {
@@ -104,35 +76,25 @@ Data Make() {
   for (int i = 0; i < kInputs; ++i) {
     d.pts.push_back(P(g.pts[i]));
     d.vecs.push_back(V(g.vecs[i]));
-#ifdef NORVMATH_BENCH_MATRIX
     Similarity const& s = g.mats[i];
     double const a[4][4] = {{s.row[0].x, s.row[0].y, s.row[0].z, 0.0},
                             {s.row[1].x, s.row[1].y, s.row[1].z, 0.0},
                             {s.row[2].x, s.row[2].y, s.row[2].z, 0.0},
                             {s.t.x, s.t.y, s.t.z, 1.0}};
     d.mats.emplace_back(a);
-#endif
-#ifdef NORVMATH_BENCH_LINES
     d.lines.emplace_back(P(g.lines[i].p), V(g.lines[i].d));
     d.planes.emplace_back(P(g.planes[i].p), V(g.planes[i].n));
     d.tri.insert(d.tri.end(), {P(g.tris[i].a), P(g.tris[i].b), P(g.tris[i].c)});
-#endif
-#ifdef NORVMATH_BENCH_BOX
     d.boxes.emplace_back(P(g.boxes[i].lo), P(g.boxes[i].hi));
-#endif
-#ifdef NORVMATH_BENCH_COORD
     Frame const& f = g.frames[i];
     d.frames.emplace_back(P(f.o), V(f.x), V(f.z), Math::SYM_XY);
-#endif
   }
-#ifdef NORVMATH_BENCH_MATRIX
   for (V3 const& p : g.cloud) {
     d.cloud.push_back(P(p));
     d.cloudRaw.insert(d.cloudRaw.end(), {p.x, p.y, p.z});
   }
   d.moved.resize(d.cloud.size());
   d.movedRaw.resize(d.cloudRaw.size());
-#endif
   return d;
 }
 
@@ -143,7 +105,6 @@ Data& D() {
 
 int J(int i) { return i ^ 1; }
 
-#ifdef NORVMATH_BENCH_MATRIX
 // A host holding its points as XYZ moves them one call at a time.
 void MoveCloud() {
   Data& d = D();
@@ -200,14 +161,11 @@ void RegisterMatrix(Data& d, char const* lib) {
     return Vals{p[0], p[1], p[2]};
   });
 }
-#endif
 
 int Register() {
   Data& d = D();
   char const* lib = "norvmath";
-#ifdef NORVMATH_BENCH_MATRIX
   RegisterMatrix(d, lib);
-#endif
   Add("Normalise", lib, [&d](int i) {
     CVector v = d.vecs[i];
     v.Unit();
@@ -223,7 +181,6 @@ int Register() {
     d.vecs[i].GetDotProd(d.vecs[J(i)], r);
     return r;
   });
-#ifdef NORVMATH_BENCH_LINES
   Add("DistPtLine", lib, [&d](int i) {
     double r;
     d.lines[i].GetDistToPt(d.pts[i], r);
@@ -241,16 +198,12 @@ int Register() {
   });
   Add("Plane3Pts", lib,
       [&d](int i) { return CPlane(d.tri[3 * i], d.tri[3 * i + 1], d.tri[3 * i + 2]); });
-#endif
-#ifdef NORVMATH_BENCH_BOX
   Add("BoxUnion", lib, [&d](int i) {
     CBox b = d.boxes[i];
     b.Union(d.boxes[J(i)]);
     return b;
   });
   Add("BoxOverlap", lib, [&d](int i) { return d.boxes[i].IfIntWith(d.boxes[J(i)]); });
-#endif
-#ifdef NORVMATH_BENCH_COORD
   Add("FrameIn", lib, [&d](int i) {
     XYZ q;
     d.frames[Mover(i)].WCSToUCS(d.pts[i], q);
@@ -261,7 +214,6 @@ int Register() {
     d.frames[Mover(i)].UCSToWCS(d.pts[i], q);
     return q;
   });
-#endif
   return 0;
 }
 
