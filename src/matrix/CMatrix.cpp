@@ -9,6 +9,8 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CPlane.h>
 
+#include "Lanes.h"
+
 namespace {
 
 double MathTol() { return CMT::GetTol().GetMath(); }
@@ -33,93 +35,241 @@ inline double Det4(double const (&a)[4][4]) {
   return ((a[0][0] * m0 - a[0][1] * m1) + a[0][2] * m2) - a[0][3] * m3;
 }
 
-// The inverse is Gauss–Jordan elimination with partial pivoting on [A | I], done in two passes
-// that perform, element by element, the same operations in the same order:
-//  1. FactorColumn eliminates the left half column by column. Rows are addressed through
-//     `order`, so a pivot swap exchanges two indices. The pivot stays on the diagonal, the rest
-//     of the pivot row is divided by it, and each row below keeps its multiplier in column C.
+// The inverse is Gauss–Jordan elimination with partial pivoting on W = [A | I], done in two
+// passes that perform, element by element, the operations of the elimination in its order:
+//  1. Factor eliminates the left half column by column. Each row is held as two Pairs and the
+//     pivot row is brought up by lane masks, so choosing it takes no branch. What remains is,
+//     in the row order of the end, the pivots, the multipliers f below them and the divided
+//     pivot rows above them; `order` records which row of A stands at each position.
 //  2. ApplyToIdentity replays those row operations on the right half. Kept with its columns
 //     permuted by `order`, the right half starts as the identity and stays lower triangular
-//     through the forward pass, so its structural zeros need no work.
+//     through the forward pass, so its zeros need no division and no subtraction; the columns
+//     go back in place when the inverse is written.
+// Leaving out x − f·0 and 0/p gives the same values (up to the sign of a zero) only when f and p
+// are finite, and the pivot contests equal the scan "first row of largest magnitude" only when
+// no value is NaN. So when a factor is not finite, InvertFull redoes the elimination with every
+// one of its operations.
 
-/// Column C of pass 1: the pivot is the first row from C down with the largest magnitude in
-/// column C (ties keep the earlier row). False when its magnitude is below pivotTol (strictly).
-template <int C>
-inline bool FactorColumn(double (&u)[4][4], int (&order)[4], double pivotTol) {
-  int p = C;
-  for (int r = C + 1; r < 4; ++r) {
-    if (std::fabs(u[order[r]][C]) > std::fabs(u[order[p]][C])) {
-      p = r;
+using lanes::Mask;
+using lanes::Pair;
+
+/// Row r of the left half: (W[r][0], W[r][1]) and (W[r][2], W[r][3]).
+struct Row {
+  Pair lo, hi;
+};
+
+Row Select(Mask m, Row const& a, Row const& b) {
+  return {lanes::Select(m, a.lo, b.lo), lanes::Select(m, a.hi, b.hi)};
+}
+
+/// Exchanges entries c and p of a permutation of 0…3 held one byte per entry.
+unsigned SwapEntries(unsigned order, int c, int p) {
+  unsigned const d = ((order >> (8 * c)) ^ (order >> (8 * p))) & 0xFFu;
+  return order ^ (d << (8 * c)) ^ (d << (8 * p));
+}
+
+/// The pivot of column 0: the first of rows 0–3 of largest |W[r][0]|, as the better of the
+/// winners of (0, 1) and (2, 3), where the later row wins a contest only when strictly larger.
+/// Swaps it into r0 and returns the position it came from.
+int PivotColumn0(Row& r0, Row& r1, Row& r2, Row& r3) {
+  Pair const even = lanes::Abs(lanes::Lows(r0.lo, r2.lo));  // |W00|, |W20|
+  Pair const odd = lanes::Abs(lanes::Lows(r1.lo, r3.lo));   // |W10|, |W30|
+  Mask const odds = lanes::Greater(odd, even);  // row 1 beats row 0; row 3 beats row 2
+  Pair const best = lanes::Select(odds, odd, even);
+  Mask const late = lanes::Greater(lanes::Swapped(best), best);  // lane 0: (2, 3) beats (0, 1)
+  Mask const m1 = lanes::Low(odds), m3 = lanes::High(odds), m23 = lanes::Low(late);
+  Row const pivot = Select(m23, Select(m3, r3, r2), Select(m1, r1, r0));
+  r1 = Select(lanes::AndNot(m1, m23), r0, r1);
+  r2 = Select(lanes::AndNot(m23, m3), r0, r2);
+  r3 = Select(m23 & m3, r0, r3);
+  r0 = pivot;
+  int const right = lanes::Bits(late) & 1;
+  return 2 * right + ((lanes::Bits(odds) >> right) & 1);
+}
+
+/// The pivot of column 1 among rows 1–3 (lane 1 of lo): row 3 when it beats rows 1 and 2, else
+/// row 2 when it beats row 1, else row 1. Swaps it into r1; returns its position.
+int PivotColumn1(Row& r1, Row& r2, Row& r3) {
+  Pair const v1 = lanes::Abs(lanes::High(r1.lo));
+  Pair const v23 = lanes::Abs(lanes::Highs(r2.lo, r3.lo));      // |W21|, |W31|
+  Mask const over1 = lanes::Greater(v23, v1);                     // rows 2, 3 beat row 1
+  Mask const over2 = lanes::Greater(lanes::Swapped(v23), v23);  // lane 0: row 3 beats row 2
+  Mask const m3 = lanes::High(over1) & lanes::Low(over2);
+  Mask const m2 = lanes::AndNot(lanes::Low(over1), m3);
+  Row const pivot = Select(m3, r3, Select(m2, r2, r1));
+  r2 = Select(m2, r1, r2);
+  r3 = Select(m3, r1, r3);
+  r1 = pivot;
+  return 1 + (lanes::Bits(m2) & 1) + 2 * (lanes::Bits(m3) & 1);
+}
+
+/// The pivot of column 2 among rows 2 and 3 (lane 0 of hi). Swaps it into r2; returns its
+/// position.
+int PivotColumn2(Row& r2, Row& r3) {
+  Pair const v = lanes::Abs(lanes::Lows(r2.hi, r3.hi));  // |W22|, |W32|
+  Mask const m3 = lanes::Low(lanes::Greater(lanes::Swapped(v), v));
+  Row const pivot = Select(m3, r3, r2);
+  r3 = Select(m3, r2, r3);
+  r2 = pivot;
+  return 2 + (lanes::Bits(m3) & 1);
+}
+
+/// The left half after the elimination, rows in their final order. Row k holds the multipliers
+/// of the columns before k, its pivot p_k in column k, and after it the row as it stood when it
+/// became the pivot row. The divided pivot rows u_k = W[k][k+1…3] / p_k are beside them; two of
+/// them carry 1/p_k in the lane they leave free, the first division of the right half.
+struct Factors {
+  Row w0, w1, w2, w3;
+  Pair q0;         // (1/p0, u01)
+  Pair u0;         // (u02, u03)
+  Pair u1;         // (u12, u13)
+  Pair q2;         // (1/p2, u23)
+  unsigned order;  // byte k: the row of A at position k
+};
+
+/// Pass 1. At column c the pivot row is divided from column c + 1 on, and every row r below it
+/// takes W[r][j] −= f·W[c][j] with f = W[r][c]. The multiplier rows have 0 in column c, which
+/// leaves f in place (f − f·0 = f) for pass 2.
+Factors Factor(Row r0, Row r1, Row r2, Row r3) {
+  Pair const one = lanes::Make(1.0, 1.0);
+  Factors f;
+  unsigned order = 0x03020100u;
+
+  order = SwapEntries(order, 0, PivotColumn0(r0, r1, r2, r3));
+  Pair const p0 = lanes::Low(r0.lo);
+  f.q0 = lanes::Join(one, r0.lo) / p0;
+  f.u0 = r0.hi / p0;
+  Pair const u0lo = lanes::ClearLane0(f.q0);
+  auto const column0 = [&](Row& r) {
+    Pair const m = lanes::Low(r.lo);
+    r.lo = r.lo - m * u0lo;
+    r.hi = r.hi - m * f.u0;
+  };
+  column0(r1), column0(r2), column0(r3);
+
+  order = SwapEntries(order, 1, PivotColumn1(r1, r2, r3));
+  f.u1 = r1.hi / lanes::High(r1.lo);
+  r2.hi = r2.hi - lanes::High(r2.lo) * f.u1;
+  r3.hi = r3.hi - lanes::High(r3.lo) * f.u1;
+
+  order = SwapEntries(order, 2, PivotColumn2(r2, r3));
+  f.q2 = lanes::Join(one, r2.hi) / lanes::Low(r2.hi);
+  r3.hi = r3.hi - lanes::Low(r3.hi) * lanes::ClearLane0(f.q2);
+
+  f.w0 = r0, f.w1 = r1, f.w2 = r2, f.w3 = r3;
+  f.order = order;
+  return f;
+}
+
+/// Whether every pivot, multiplier and divided element is finite (a sum of them that overflows
+/// also answers false, which only sends the matrix to InvertFull).
+bool AllFinite(Factors const& f) {
+  Pair const s = f.w0.lo + f.w1.lo + f.w2.lo + f.w2.hi + f.w3.lo + f.w3.hi;
+  return lanes::Finite(s + f.q0 + f.u0 + f.u1 + f.q2);
+}
+
+/// Whether a pivot's magnitude is below pivotTol (strictly).
+bool HasSmallPivot(Factors const& f, double pivotTol) {
+  Pair const t = lanes::Make(pivotTol, pivotTol);
+  Pair const lead = lanes::Join(f.w0.lo, f.w1.lo);  // p0, p1
+  Pair const tail = lanes::Join(f.w2.hi, f.w3.hi);  // p2, p3
+  return lanes::Bits(lanes::Greater(t, lanes::Abs(lead)) | lanes::Greater(t, lanes::Abs(tail))) != 0;
+}
+
+/// Pass 2 on the right half, rows (lo = columns 0, 1; hi = columns 2, 3) in the permuted
+/// columns. Forward: row k starts as e_k, subtracts f·(row c) for each c < k in turn and is
+/// divided by p_k; back substitution then subtracts u_rc·(row c) for c = 3, 2, 1. Lanes still
+/// zero in row c are subtracted as x − f·0 = x, halves zero in both rows are not touched.
+void ApplyToIdentity(Factors const& f, double (&inv)[4][4]) {
+  Pair const zero = lanes::Make(0.0, 0.0);
+  Pair const e1 = lanes::Make(0.0, 1.0);
+  // Forward.
+  Pair const r0lo = lanes::ClearLane1(f.q0);
+  Pair r1lo = (e1 - lanes::Low(f.w1.lo) * r0lo) / lanes::High(f.w1.lo);
+  Pair r2lo = ((zero - lanes::Low(f.w2.lo) * r0lo) - lanes::High(f.w2.lo) * r1lo) / lanes::Low(f.w2.hi);
+  Pair r2hi = lanes::ClearLane1(f.q2);
+  Pair const l32 = lanes::Low(f.w3.hi), p3 = lanes::High(f.w3.hi);
+  Pair r3lo = ((zero - lanes::Low(f.w3.lo) * r0lo) - lanes::High(f.w3.lo) * r1lo) - l32 * r2lo;
+  r3lo = r3lo / p3;
+  Pair const r3hi = (e1 - l32 * r2hi) / p3;
+  // Back substitution, column 3, then 2, then 1.
+  Pair const u03 = lanes::High(f.u0), u13 = lanes::High(f.u1), u23 = lanes::High(f.q2);
+  r2lo = r2lo - u23 * r3lo, r2hi = r2hi - u23 * r3hi;
+  r1lo = r1lo - u13 * r3lo;
+  Pair r1hi = zero - u13 * r3hi;
+  Pair r0lo_ = r0lo - u03 * r3lo, r0hi = zero - u03 * r3hi;
+  Pair const u02 = lanes::Low(f.u0), u12 = lanes::Low(f.u1);
+  r1lo = r1lo - u12 * r2lo, r1hi = r1hi - u12 * r2hi;
+  r0lo_ = r0lo_ - u02 * r2lo, r0hi = r0hi - u02 * r2hi;
+  Pair const u01 = lanes::High(f.q0);
+  r0lo_ = r0lo_ - u01 * r1lo, r0hi = r0hi - u01 * r1hi;
+
+  // Column k of the permuted right half is column order[k] of the inverse: gather through the
+  // inverse permutation, pos[order[k]] = k.
+  double r[4][4];
+  lanes::Store(r0lo_, r[0]), lanes::Store(r0hi, r[0] + 2);
+  lanes::Store(r1lo, r[1]), lanes::Store(r1hi, r[1] + 2);
+  lanes::Store(r2lo, r[2]), lanes::Store(r2hi, r[2] + 2);
+  lanes::Store(r3lo, r[3]), lanes::Store(r3hi, r[3] + 2);
+  unsigned pos = 0;
+  for (unsigned k = 0; k < 4; ++k) {
+    pos |= k << (8 * ((f.order >> (8 * k)) & 0xFFu));
+  }
+  for (int j = 0; j < 4; ++j) {
+    unsigned const k = (pos >> (8 * j)) & 0xFFu;
+    for (int i = 0; i < 4; ++i) {
+      inv[i][j] = r[i][k];
     }
   }
-  if (std::fabs(u[order[p]][C]) < pivotTol) {
-    return false;
+}
+
+/// Gauss–Jordan on the whole of [A | I] with every operation carried out, for the matrices
+/// whose factors are not all finite. False when a pivot's magnitude is below pivotTol.
+bool InvertFull(double const (&a)[4][4], double pivotTol, double (&inv)[4][4]) {
+  double w[4][8];
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      w[i][j] = a[i][j];
+      w[i][4 + j] = (i == j) ? 1.0 : 0.0;
+    }
   }
-  std::swap(order[p], order[C]);
-  double* const pivotRow = u[order[C]];
-  double const pivot = pivotRow[C];
-  for (int j = C + 1; j < 4; ++j) {
-    pivotRow[j] /= pivot;
+  for (int c = 0; c < 4; ++c) {
+    int p = c;
+    for (int r = c + 1; r < 4; ++r) {
+      if (std::fabs(w[r][c]) > std::fabs(w[p][c])) {
+        p = r;
+      }
+    }
+    if (std::fabs(w[p][c]) < pivotTol) {
+      return false;
+    }
+    double const pivot = w[p][c];
+    for (int j = c; j < 8; ++j) {
+      w[p][j] /= pivot;
+    }
+    std::swap(w[p], w[c]);
+    for (int r = c + 1; r < 4; ++r) {
+      double const f = w[r][c];
+      for (int j = c + 1; j < 8; ++j) {
+        w[r][j] -= f * w[c][j];
+      }
+      w[r][c] = 0.0;
+    }
   }
-  for (int r = C + 1; r < 4; ++r) {
-    double* const row = u[order[r]];
-    double const f = row[C];
-    for (int j = C + 1; j < 4; ++j) {
-      row[j] -= f * pivotRow[j];
+  for (int c = 3; c >= 1; --c) {
+    for (int r = c - 1; r >= 0; --r) {
+      double const f = w[r][c];
+      for (int j = c; j < 8; ++j) {
+        w[r][j] -= f * w[c][j];
+      }
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      inv[i][j] = w[i][4 + j];
     }
   }
   return true;
-}
-
-/// Pass 2: the right half of the elimination, written out element by element. On entry u holds
-/// the pivots on its diagonal (rows in `order`), the multipliers below it and the divided pivot
-/// rows above it; on exit inv holds the inverse.
-inline void ApplyToIdentity(double const (&u)[4][4], int const (&order)[4], double (&inv)[4][4]) {
-  double const* const q0 = u[order[0]];
-  double const* const q1 = u[order[1]];
-  double const* const q2 = u[order[2]];
-  double const* const q3 = u[order[3]];
-  double const p0 = q0[0], p1 = q1[1], p2 = q2[2], p3 = q3[3];
-  double const l10 = q1[0], l20 = q2[0], l30 = q3[0], l21 = q2[1], l31 = q3[1], l32 = q3[2];
-  double const u01 = q0[1], u02 = q0[2], u03 = q0[3], u12 = q1[2], u13 = q1[3], u23 = q2[3];
-
-  // Forward: at step c row c is divided by its pivot, then rows below subtract f·row c.
-  double r00 = 1.0 / p0;
-  double r10 = 0.0 - l10 * r00, r20 = 0.0 - l20 * r00, r30 = 0.0 - l30 * r00;
-  r10 /= p1;
-  double r11 = 1.0 / p1;
-  r20 -= l21 * r10;
-  double r21 = 0.0 - l21 * r11;
-  r30 -= l31 * r10;
-  double r31 = 0.0 - l31 * r11;
-  r20 /= p2;
-  r21 /= p2;
-  double r22 = 1.0 / p2;
-  r30 -= l32 * r20;
-  r31 -= l32 * r21;
-  double r32 = 0.0 - l32 * r22;
-  r30 /= p3;
-  r31 /= p3;
-  r32 /= p3;
-  double const r33 = 1.0 / p3;
-
-  // Back substitution, column 3, then 2, then 1.
-  double r01 = 0.0, r02 = 0.0, r03 = 0.0, r12 = 0.0, r13 = 0.0, r23 = 0.0;
-  r00 -= u03 * r30, r01 -= u03 * r31, r02 -= u03 * r32, r03 -= u03 * r33;
-  r10 -= u13 * r30, r11 -= u13 * r31, r12 -= u13 * r32, r13 -= u13 * r33;
-  r20 -= u23 * r30, r21 -= u23 * r31, r22 -= u23 * r32, r23 -= u23 * r33;
-  r00 -= u02 * r20, r01 -= u02 * r21, r02 -= u02 * r22, r03 -= u02 * r23;
-  r10 -= u12 * r20, r11 -= u12 * r21, r12 -= u12 * r22, r13 -= u12 * r23;
-  r00 -= u01 * r10, r01 -= u01 * r11, r02 -= u01 * r12, r03 -= u01 * r13;
-
-  // Column k of the permuted right half is column order[k] of the inverse.
-  double const r[4][4] = {{r00, r01, r02, r03}, {r10, r11, r12, r13}, {r20, r21, r22, r23},
-                          {r30, r31, r32, r33}};
-  for (int i = 0; i < 4; ++i) {
-    for (int k = 0; k < 4; ++k) {
-      inv[i][order[k]] = r[i][k];
-    }
-  }
 }
 
 /// The identity with the axis block replaced by the rows (r0, r1, r2).
@@ -340,19 +490,28 @@ double CMatrix::GetValue() const {
 
 Norv::ERR CMatrix::Inverse() {
   double const tol = MathTol();
-  double u[4][4];
-  Get2DArray(u);
-  if (std::fabs(Det4(u)) < tol) {
+  if (std::fabs(GetValue()) < tol) {
     return Norv::ERR_FAIL;
   }
   double const pivotTol = tol * 0.0001;
-  int order[4] = {0, 1, 2, 3};
-  if (!FactorColumn<0>(u, order, pivotTol) || !FactorColumn<1>(u, order, pivotTol) ||
-      !FactorColumn<2>(u, order, pivotTol) || !FactorColumn<3>(u, order, pivotTol)) {
-    return Norv::ERR_FAIL;
-  }
+  // The rows are read element by element: a copy just made with other widths then still
+  // forwards from the store buffer.
+  Factors const f = Factor({lanes::Load(m_XAx.m_X, m_XAx.m_Y), lanes::Load(m_XAx.m_Z, m_PAx.m_X)},
+                           {lanes::Load(m_YAx.m_X, m_YAx.m_Y), lanes::Load(m_YAx.m_Z, m_PAx.m_Y)},
+                           {lanes::Load(m_ZAx.m_X, m_ZAx.m_Y), lanes::Load(m_ZAx.m_Z, m_PAx.m_Z)},
+                           {lanes::Load(m_Ori.m_X, m_Ori.m_Y), lanes::Load(m_Ori.m_Z, m_Scale)});
   double inv[4][4];
-  ApplyToIdentity(u, order, inv);
+  if (!AllFinite(f)) {
+    double a[4][4];
+    Get2DArray(a);
+    if (!InvertFull(a, pivotTol, inv)) {
+      return Norv::ERR_FAIL;
+    }
+  } else if (HasSmallPivot(f, pivotTol)) {
+    return Norv::ERR_FAIL;
+  } else {
+    ApplyToIdentity(f, inv);
+  }
   SetArray(inv);
   return Norv::ERR_OK;
 }

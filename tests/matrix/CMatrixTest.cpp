@@ -2,6 +2,7 @@
 // comparisons and application to points and vectors.
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -467,4 +468,49 @@ TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
     Flat const got = ToFlat(m);
     for (int k = 0; k < 16; ++k) ASSERT_EQ(got[k], ok ? expected[k] : v[k]) << n << " [" << k << "]";
   }
+}
+
+// Infinite, NaN and overflowing elements: the fast path of the inverse leaves out operations that
+// only matter for such values, so these matrices must still give what the whole elimination
+// gives, failures and NaN positions included.
+TEST(CMatrixTest, InverseWithNonFiniteOrHugeElementsMatchesTheWholeElimination) {
+  double const inf = std::numeric_limits<double>::infinity();
+  double const specials[] = {inf, -inf, std::nan(""), 1e308, -1e308, 1e-310, 0.0, 1e200};
+  Seeded rnd(4242);
+  for (int n = 0; n < 1500; ++n) {
+    Flat v{};
+    for (double& x : v) x = rnd.Next(-3, 3);
+    int const col = n / 4 % 4;
+    if (n % 4 == 0) {
+      // A huge row: the determinant overflows, yet the elimination may be finite throughout.
+      for (int j = 0; j < 4; ++j) v[4 * col + j] *= 1e300;
+    } else {
+      // One to three special values in one column, so that they meet as pivot candidates and
+      // as multipliers of one another.
+      for (int k = 0; k < n % 4; ++k) {
+        v[4 * static_cast<int>(rnd.Next(0, 4)) + col] = specials[static_cast<int>(rnd.Next(0, 8))];
+      }
+    }
+    Flat expected = v;
+    bool const ok = ReferenceInverse(expected);
+    CMatrix m = FromFlat(v);
+    ASSERT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL) << n;
+    Flat const got = ToFlat(m);
+    for (int k = 0; k < 16; ++k) {
+      double const want = ok ? expected[k] : v[k];
+      if (std::isnan(want)) {
+        ASSERT_TRUE(std::isnan(got[k])) << n << " [" << k << "]";
+      } else {
+        ASSERT_EQ(got[k], want) << n << " [" << k << "]";
+      }
+    }
+  }
+}
+
+TEST(CMatrixTest, InverseFailsOnALaterSmallPivot) {
+  // Determinant 1e3 passes; the pivot of column 1 is 1e-17, below math × 0.0001.
+  Flat const v = {1e20, 0, 0, 0, 0, 1e-17, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  CMatrix m = FromFlat(v);
+  EXPECT_EQ(m.Inverse(), Norv::ERR_FAIL);
+  ExpectFlatEq(m, v);
 }
