@@ -192,14 +192,12 @@ protected:
   /// Distance from `p` to the carrier line, √|v·v − t²|.
   double CarrierDistToPt(XYZ const& p) const { return std::sqrt(CarrierDistSq(p)); }
   /// Exactly `std::sqrt(sq) <= tol`, the root taken only where the squares leave it open.
-  /// While 4·tol·tol exceeds 1e-300, tol·tol is a normal double within a relative 2⁻⁵³ of tol²
-  /// and the factor 4 is exact, so a square above it has a correctly rounded root above 1.9·tol.
-  /// Otherwise tol is below 5.1e-151, and a square above 1e-300 has a root above 1e-150. Above
-  /// the larger bound the answer is therefore no whatever the rounding; at or below it, and
-  /// for NaN, the root decides.
+  /// tol·tol is rounded once, within a relative 2⁻⁵³ when normal and within 2⁻¹⁰⁷⁵ (half the
+  /// spacing) when subnormal, and the factor 4 is exact; so a double sq above 4·tol·tol is at
+  /// least 2·tol² (subnormal spacing included) and its correctly rounded root is above tol.
+  /// Otherwise, and for NaN, the root decides.
   static bool IsRootAtMost(double sq, double tol) {
-    double const farSq = 4.0 * (tol * tol);
-    if (sq > (farSq > 1e-300 ? farSq : 1e-300)) return false;
+    if (sq > 4.0 * (tol * tol)) return false;
     return std::sqrt(sq) <= tol;
   }
   /// Whether this object is exactly a `CLine`, not a ray or a host's subclass: its virtual

@@ -278,13 +278,14 @@ public:
 TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
   // Points (0, tol, b) beside the X axis: the squared distance tol² + b² steps through the few
   // doubles whose root rounds to tol and beyond, where a test on squares would answer
-  // differently from the documented one. Tolerances with normal, subnormal and huge squares.
-  for (double const tol : {1e-6, 3.7e-3, 1e-155, 1e-160, 1e150}) {
+  // differently from the documented one. Tolerances with normal, subnormal, vanishing and huge
+  // squares.
+  for (double const tol : {1e-6, 3.7e-3, 1e-155, 1e-160, 2e-162, 1e-163, 1e150}) {
     ScopedLinesDistTol const scoped(tol);
     CLine const line(XYZ(0, 0, 0), CVector(1, 0, 0));
     PlainSubLine const sub(XYZ(0, 0, 0), CVector(1, 0, 0));
     double const sq0 = tol * tol;
-    double const ulp = std::nextafter(sq0, 2.0 * sq0) - sq0;
+    double const ulp = std::nextafter(sq0, HUGE_VAL) - sq0;
     std::vector<XYZ> pts = {XYZ(0, 0, 0), XYZ(0, 0.5 * tol, 0), XYZ(0, 3.0 * tol, 0),
                             XYZ(0, std::nextafter(tol, 0.0), 0)};
     for (int k = 0; k <= 12; ++k) pts.push_back(XYZ(0, tol, std::sqrt(k * ulp)));
