@@ -34,8 +34,9 @@ class CRay;
 /// read at every call.
 ///
 /// `GetDistToPt`, `GetDistToLn` and `GetPerpPt` are virtual (`CRay` overrides them), and the
-/// line's own queries call them through the virtual slots, so a ray gets its one-sided distance
-/// there. Several queries work in the local frame of the line: origin `m_Pt`, X along `m_Dir`,
+/// line's own queries call them through the virtual slots, so a ray or a host's subclass gets
+/// its own distance there; only on an object that is exactly a `CLine`, whose slots hold this
+/// class's queries, does inline code compute them in place (`IsPlainLine`). Several queries work in the local frame of the line: origin `m_Pt`, X along `m_Dir`,
 /// Z along a normal n chosen by the query, Y = Z × X (right-handed, orthonormal).
 class NORVMATH_EXPORT CLine {
 public:
