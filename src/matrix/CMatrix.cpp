@@ -35,6 +35,30 @@ inline double Det4(double const (&a)[4][4]) {
   return ((a[0][0] * m0 - a[0][1] * m1) + a[0][2] * m2) - a[0][3] * m3;
 }
 
+using lanes::Mask;
+using lanes::Pair;
+
+/// A row r of a 4×4 array (the array view, or the left half of the elimination) as two pairs:
+/// (a[r][0], a[r][1]) and (a[r][2], a[r][3]).
+struct Row {
+  Pair lo, hi;
+};
+
+using lanes::Select;
+Row Select(Mask m, Row const& a, Row const& b) {
+  return {lanes::Select(m, a.lo, b.lo), lanes::Select(m, a.hi, b.hi)};
+}
+
+/// The rows of the array view from the parts of a matrix, each element read on its own (so that
+/// a copy of the matrix just made with other widths still forwards from the store buffer).
+void ArrayRows(CVector const& x, CVector const& y, CVector const& z, CVector const& p, XYZ const& o,
+               double const& corner, Row (&rows)[4]) {
+  rows[0] = {lanes::Load(x.m_X, x.m_Y), lanes::Load(x.m_Z, p.m_X)};
+  rows[1] = {lanes::Load(y.m_X, y.m_Y), lanes::Load(y.m_Z, p.m_Y)};
+  rows[2] = {lanes::Load(z.m_X, z.m_Y), lanes::Load(z.m_Z, p.m_Z)};
+  rows[3] = {lanes::Load(o.m_X, o.m_Y), lanes::Load(o.m_Z, corner)};
+}
+
 // The inverse is Gauss–Jordan elimination with partial pivoting on W = [A | I], done in two
 // passes that perform, element by element, the operations of the elimination in its order:
 //  1. Factor eliminates the left half column by column. Each row is held as two Pairs and the
@@ -50,67 +74,65 @@ inline double Det4(double const (&a)[4][4]) {
 // no value is NaN. So when a factor is not finite, InvertFull redoes the elimination with every
 // one of its operations.
 
-using lanes::Mask;
-using lanes::Pair;
-
-/// Row r of the left half: (W[r][0], W[r][1]) and (W[r][2], W[r][3]).
-struct Row {
-  Pair lo, hi;
-};
-
-Row Select(Mask m, Row const& a, Row const& b) {
-  return {lanes::Select(m, a.lo, b.lo), lanes::Select(m, a.hi, b.hi)};
-}
-
 /// Exchanges entries c and p of a permutation of 0…3 held one byte per entry.
 unsigned SwapEntries(unsigned order, int c, int p) {
   unsigned const d = ((order >> (8 * c)) ^ (order >> (8 * p))) & 0xFFu;
   return order ^ (d << (8 * c)) ^ (d << (8 * p));
 }
 
-/// The pivot of column 0: the first of rows 0–3 of largest |W[r][0]|, as the better of the
-/// winners of (0, 1) and (2, 3), where the later row wins a contest only when strictly larger.
-/// Swaps it into r0 and returns the position it came from.
-int PivotColumn0(Row& r0, Row& r1, Row& r2, Row& r3) {
-  Pair const even = lanes::Abs(lanes::Lows(r0.lo, r2.lo));  // |W00|, |W20|
-  Pair const odd = lanes::Abs(lanes::Lows(r1.lo, r3.lo));   // |W10|, |W30|
-  Mask const odds = lanes::Greater(odd, even);  // row 1 beats row 0; row 3 beats row 2
-  Pair const best = lanes::Select(odds, odd, even);
-  Mask const late = lanes::Greater(lanes::Swapped(best), best);  // lane 0: (2, 3) beats (0, 1)
-  Mask const m1 = lanes::Low(odds), m3 = lanes::High(odds), m23 = lanes::Low(late);
-  Row const pivot = Select(m23, Select(m3, r3, r2), Select(m1, r1, r0));
-  r1 = Select(lanes::AndNot(m1, m23), r0, r1);
-  r2 = Select(lanes::AndNot(m23, m3), r0, r2);
-  r3 = Select(m23 & m3, r0, r3);
-  r0 = pivot;
-  int const right = lanes::Bits(late) & 1;
-  return 2 * right + ((lanes::Bits(odds) >> right) & 1);
+// The pivot choices. A later row wins a comparison of magnitudes only when strictly larger; the
+// chosen row and the row in the pivot position change places. The elements of the column are
+// compared in both lanes (key[r] = (W[r][c], W[r][c])), so that every comparison is a mask of
+// both lanes at once and the pivot comes out ready to divide by; afterwards key[c] is the pivot
+// and key[r] the multiplier f of row r below it. Each returns the position the pivot came from.
+
+/// Column 0: the better of the winners of (0, 1) and (2, 3). head becomes (1, W[0][1]) of the
+/// pivot row, the dividend of the first division.
+int PivotColumn0(Row (&r)[4], Pair (&key)[4], Pair& head) {
+  Pair const v0 = lanes::Abs(key[0]), v1 = lanes::Abs(key[1]);
+  Pair const v2 = lanes::Abs(key[2]), v3 = lanes::Abs(key[3]);
+  Mask const m1 = lanes::Greater(v1, v0), m3 = lanes::Greater(v3, v2);
+  Mask const m23 = lanes::Greater(Select(m3, v3, v2), Select(m1, v1, v0));
+  auto const pick = [&](auto const& x0, auto const& x1, auto const& x2, auto const& x3) {
+    return Select(m23, Select(m3, x3, x2), Select(m1, x1, x0));
+  };
+  Pair const one = lanes::Make(1.0, 1.0);
+  head = pick(lanes::Join(one, r[0].lo), lanes::Join(one, r[1].lo), lanes::Join(one, r[2].lo),
+              lanes::Join(one, r[3].lo));
+  Row const pivot = pick(r[0], r[1], r[2], r[3]);
+  Pair const pivotKey = pick(key[0], key[1], key[2], key[3]);
+  Mask const from[3] = {lanes::AndNot(m1, m23), lanes::AndNot(m23, m3), m23 & m3};  // rows 1–3
+  for (int k = 1; k < 4; ++k) {
+    r[k] = Select(from[k - 1], r[0], r[k]);
+    key[k] = Select(from[k - 1], key[0], key[k]);
+  }
+  r[0] = pivot, key[0] = pivotKey;
+  int const right = lanes::Bits(m23) & 1;
+  return 2 * right + (lanes::Bits(right ? m3 : m1) & 1);
 }
 
-/// The pivot of column 1 among rows 1–3 (lane 1 of lo): row 3 when it beats rows 1 and 2, else
-/// row 2 when it beats row 1, else row 1. Swaps it into r1; returns its position.
-int PivotColumn1(Row& r1, Row& r2, Row& r3) {
-  Pair const v1 = lanes::Abs(lanes::High(r1.lo));
-  Pair const v23 = lanes::Abs(lanes::Highs(r2.lo, r3.lo));      // |W21|, |W31|
-  Mask const over1 = lanes::Greater(v23, v1);                     // rows 2, 3 beat row 1
-  Mask const over2 = lanes::Greater(lanes::Swapped(v23), v23);  // lane 0: row 3 beats row 2
-  Mask const m3 = lanes::High(over1) & lanes::Low(over2);
-  Mask const m2 = lanes::AndNot(lanes::Low(over1), m3);
-  Row const pivot = Select(m3, r3, Select(m2, r2, r1));
-  r2 = Select(m2, r1, r2);
-  r3 = Select(m3, r1, r3);
-  r1 = pivot;
+/// Column 1 among rows 1–3: row 3 when it beats rows 1 and 2, else row 2 when it beats row 1.
+int PivotColumn1(Row (&r)[4], Pair (&key)[4]) {
+  Pair const v1 = lanes::Abs(key[1]), v2 = lanes::Abs(key[2]), v3 = lanes::Abs(key[3]);
+  Mask const m3 = lanes::Greater(v3, v1) & lanes::Greater(v3, v2);
+  Mask const m2 = lanes::AndNot(lanes::Greater(v2, v1), m3);
+  Row const pivot = Select(m3, r[3], Select(m2, r[2], r[1]));
+  Pair const pivotKey = Select(m3, key[3], Select(m2, key[2], key[1]));
+  r[2] = Select(m2, r[1], r[2]), key[2] = Select(m2, key[1], key[2]);
+  r[3] = Select(m3, r[1], r[3]), key[3] = Select(m3, key[1], key[3]);
+  r[1] = pivot, key[1] = pivotKey;
   return 1 + (lanes::Bits(m2) & 1) + 2 * (lanes::Bits(m3) & 1);
 }
 
-/// The pivot of column 2 among rows 2 and 3 (lane 0 of hi). Swaps it into r2; returns its
-/// position.
-int PivotColumn2(Row& r2, Row& r3) {
-  Pair const v = lanes::Abs(lanes::Lows(r2.hi, r3.hi));  // |W22|, |W32|
-  Mask const m3 = lanes::Low(lanes::Greater(lanes::Swapped(v), v));
-  Row const pivot = Select(m3, r3, r2);
-  r3 = Select(m3, r2, r3);
-  r2 = pivot;
+/// Column 2 between rows 2 and 3. head becomes (1, W[2][3]) of the pivot row.
+int PivotColumn2(Row (&r)[4], Pair (&key)[4], Pair& head) {
+  Mask const m3 = lanes::Greater(lanes::Abs(key[3]), lanes::Abs(key[2]));
+  Pair const one = lanes::Make(1.0, 1.0);
+  head = Select(m3, lanes::Join(one, r[3].hi), lanes::Join(one, r[2].hi));
+  Row const pivot = Select(m3, r[3], r[2]);
+  Pair const pivotKey = Select(m3, key[3], key[2]);
+  r[3] = Select(m3, r[2], r[3]), key[3] = Select(m3, key[2], key[3]);
+  r[2] = pivot, key[2] = pivotKey;
   return 2 + (lanes::Bits(m3) & 1);
 }
 
@@ -130,33 +152,38 @@ struct Factors {
 /// Pass 1. At column c the pivot row is divided from column c + 1 on, and every row r below it
 /// takes W[r][j] −= f·W[c][j] with f = W[r][c]. The multiplier rows have 0 in column c, which
 /// leaves f in place (f − f·0 = f) for pass 2.
-Factors Factor(Row r0, Row r1, Row r2, Row r3) {
-  Pair const one = lanes::Make(1.0, 1.0);
+Factors Factor(Row const (&a)[4]) {
+  Row r[4] = {a[0], a[1], a[2], a[3]};
   Factors f;
   unsigned order = 0x03020100u;
+  Pair key[4];
+  Pair head;
 
-  order = SwapEntries(order, 0, PivotColumn0(r0, r1, r2, r3));
-  Pair const p0 = lanes::Low(r0.lo);
-  f.q0 = lanes::Join(one, r0.lo) / p0;
-  f.u0 = r0.hi / p0;
+  for (int k = 0; k < 4; ++k) {
+    key[k] = lanes::Low(r[k].lo);
+  }
+  order = SwapEntries(order, 0, PivotColumn0(r, key, head));
+  f.q0 = head / key[0];
+  f.u0 = r[0].hi / key[0];
   Pair const u0lo = lanes::ClearLane0(f.q0);
-  auto const column0 = [&](Row& r) {
-    Pair const m = lanes::Low(r.lo);
-    r.lo = r.lo - m * u0lo;
-    r.hi = r.hi - m * f.u0;
-  };
-  column0(r1), column0(r2), column0(r3);
+  for (int k = 1; k < 4; ++k) {
+    r[k].lo = r[k].lo - key[k] * u0lo;
+    r[k].hi = r[k].hi - key[k] * f.u0;
+    key[k] = lanes::High(r[k].lo);
+  }
 
-  order = SwapEntries(order, 1, PivotColumn1(r1, r2, r3));
-  f.u1 = r1.hi / lanes::High(r1.lo);
-  r2.hi = r2.hi - lanes::High(r2.lo) * f.u1;
-  r3.hi = r3.hi - lanes::High(r3.lo) * f.u1;
+  order = SwapEntries(order, 1, PivotColumn1(r, key));
+  f.u1 = r[1].hi / key[1];
+  for (int k = 2; k < 4; ++k) {
+    r[k].hi = r[k].hi - key[k] * f.u1;
+    key[k] = lanes::Low(r[k].hi);
+  }
 
-  order = SwapEntries(order, 2, PivotColumn2(r2, r3));
-  f.q2 = lanes::Join(one, r2.hi) / lanes::Low(r2.hi);
-  r3.hi = r3.hi - lanes::Low(r3.hi) * lanes::ClearLane0(f.q2);
+  order = SwapEntries(order, 2, PivotColumn2(r, key, head));
+  f.q2 = head / key[2];
+  r[3].hi = r[3].hi - key[3] * lanes::ClearLane0(f.q2);
 
-  f.w0 = r0, f.w1 = r1, f.w2 = r2, f.w3 = r3;
+  f.w0 = r[0], f.w1 = r[1], f.w2 = r[2], f.w3 = r[3];
   f.order = order;
   return f;
 }
@@ -494,12 +521,9 @@ Norv::ERR CMatrix::Inverse() {
     return Norv::ERR_FAIL;
   }
   double const pivotTol = tol * 0.0001;
-  // The rows are read element by element: a copy just made with other widths then still
-  // forwards from the store buffer.
-  Factors const f = Factor({lanes::Load(m_XAx.m_X, m_XAx.m_Y), lanes::Load(m_XAx.m_Z, m_PAx.m_X)},
-                           {lanes::Load(m_YAx.m_X, m_YAx.m_Y), lanes::Load(m_YAx.m_Z, m_PAx.m_Y)},
-                           {lanes::Load(m_ZAx.m_X, m_ZAx.m_Y), lanes::Load(m_ZAx.m_Z, m_PAx.m_Z)},
-                           {lanes::Load(m_Ori.m_X, m_Ori.m_Y), lanes::Load(m_Ori.m_Z, m_Scale)});
+  Row rows[4];
+  ArrayRows(m_XAx, m_YAx, m_ZAx, m_PAx, m_Ori, m_Scale, rows);
+  Factors const f = Factor(rows);
   double inv[4][4];
   if (!AllFinite(f)) {
     double a[4][4];

@@ -7,13 +7,13 @@
 // and the portable form below compute the same bits. No operation here fuses a multiply and an
 // add.
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// NORVMATH_LANES_PORTABLE selects the portable form on any target (to test it).
+#if !defined(NORVMATH_LANES_PORTABLE) && \
+    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
 #define NORVMATH_LANES_SSE2 1
 #include <emmintrin.h>
 #else
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #endif
 
 namespace lanes {
@@ -32,8 +32,6 @@ struct Mask {
 inline Pair Make(double l0, double l1) { return {_mm_set_pd(l1, l0)}; }
 /// (a, b) read as two separate doubles, wherever they are.
 inline Pair Load(double const& a, double const& b) { return {_mm_loadh_pd(_mm_load_sd(&a), &b)}; }
-inline double Lane0(Pair a) { return _mm_cvtsd_f64(a.v); }
-inline double Lane1(Pair a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
 inline void Store(Pair a, double* out) { _mm_storeu_pd(out, a.v); }
 
 inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
@@ -46,17 +44,12 @@ inline Pair Abs(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
 inline Pair Low(Pair a) { return {_mm_unpacklo_pd(a.v, a.v)}; }
 /// Lane 1 of a in both lanes.
 inline Pair High(Pair a) { return {_mm_unpackhi_pd(a.v, a.v)}; }
-/// (a.0, b.0).
-inline Pair Lows(Pair a, Pair b) { return {_mm_unpacklo_pd(a.v, b.v)}; }
-/// (a.1, b.1).
-inline Pair Highs(Pair a, Pair b) { return {_mm_unpackhi_pd(a.v, b.v)}; }
-/// (a.1, a.0).
-inline Pair Swapped(Pair a) { return {_mm_shuffle_pd(a.v, a.v, 1)}; }
 /// (a.0, b.1).
 inline Pair Join(Pair a, Pair b) { return {_mm_move_sd(b.v, a.v)}; }
-/// (0, a.1) and (a.0, 0).
-inline Pair ClearLane0(Pair a) { return {_mm_unpackhi_pd(_mm_setzero_pd(), a.v)}; }
-inline Pair ClearLane1(Pair a) { return {_mm_move_sd(_mm_setzero_pd(), a.v)}; }
+/// (0, a.1) and (a.0, 0), by masks rather than shuffles: an arithmetic operation waits longer
+/// for the result of a shuffle than for that of a logical operation.
+inline Pair ClearLane0(Pair a) { return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set_epi64x(-1, 0)))}; }
+inline Pair ClearLane1(Pair a) { return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set_epi64x(0, -1)))}; }
 
 /// a > b lane by lane (false when either is NaN).
 inline Mask Greater(Pair a, Pair b) { return {_mm_cmpgt_pd(a.v, b.v)}; }
@@ -64,20 +57,12 @@ inline Mask operator&(Mask a, Mask b) { return {_mm_and_pd(a.v, b.v)}; }
 inline Mask operator|(Mask a, Mask b) { return {_mm_or_pd(a.v, b.v)}; }
 /// a and not b.
 inline Mask AndNot(Mask a, Mask b) { return {_mm_andnot_pd(b.v, a.v)}; }
-/// The flag of lane 0, or of lane 1, in both lanes.
-inline Mask Low(Mask m) { return {_mm_unpacklo_pd(m.v, m.v)}; }
-inline Mask High(Mask m) { return {_mm_unpackhi_pd(m.v, m.v)}; }
 /// Bit 0 the flag of lane 0, bit 1 that of lane 1.
 inline int Bits(Mask m) { return _mm_movemask_pd(m.v); }
 /// a where m is set, else b.
 inline Pair Select(Mask m, Pair a, Pair b) {
   return {_mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v))};
 }
-/// Bitwise operations on the representations: a ^ b, a | b, and a where m is set (else all
-/// bits clear). An exchange under a mask is then b ^ Keep(m, a ^ b).
-inline Pair Xor(Pair a, Pair b) { return {_mm_xor_pd(a.v, b.v)}; }
-inline Pair Or(Pair a, Pair b) { return {_mm_or_pd(a.v, b.v)}; }
-inline Pair Keep(Mask m, Pair a) { return {_mm_and_pd(m.v, a.v)}; }
 /// Whether both lanes are finite (neither infinite nor NaN).
 inline bool Finite(Pair a) {
   __m128d const d = _mm_sub_pd(a.v, a.v);  // 0 for a finite lane, NaN otherwise
@@ -95,8 +80,6 @@ struct Mask {
 
 inline Pair Make(double l0, double l1) { return {l0, l1}; }
 inline Pair Load(double const& a, double const& b) { return {a, b}; }
-inline double Lane0(Pair a) { return a.l0; }
-inline double Lane1(Pair a) { return a.l1; }
 inline void Store(Pair a, double* out) { out[0] = a.l0, out[1] = a.l1; }
 
 inline Pair operator-(Pair a, Pair b) { return {a.l0 - b.l0, a.l1 - b.l1}; }
@@ -107,9 +90,6 @@ inline Pair Abs(Pair a) { return {std::fabs(a.l0), std::fabs(a.l1)}; }
 
 inline Pair Low(Pair a) { return {a.l0, a.l0}; }
 inline Pair High(Pair a) { return {a.l1, a.l1}; }
-inline Pair Lows(Pair a, Pair b) { return {a.l0, b.l0}; }
-inline Pair Highs(Pair a, Pair b) { return {a.l1, b.l1}; }
-inline Pair Swapped(Pair a) { return {a.l1, a.l0}; }
 inline Pair Join(Pair a, Pair b) { return {a.l0, b.l1}; }
 inline Pair ClearLane0(Pair a) { return {0.0, a.l1}; }
 inline Pair ClearLane1(Pair a) { return {a.l0, 0.0}; }
@@ -118,29 +98,9 @@ inline Mask Greater(Pair a, Pair b) { return {a.l0 > b.l0, a.l1 > b.l1}; }
 inline Mask operator&(Mask a, Mask b) { return {a.l0 && b.l0, a.l1 && b.l1}; }
 inline Mask operator|(Mask a, Mask b) { return {a.l0 || b.l0, a.l1 || b.l1}; }
 inline Mask AndNot(Mask a, Mask b) { return {a.l0 && !b.l0, a.l1 && !b.l1}; }
-inline Mask Low(Mask m) { return {m.l0, m.l0}; }
-inline Mask High(Mask m) { return {m.l1, m.l1}; }
 inline int Bits(Mask m) { return (m.l0 ? 1 : 0) | (m.l1 ? 2 : 0); }
 inline Pair Select(Mask m, Pair a, Pair b) { return {m.l0 ? a.l0 : b.l0, m.l1 ? a.l1 : b.l1}; }
 inline bool Finite(Pair a) { return std::isfinite(a.l0) && std::isfinite(a.l1); }
-
-inline std::uint64_t Bits64(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  return b;
-}
-inline double FromBits64(std::uint64_t b) {
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
-}
-inline Pair Xor(Pair a, Pair b) {
-  return {FromBits64(Bits64(a.l0) ^ Bits64(b.l0)), FromBits64(Bits64(a.l1) ^ Bits64(b.l1))};
-}
-inline Pair Or(Pair a, Pair b) {
-  return {FromBits64(Bits64(a.l0) | Bits64(b.l0)), FromBits64(Bits64(a.l1) | Bits64(b.l1))};
-}
-inline Pair Keep(Mask m, Pair a) { return {m.l0 ? a.l0 : 0.0, m.l1 ? a.l1 : 0.0}; }
 
 #endif
 
