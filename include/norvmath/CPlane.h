@@ -46,7 +46,7 @@ public:
     CVector const side1(p1, p2);
     CVector const side2(p1, p3);
     side1.GetCrossProd(side2, m_Norm);
-    if (!IsClearlyAPlane(p2, p3, side1, side2, m_Norm) && !SettleDoubtfulNormal(p1, p2, p3)) {
+    if (!IsClearlyAPlane(side1, side2, m_Norm) && !SettleDoubtfulNormal(p1, p2, p3)) {
       return;  // collinear: the XY plane
     }
     UpdateCoef();  // a degenerate normal keeps the zero coefficients
@@ -170,31 +170,33 @@ private:
   /// Whether the triangle p1 p2 p3 certainly spans a plane by both tests of the three-point
   /// constructor, so that neither needs to run: `XYZ::IfTriPtsColn` would answer no and p3
   /// lies farther than dist from `CLine(p1, p2)` by its `GetDistToPt`. `side1` = p2 − p1,
-  /// `side2` = p3 − p1 and `normal` = side1 × side2 as computed there. Every bound leaves a
-  /// margin far above the rounding of either test (relative errors of a few 2⁻⁵³), so a yes
-  /// is their answer; a no only sends the triangle to them. Squares below 1e-100, overflows
-  /// and NaN answer no.
-  /// - No two points coincide (`IsSame`) and both sides normalise (longer than math): each
-  ///   squared side exceeds 4·dist², 4·math² and 1e-100, so its largest component exceeds dist.
+  /// `side2` = p3 − p1 and `normal` = side1 × side2 as computed there (each side within a
+  /// relative 2⁻⁵³ of the true difference). Every bound leaves a margin far above the rounding
+  /// of either test, so a yes is their answer; a no only sends the triangle to them. Squares
+  /// below 1e-100, overflows and NaN answer no.
+  /// - Both squared sides exceed 4·dist², 4·math² and 1e-100: p1 coincides (`IsSame`) with
+  ///   neither p2 nor p3, as some component exceeds dist, and both sides normalise.
   /// - The unit sides are not the same or opposite within dist per component, which would
   ///   bound the sine of the angle at p1 by √3·dist + 8·2⁻⁵³: here sin² > 4·dist² + 1e-26.
   /// - The distance of p3 from the line, √|side2² − (side2 · unit(side1))²| as rounded, exceeds
   ///   dist: here |side1 × side2|² / side1² > 4·dist² + 1e-13·side2², which keeps it above
-  ///   1.9·dist after a cancellation error of at most 20·2⁻⁵³·side2².
-  static bool IsClearlyAPlane(XYZ const& p2, XYZ const& p3, CVector const& side1,
-                              CVector const& side2, CVector const& normal) {
+  ///   1.9·dist after a cancellation error of at most 20·2⁻⁵³·side2². This also keeps p2 and
+  ///   p3 apart: coinciding, they would put p3 within 1.74·dist + 2⁻⁵²·(|side1| + |side2|)
+  ///   of the line.
+  static bool IsClearlyAPlane(CVector const& side1, CVector const& side2, CVector const& normal) {
     CTol const& tol = CMT::GetTol();
     double const distSq4 = 4.0 * (tol.GetDist() * tol.GetDist());
     double const mathSq4 = 4.0 * (tol.GetMath() * tol.GetMath());
     double const side1Sq = SquaredLength(side1.m_X, side1.m_Y, side1.m_Z);
     double const side2Sq = SquaredLength(side2.m_X, side2.m_Y, side2.m_Z);
-    double const side3Sq = SquaredLength(p3.m_X - p2.m_X, p3.m_Y - p2.m_Y, p3.m_Z - p2.m_Z);
     double const normalSq = SquaredLength(normal.m_X, normal.m_Y, normal.m_Z);
     double floor = distSq4 > mathSq4 ? distSq4 : mathSq4;
     if (floor < 1e-100) floor = 1e-100;
-    return side1Sq > floor && side2Sq > floor && side3Sq > floor &&
-           normalSq > side1Sq * side2Sq * (distSq4 + 1e-26) &&
-           normalSq > side1Sq * (distSq4 + 1e-13 * side2Sq);
+    double const angleBound = side1Sq * side2Sq * (distSq4 + 1e-26);
+    double const lineBound = side1Sq * (distSq4 + 1e-13 * side2Sq);
+    // A NaN side makes the normal NaN, so the last comparison refuses it.
+    return (side1Sq < side2Sq ? side1Sq : side2Sq) > floor &&
+           normalSq > (angleBound > lineBound ? angleBound : lineBound);
   }
   /// (x² + y²) + z², summed as a vector's length is.
   static double SquaredLength(double x, double y, double z) { return x * x + y * y + z * z; }

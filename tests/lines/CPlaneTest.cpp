@@ -412,6 +412,24 @@ TEST(CPlane, ThroughThreePointsAgreesWithTheDocumentedStepsOnHardTriangles) {
   EXPECT_LT(collinear + horizontal, 16000 - 1000);
 }
 
+TEST(CPlane, SecondAndThirdPointsWithinTheToleranceGiveTheXYPlane) {
+  // p3 within dist of p2 in every coordinate, p1 near or far and in any direction: the points
+  // count as collinear whatever angle the sides make, also when p1 lies a million times the
+  // tolerance away and the rounding of the sides is comparable to the tolerance.
+  RandomGeometry random(11u);
+  double const tol = CMT::GetTol().GetDist();
+  for (int i = 0; i < 2000; ++i) {
+    XYZ const p2 = random.Point();
+    XYZ const p3 = p2 + XYZ(random.Uniform(-0.99, 0.99) * tol, random.Uniform(-0.99, 0.99) * tol,
+                            random.Uniform(-0.99, 0.99) * tol);
+    double const reach = std::pow(10.0, random.Uniform(-5, 9));
+    XYZ const p1 = p2 + XYZ(random.Direction() * reach);
+    CPlane const pl(p1, p2, p3);
+    EXPECT_TRUE(SamePlane(pl, CPlane())) << "reach " << reach;
+    EXPECT_TRUE(SamePlane(pl, DocumentedThreePointPlane(p1, p2, p3))) << "reach " << reach;
+  }
+}
+
 TEST(CPlane, SaveWritesPointNormalAndStoredCoefficients) {
   RecordingFiler filer;
   EXPECT_EQ(CPlane(0, 0, 2, -4).Save(&filer), ERR_OK);
