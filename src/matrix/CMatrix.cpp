@@ -87,12 +87,14 @@ unsigned SwapEntries(unsigned order, int c, int p) {
 // and key[r] the multiplier f of row r below it. Each returns the position the pivot came from.
 
 /// Column 0: the better of the winners of (0, 1) and (2, 3). head becomes (1, W[0][1]) of the
-/// pivot row, the dividend of the first division.
+/// pivot row, the dividend of the first division. (The larger magnitude of a pair equals the
+/// one its contest keeps; with a NaN it need not, but then a factor is NaN and InvertFull
+/// decides.)
 int PivotColumn0(Row (&r)[4], Pair (&key)[4], Pair& head) {
   Pair const v0 = lanes::Abs(key[0]), v1 = lanes::Abs(key[1]);
   Pair const v2 = lanes::Abs(key[2]), v3 = lanes::Abs(key[3]);
   Mask const m1 = lanes::Greater(v1, v0), m3 = lanes::Greater(v3, v2);
-  Mask const m23 = lanes::Greater(Select(m3, v3, v2), Select(m1, v1, v0));
+  Mask const m23 = lanes::Greater(lanes::Max(v3, v2), lanes::Max(v1, v0));
   auto const pick = [&](auto const& x0, auto const& x1, auto const& x2, auto const& x3) {
     return Select(m23, Select(m3, x3, x2), Select(m1, x1, x0));
   };
@@ -114,7 +116,7 @@ int PivotColumn0(Row (&r)[4], Pair (&key)[4], Pair& head) {
 /// Column 1 among rows 1–3: row 3 when it beats rows 1 and 2, else row 2 when it beats row 1.
 int PivotColumn1(Row (&r)[4], Pair (&key)[4]) {
   Pair const v1 = lanes::Abs(key[1]), v2 = lanes::Abs(key[2]), v3 = lanes::Abs(key[3]);
-  Mask const m3 = lanes::Greater(v3, v1) & lanes::Greater(v3, v2);
+  Mask const m3 = lanes::Greater(v3, lanes::Max(v1, v2));
   Mask const m2 = lanes::AndNot(lanes::Greater(v2, v1), m3);
   Row const pivot = Select(m3, r[3], Select(m2, r[2], r[1]));
   Pair const pivotKey = Select(m3, key[3], Select(m2, key[2], key[1]));

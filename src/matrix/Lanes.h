@@ -39,6 +39,8 @@ inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
 inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
 inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
 inline Pair Abs(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+/// The larger of a and b lane by lane (either one when they are equal; b when one is NaN).
+inline Pair Max(Pair a, Pair b) { return {_mm_max_pd(a.v, b.v)}; }
 
 /// Lane 0 of a in both lanes.
 inline Pair Low(Pair a) { return {_mm_unpacklo_pd(a.v, a.v)}; }
@@ -87,6 +89,7 @@ inline Pair operator+(Pair a, Pair b) { return {a.l0 + b.l0, a.l1 + b.l1}; }
 inline Pair operator*(Pair a, Pair b) { return {a.l0 * b.l0, a.l1 * b.l1}; }
 inline Pair operator/(Pair a, Pair b) { return {a.l0 / b.l0, a.l1 / b.l1}; }
 inline Pair Abs(Pair a) { return {std::fabs(a.l0), std::fabs(a.l1)}; }
+inline Pair Max(Pair a, Pair b) { return {a.l0 > b.l0 ? a.l0 : b.l0, a.l1 > b.l1 ? a.l1 : b.l1}; }
 
 inline Pair Low(Pair a) { return {a.l0, a.l0}; }
 inline Pair High(Pair a) { return {a.l1, a.l1}; }
