@@ -12,24 +12,6 @@ namespace {
 
 double Tol() { return CMT::GetTol().GetDist(); }
 
-double Length(CVector const& v) {
-  double len = 0.0;
-  v.GetLength(len);
-  return len;
-}
-
-CVector Cross(CVector const& a, CVector const& b) {
-  CVector out;
-  a.GetCrossProd(b, out);
-  return out;
-}
-
-double Dot(CVector const& a, CVector const& b) {
-  double d = 0.0;
-  a.GetDotProd(b, d);
-  return d;
-}
-
 /// The local frame of a line: origin on the line, X along its direction, Z along a chosen
 /// normal n, Y = n × direction, each axis normalised. This is the frame that the matrix
 /// constructor from an origin, an X axis and a Z axis builds, including its fallback to the
@@ -38,7 +20,7 @@ double Dot(CVector const& a, CVector const& b) {
 /// it by dot products with the axes.
 struct LineFrame {
   LineFrame(XYZ const& origin, CVector const& dir, CVector const& normal)
-      : o(origin), x(dir), y(Cross(normal, dir)), z(normal) {
+      : o(origin), x(dir), y(normal.Cross(dir)), z(normal) {
     if (x.Unit() != Norv::ERR_OK || y.Unit() != Norv::ERR_OK || z.Unit() != Norv::ERR_OK) {
       o.Init();
       x.Set(1.0, 0.0, 0.0);
@@ -50,10 +32,10 @@ struct LineFrame {
   /// Frame coordinates of a world point.
   XYZ PointToLocal(XYZ const& p) const {
     CVector const d(o, p);
-    return XYZ(Dot(d, x), Dot(d, y), Dot(d, z));
+    return XYZ(d.Dot(x), d.Dot(y), d.Dot(z));
   }
   /// Frame components of a world vector.
-  CVector VectorToLocal(CVector const& v) const { return CVector(Dot(v, x), Dot(v, y), Dot(v, z)); }
+  CVector VectorToLocal(CVector const& v) const { return CVector(v.Dot(x), v.Dot(y), v.Dot(z)); }
   /// World vector of frame components (u, v, w).
   CVector VectorToWorld(double u, double v, double w) const { return x * u + y * v + z * w; }
 
@@ -76,7 +58,7 @@ CVector OnLineNormal(CVector const& dir) {
   dir.GetAngTo(CVector(0.0, 0.0, 1.0), polar);
   CVector const horizontal(std::cos(azimuth) * std::sin(polar),
                            std::sin(azimuth) * std::sin(polar), 0.0);
-  return Cross(dir, horizontal);
+  return dir.Cross(horizontal);
 }
 
 }  // namespace
@@ -88,20 +70,20 @@ CLine::~CLine() {}
 Norv::ERR CLine::Trans(CMatrix const& m) {
   m.Trans(m_Pt.m_X, m_Pt.m_Y, m_Pt.m_Z);
   m.Trans(m_Dir);
-  return Length(m_Dir) <= Tol() ? Norv::ERR_FAIL : Norv::ERR_OK;
+  return m_Dir.Length() <= Tol() ? Norv::ERR_FAIL : Norv::ERR_OK;
 }
 
 Norv::ERR CLine::GetDistToLn(CLine const& ln, double& dist) const {
-  CVector const n = Cross(m_Dir, ln.m_Dir);
-  if (Length(n) <= Tol()) return GetDistToPt(ln.m_Pt, dist);
+  CVector const n = m_Dir.Cross(ln.m_Dir);
+  if (n.Length() <= Tol()) return GetDistToPt(ln.m_Pt, dist);
   dist = std::fabs(LineFrame(m_Pt, m_Dir, n).PointToLocal(ln.m_Pt).m_Z);
   return Norv::ERR_OK;
 }
 
 Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
   double const tol = Tol();
-  CVector const n = Cross(m_Dir, ln.m_Dir);
-  if (Length(n) <= tol) return Norv::ERR_FAIL;  // parallel or coincident
+  CVector const n = m_Dir.Cross(ln.m_Dir);
+  if (n.Length() <= tol) return Norv::ERR_FAIL;  // parallel or coincident
   LineFrame const frame(m_Pt, m_Dir, n);
   XYZ const q = frame.PointToLocal(ln.m_Pt);
   if (std::fabs(q.m_Z) > tol) return Norv::ERR_FAIL;  // skew
@@ -115,13 +97,13 @@ Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
 
 Norv::ERR CLine::IsPerp(CLine const& ln) const {
   if (IsCopln(ln) != Norv::ERR_YES) return Norv::ERR_FAIL;
-  return std::fabs(Dot(m_Dir, ln.m_Dir)) <= 1000.0 * Tol() ? Norv::ERR_YES : Norv::ERR_OK;
+  return std::fabs(m_Dir.Dot(ln.m_Dir)) <= 1000.0 * Tol() ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 Norv::ERR CLine::IsCopln(CLine const& ln) const {
   double const tol = Tol();
-  CVector const n = Cross(m_Dir, ln.m_Dir);
-  if (Length(n) <= tol) return Norv::ERR_YES;  // parallel lines always share a plane
+  CVector const n = m_Dir.Cross(ln.m_Dir);
+  if (n.Length() <= tol) return Norv::ERR_YES;  // parallel lines always share a plane
   double const z = LineFrame(m_Pt, m_Dir, n).PointToLocal(ln.m_Pt).m_Z;
   return std::fabs(z) <= tol ? Norv::ERR_YES : Norv::ERR_OK;
 }
@@ -150,9 +132,9 @@ Norv::ERR CLine::GetAngLn(XYZ const& p, double ang, CLine& out) const {
   GetDistToPt(p, dist);
   // Off the line, the angle is laid out in the plane through the line and p. A point of a
   // ray's carrier line behind its start is at a distance from the ray but spans no plane with
-  // it, so it takes the on-the-line choice.
-  CVector normal = Cross(m_Dir, CVector(m_Pt, p));
-  if (dist <= tol || Length(normal) <= tol) normal = OnLineNormal(m_Dir);
+  // it, so it takes the on-the-line choice; for a plain line both distances are the same.
+  CVector normal = m_Dir.Cross(CVector(m_Pt, p));
+  if (dist <= tol || CarrierDistToPt(p) <= tol) normal = OnLineNormal(m_Dir);
   LineFrame const frame(m_Pt, m_Dir, normal);
   double c = std::cos(ang);
   double s = std::sin(ang);
@@ -184,7 +166,7 @@ Norv::ERR CLine::GetProjIntPt(CLine const& ln, CPlane const& pl, XYZ& pt) const 
 }
 
 Norv::ERR CLine::Rotate(double ang, CVector const& axisDir, XYZ const& axisPt) {
-  if (ang < 0.0 || ang > 2.0 * CMT::GetPI()) return Norv::ERR_FAIL;
+  if (!(ang >= 0.0 && ang <= 2.0 * CMT::GetPI())) return Norv::ERR_FAIL;  // NaN included
   CMatrix rotation;
   rotation.Rotate(ang, CLine(axisPt, axisDir));
   return Trans(rotation);

@@ -12,30 +12,12 @@ namespace {
 
 double Tol() { return CMT::GetTol().GetDist(); }
 
-double Length(CVector const& v) {
-  double len = 0.0;
-  v.GetLength(len);
-  return len;
-}
-
-CVector Cross(CVector const& a, CVector const& b) {
-  CVector out;
-  a.GetCrossProd(b, out);
-  return out;
-}
-
-double Dot(CVector const& a, CVector const& b) {
-  double d = 0.0;
-  a.GetDotProd(b, d);
-  return d;
-}
-
 }  // namespace
 
 CPlane::CPlane(double a, double b, double c, double d)
     : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(), m_Norm() {
   double const tol = Tol();
-  double const len = Length(CVector(a, b, c));
+  double const len = (CVector(a, b, c)).Length();
   if (len <= tol) return;  // no normal: a degenerate plane with zero coefficients
   m_A = a / len;
   m_B = b / len;
@@ -85,7 +67,7 @@ Norv::ERR CPlane::IsOn(CLine const& ln) const {
 }
 
 Norv::ERR CPlane::IsParl(CLine const& ln) const {
-  return std::fabs(Dot(ln.m_Dir, m_Norm)) < Tol() ? Norv::ERR_YES : Norv::ERR_OK;
+  return std::fabs(ln.m_Dir.Dot(m_Norm)) < Tol() ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 Norv::ERR CPlane::IsParl(CRay const& ray) const { return IsParl(static_cast<CLine const&>(ray)); }
@@ -111,7 +93,7 @@ Norv::ERR CPlane::GetDistTo(XYZ const& p, double& dist) const {
 }
 
 Norv::ERR CPlane::GetDistTo(CLine const& ln, double& dist) const {
-  if (std::fabs(Dot(ln.m_Dir, m_Norm)) >= Tol()) return Norv::ERR_FAIL;  // the line meets it
+  if (std::fabs(ln.m_Dir.Dot(m_Norm)) >= Tol()) return Norv::ERR_FAIL;  // the line meets it
   return GetDistTo(ln.m_Pt, dist);
 }
 
@@ -145,8 +127,8 @@ Norv::ERR CPlane::GetParlPln(double dist, CPlane& out) const {
 }
 
 Norv::ERR CPlane::GetPerpPln(CLine const& ln, CPlane& out) const {
-  CVector normal = Cross(m_Norm, ln.m_Dir);
-  if (Length(normal) <= Tol()) {
+  CVector normal = m_Norm.Cross(ln.m_Dir);
+  if (normal.Length() <= Tol()) {
     // The line runs along this plane's normal: take the perpendicular that the normal line
     // through its point yields there.
     CLine perp;
@@ -159,9 +141,9 @@ Norv::ERR CPlane::GetPerpPln(CLine const& ln, CPlane& out) const {
 
 Norv::ERR CPlane::GetInsctLn(CPlane const& pl, CLine& out) const {
   if (IsParl(pl) == Norv::ERR_YES) return Norv::ERR_FAIL;
-  CVector const along = Cross(m_Norm, pl.m_Norm);
+  CVector const along = m_Norm.Cross(pl.m_Norm);
   // From this plane's point straight across the intersection line, inside this plane.
-  CLine const across(m_Pt, Cross(m_Norm, along));
+  CLine const across(m_Pt, m_Norm.Cross(along));
   XYZ base;
   if (pl.GetInsctPt(across, base) != Norv::ERR_OK) return Norv::ERR_FAIL;
   out = CLine(base, along);

@@ -193,6 +193,17 @@ TEST(CLine, PerpendicularAndAngledLinesThroughAnOffLinePoint) {
   EXPECT_PT_NEAR(DirOf(self), CVector(0, 0, 1));
 }
 
+TEST(CLine, PerpendicularOfAShortenedLinePointsAtAnOffLinePoint) {
+  // A line scaled down by 1000 (Trans keeps the short direction): the point 5e-4 off it is
+  // off the line, though |dir × (p − pt)| = 5e-7 is below the distance tolerance.
+  CLine shortened(kXAxis);
+  double const shrink[4][4] = {{1e-3, 0, 0, 0}, {0, 1e-3, 0, 0}, {0, 0, 1e-3, 0}, {0, 0, 0, 1}};
+  ASSERT_EQ(shortened.Trans(CMatrix(shrink)), ERR_OK);
+  CLine out;
+  EXPECT_EQ(shortened.GetPerpLn(XYZ(0, 5e-4, 0), out), ERR_OK);
+  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+}
+
 TEST(CLine, PerpendicularThroughAPointOnTheLineIsTheDocumentedOne) {
   // Rotations and reflections are built on these directions; the axis cases are exact.
   struct Case {
@@ -374,7 +385,7 @@ TEST(CLine, RotateAboutAnAxis) {
   EXPECT_PT_NEAR(DirOf(ln), CVector(0, 1, 0));
 
   // Angles outside one turn are refused, not wrapped; both ends are accepted.
-  for (double bad : {-0.1, 7.0}) {
+  for (double bad : {-0.1, 7.0, std::nan("")}) {
     CLine kept(XYZ(1, 2, 3), CVector(0, 1, 0));
     EXPECT_EQ(kept.Rotate(bad, CVector(0, 0, 1), XYZ(0, 0, 0)), ERR_FAIL);
     EXPECT_PT_EQ(PtOf(kept), XYZ(1, 2, 3));
