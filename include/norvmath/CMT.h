@@ -36,7 +36,10 @@ public:
   /// Determinant of the 3×3 matrix with rows (a1, a2, a3), (a4, a5, a6), (a7, a8, a9), summed as
   /// ((((a2 a6 a7 + a1 a5 a9) + a3 a4 a8) - a1 a6 a8) - a2 a4 a9) - a3 a5 a7.
   static double GetDeterm(double a1, double a2, double a3, double a4, double a5, double a6,
-                          double a7, double a8, double a9);
+                          double a7, double a8, double a9) {
+    return ((((a2 * a6 * a7 + a1 * a5 * a9) + a3 * a4 * a8) - a1 * a6 * a8) - a2 * a4 * a9) -
+           a3 * a5 * a7;
+  }
   /// Reduces an angle to [0, 2π]: the whole turns n = trunc(a / 2π) are removed (in floating
   /// point, so any finite angle has an answer); a negative angle then gets one turn added; a
   /// positive exact multiple of 2π gives 0, a negative one 2π. NaN and infinities give NaN.

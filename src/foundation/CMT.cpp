@@ -23,12 +23,6 @@ double CMT::GetArcCos(double c) {
   return std::acos(c);
 }
 
-double CMT::GetDeterm(double a1, double a2, double a3, double a4, double a5, double a6, double a7,
-                      double a8, double a9) {
-  return ((((a2 * a6 * a7 + a1 * a5 * a9) + a3 * a4 * a8) - a1 * a6 * a8) - a2 * a4 * a9) -
-         a3 * a5 * a7;
-}
-
 double CMT::GetAngIn2Pi(double ang) {
   double const turn = 2.0 * m_Paras.GetPI();
   // Whole turns truncated toward zero in floating point: exact wherever a 32-bit count would be,

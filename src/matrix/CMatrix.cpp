@@ -16,23 +16,18 @@ namespace {
 double MathTol() { return CMT::GetTol().GetMath(); }
 double DistTol() { return CMT::GetTol().GetDist(); }
 
-/// Determinant of a 4×4 array: cofactor expansion along row 0, each 3×3 minor (rows 1–3)
-/// expanded along its first row. The six 2×2 minors of rows 2–3 are shared by the four 3×3
-/// minors, so the terms of the rule of Sarrus are formed once each.
+/// Determinant of a 4×4 array: cofactor expansion along row 0, Σj (−1)^j·a[0][j]·det(minor 0j),
+/// each 3×3 minor (rows 1–3 without column j) by the library's one rule of Sarrus,
+/// `CMT::GetDeterm`, so that the inverse's singularity test sees exactly that value.
 inline double Det4(double const (&a)[4][4]) {
-  // s_jk = a[2][j]·a[3][k] − a[2][k]·a[3][j]
-  double const s01 = a[2][0] * a[3][1] - a[2][1] * a[3][0];
-  double const s02 = a[2][0] * a[3][2] - a[2][2] * a[3][0];
-  double const s03 = a[2][0] * a[3][3] - a[2][3] * a[3][0];
-  double const s12 = a[2][1] * a[3][2] - a[2][2] * a[3][1];
-  double const s13 = a[2][1] * a[3][3] - a[2][3] * a[3][1];
-  double const s23 = a[2][2] * a[3][3] - a[2][3] * a[3][2];
-  // m_j = the 3×3 minor without row 0 and column j.
-  double const m0 = (a[1][1] * s23 - a[1][2] * s13) + a[1][3] * s12;
-  double const m1 = (a[1][0] * s23 - a[1][2] * s03) + a[1][3] * s02;
-  double const m2 = (a[1][0] * s13 - a[1][1] * s03) + a[1][3] * s01;
-  double const m3 = (a[1][0] * s12 - a[1][1] * s02) + a[1][2] * s01;
-  return ((a[0][0] * m0 - a[0][1] * m1) + a[0][2] * m2) - a[0][3] * m3;
+  double const* const r1 = a[1];
+  double const* const r2 = a[2];
+  double const* const r3 = a[3];
+  auto const minor = [&](int c0, int c1, int c2) {
+    return CMT::GetDeterm(r1[c0], r1[c1], r1[c2], r2[c0], r2[c1], r2[c2], r3[c0], r3[c1], r3[c2]);
+  };
+  return ((a[0][0] * minor(1, 2, 3) - a[0][1] * minor(0, 2, 3)) + a[0][2] * minor(0, 1, 3)) -
+         a[0][3] * minor(0, 1, 2);
 }
 
 using lanes::Mask;
@@ -65,14 +60,12 @@ void ArrayRows(CVector const& x, CVector const& y, CVector const& z, CVector con
 //     pivot row is brought up by lane masks, so choosing it takes no branch. What remains is,
 //     in the row order of the end, the pivots, the multipliers f below them and the divided
 //     pivot rows above them; `order` records which row of A stands at each position.
-//  2. ApplyToIdentity replays those row operations on the right half. Kept with its columns
-//     permuted by `order`, the right half starts as the identity and stays lower triangular
-//     through the forward pass, so its zeros need no division and no subtraction; the columns
-//     go back in place when the inverse is written.
-// Leaving out x − f·0 and 0/p gives the same values (up to the sign of a zero) only when f and p
-// are finite, and the pivot contests equal the scan "first row of largest magnitude" only when
-// no value is NaN. So when a factor is not finite, InvertFull redoes the elimination with every
-// one of its operations.
+//  2. ApplyToIdentity replays those row operations on the right half, every one of them, with
+//     its columns permuted by `order` so that it starts as the identity; the columns go back in
+//     place when the inverse is written.
+// The pivot contests equal the scan "first row of largest magnitude" only when no value is NaN,
+// and the multipliers kept in the left half's zeroed slots are exact only while they are
+// finite. So when a factor is not finite, InvertFull redoes the elimination element by element.
 
 /// Exchanges entries c and p of a permutation of 0…3 held one byte per entry.
 unsigned SwapEntries(unsigned order, int c, int p) {
@@ -152,8 +145,8 @@ struct Factors {
 };
 
 /// Pass 1. At column c the pivot row is divided from column c + 1 on, and every row r below it
-/// takes W[r][j] −= f·W[c][j] with f = W[r][c]. The multiplier rows have 0 in column c, which
-/// leaves f in place (f − f·0 = f) for pass 2.
+/// takes W[r][j] −= f·W[c][j] with f = W[r][c]. Column c of a row below keeps f exactly, for
+/// pass 2: the lane is put back after the subtraction, as f − f·0 would turn a −0 into +0.
 Factors Factor(Row const (&a)[4]) {
   Row r[4] = {a[0], a[1], a[2], a[3]};
   Factors f;
@@ -169,7 +162,7 @@ Factors Factor(Row const (&a)[4]) {
   f.u0 = r[0].hi / key[0];
   Pair const u0lo = lanes::ClearLane0(f.q0);
   for (int k = 1; k < 4; ++k) {
-    r[k].lo = r[k].lo - key[k] * u0lo;
+    r[k].lo = lanes::Join(key[k], r[k].lo - key[k] * u0lo);
     r[k].hi = r[k].hi - key[k] * f.u0;
     key[k] = lanes::High(r[k].lo);
   }
@@ -183,7 +176,7 @@ Factors Factor(Row const (&a)[4]) {
 
   order = SwapEntries(order, 2, PivotColumn2(r, key, head));
   f.q2 = head / key[2];
-  r[3].hi = r[3].hi - key[3] * lanes::ClearLane0(f.q2);
+  r[3].hi = lanes::Join(key[3], r[3].hi - key[3] * lanes::ClearLane0(f.q2));
 
   f.w0 = r[0], f.w1 = r[1], f.w2 = r[2], f.w3 = r[3];
   f.order = order;
@@ -205,41 +198,47 @@ bool HasSmallPivot(Factors const& f, double pivotTol) {
   return lanes::Bits(lanes::Greater(t, lanes::Abs(lead)) | lanes::Greater(t, lanes::Abs(tail))) != 0;
 }
 
-/// Pass 2 on the right half, rows (lo = columns 0, 1; hi = columns 2, 3) in the permuted
-/// columns. Forward: row k starts as e_k, subtracts f·(row c) for each c < k in turn and is
-/// divided by p_k; back substitution then subtracts u_rc·(row c) for c = 3, 2, 1. Lanes still
-/// zero in row c are subtracted as x − f·0 = x, halves zero in both rows are not touched.
+/// Row operations of pass 2 on a row of the right half (lo = columns 0, 1; hi = columns 2, 3).
+Row Divided(Row const& row, Pair p) { return {row.lo / p, row.hi / p}; }
+Row MinusTimes(Row const& row, Pair f, Row const& pivotRow) {
+  return {row.lo - f * pivotRow.lo, row.hi - f * pivotRow.hi};
+}
+
+/// Pass 2 on the right half, in the permuted columns, where it starts as the identity. Every
+/// operation of the elimination is carried out, on the zeros too, so that each element — the
+/// sign of a zero included — is the one the whole elimination computes. Forward: row c is
+/// divided by p_c, then every row r below takes row r − f_rc·row c; back substitution then
+/// takes row r − u_rc·row c for c = 3, 2, 1 and r = c − 1 down to 0.
 void ApplyToIdentity(Factors const& f, double (&inv)[4][4]) {
   Pair const zero = lanes::Make(0.0, 0.0);
-  Pair const e1 = lanes::Make(0.0, 1.0);
+  Pair const first = lanes::Make(1.0, 0.0);
+  Pair const second = lanes::Make(0.0, 1.0);
+  Row r0{first, zero}, r1{second, zero}, r2{zero, first}, r3{zero, second};
   // Forward.
-  Pair const r0lo = lanes::ClearLane1(f.q0);
-  Pair r1lo = (e1 - lanes::Low(f.w1.lo) * r0lo) / lanes::High(f.w1.lo);
-  Pair r2lo = ((zero - lanes::Low(f.w2.lo) * r0lo) - lanes::High(f.w2.lo) * r1lo) / lanes::Low(f.w2.hi);
-  Pair r2hi = lanes::ClearLane1(f.q2);
-  Pair const l32 = lanes::Low(f.w3.hi), p3 = lanes::High(f.w3.hi);
-  Pair r3lo = ((zero - lanes::Low(f.w3.lo) * r0lo) - lanes::High(f.w3.lo) * r1lo) - l32 * r2lo;
-  r3lo = r3lo / p3;
-  Pair const r3hi = (e1 - l32 * r2hi) / p3;
+  r0 = Divided(r0, lanes::Low(f.w0.lo));
+  r1 = MinusTimes(r1, lanes::Low(f.w1.lo), r0);
+  r2 = MinusTimes(r2, lanes::Low(f.w2.lo), r0);
+  r3 = MinusTimes(r3, lanes::Low(f.w3.lo), r0);
+  r1 = Divided(r1, lanes::High(f.w1.lo));
+  r2 = MinusTimes(r2, lanes::High(f.w2.lo), r1);
+  r3 = MinusTimes(r3, lanes::High(f.w3.lo), r1);
+  r2 = Divided(r2, lanes::Low(f.w2.hi));
+  r3 = MinusTimes(r3, lanes::Low(f.w3.hi), r2);
+  r3 = Divided(r3, lanes::High(f.w3.hi));
   // Back substitution, column 3, then 2, then 1.
   Pair const u03 = lanes::High(f.u0), u13 = lanes::High(f.u1), u23 = lanes::High(f.q2);
-  r2lo = r2lo - u23 * r3lo, r2hi = r2hi - u23 * r3hi;
-  r1lo = r1lo - u13 * r3lo;
-  Pair r1hi = zero - u13 * r3hi;
-  Pair r0lo_ = r0lo - u03 * r3lo, r0hi = zero - u03 * r3hi;
+  r2 = MinusTimes(r2, u23, r3), r1 = MinusTimes(r1, u13, r3), r0 = MinusTimes(r0, u03, r3);
   Pair const u02 = lanes::Low(f.u0), u12 = lanes::Low(f.u1);
-  r1lo = r1lo - u12 * r2lo, r1hi = r1hi - u12 * r2hi;
-  r0lo_ = r0lo_ - u02 * r2lo, r0hi = r0hi - u02 * r2hi;
-  Pair const u01 = lanes::High(f.q0);
-  r0lo_ = r0lo_ - u01 * r1lo, r0hi = r0hi - u01 * r1hi;
+  r1 = MinusTimes(r1, u12, r2), r0 = MinusTimes(r0, u02, r2);
+  r0 = MinusTimes(r0, lanes::High(f.q0), r1);
 
   // Column k of the permuted right half is column order[k] of the inverse: gather through the
   // inverse permutation, pos[order[k]] = k.
   double r[4][4];
-  lanes::Store(r0lo_, r[0]), lanes::Store(r0hi, r[0] + 2);
-  lanes::Store(r1lo, r[1]), lanes::Store(r1hi, r[1] + 2);
-  lanes::Store(r2lo, r[2]), lanes::Store(r2hi, r[2] + 2);
-  lanes::Store(r3lo, r[3]), lanes::Store(r3hi, r[3] + 2);
+  lanes::Store(r0.lo, r[0]), lanes::Store(r0.hi, r[0] + 2);
+  lanes::Store(r1.lo, r[1]), lanes::Store(r1.hi, r[1] + 2);
+  lanes::Store(r2.lo, r[2]), lanes::Store(r2.hi, r[2] + 2);
+  lanes::Store(r3.lo, r[3]), lanes::Store(r3.hi, r[3] + 2);
   unsigned pos = 0;
   for (unsigned k = 0; k < 4; ++k) {
     pos |= k << (8 * ((f.order >> (8 * k)) & 0xFFu));

@@ -2,6 +2,7 @@
 // comparisons and application to points and vectors.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -23,6 +24,21 @@ CMatrix Mirrored(CMatrix m, double angle) {
   m.SetMirrorFlag(true);
   m.SetMirrorAngle(angle);
   return m;
+}
+
+/// Equal to the last bit: the sign of a zero counts, and NaN equals a NaN of the same pattern.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// The determinant as documented: cofactor expansion along row 0, each 3×3 minor by the rule of
+/// Sarrus in the order of CMT::GetDeterm.
+double ReferenceDeterminant(Flat const& m) {
+  auto const a = [&](int i, int j) { return m[4 * i + j]; };
+  auto const minor = [&](int c0, int c1, int c2) {
+    return CMT::GetDeterm(a(1, c0), a(1, c1), a(1, c2), a(2, c0), a(2, c1), a(2, c2), a(3, c0),
+                          a(3, c1), a(3, c2));
+  };
+  return ((a(0, 0) * minor(1, 2, 3) - a(0, 1) * minor(0, 2, 3)) + a(0, 2) * minor(0, 1, 3)) -
+         a(0, 3) * minor(0, 1, 2);
 }
 
 }  // namespace
@@ -266,6 +282,26 @@ TEST(CMatrixTest, DeterminantOfTheFullArrayView) {
   }
 }
 
+TEST(CMatrixTest, DeterminantIsTheDocumentedExpansionToTheLastBit) {
+  Seeded rnd(31);
+  for (int n = 0; n < 2000; ++n) {
+    Flat v{};
+    for (double& x : v) x = rnd.Next(-1, 1);
+    ASSERT_TRUE(SameBits(FromFlat(v).GetValue(), ReferenceDeterminant(v))) << n;
+  }
+  // Near-singular: the documented expansion gives about -1.0000253e-12, just past the math
+  // tolerance, so the matrix can be inverted; another grouping of the terms gave -9.99998e-13.
+  Flat const nearSingular = {-0.41892857461065147, -0.77695922870890022, 0.02424351636899913,
+                             -0.98936478365375413, 0.2158254510412676,   0.5952734541942557,
+                             0.90148872674111846,  -0.46994908590983553, 0.20192821267101024,
+                             -0.53891981856598603, -0.53593872217609406, -0.62563302438320201,
+                             0.41775366371317785,  0.056353635627169621, 0.36555000456440356,
+                             -1.0955821102925423};
+  EXPECT_LE(FromFlat(nearSingular).GetValue(), -1e-12);
+  CMatrix m = FromFlat(nearSingular);
+  EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
+}
+
 // ---- inverse ---------------------------------------------------------------------------------
 
 TEST(CMatrixTest, InverseOfScalingAboutAPoint) {
@@ -421,7 +457,7 @@ namespace {
 
 bool ReferenceInverse(Flat& m) {
   double const tol = MathTol();
-  if (std::fabs(FromFlat(m).GetValue()) < tol) return false;
+  if (std::fabs(ReferenceDeterminant(m)) < tol) return false;
   double w[4][8];
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) w[i][j] = m[4 * i + j], w[i][4 + j] = (i == j) ? 1.0 : 0.0;
@@ -466,7 +502,9 @@ TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
     CMatrix m = FromFlat(v);
     ASSERT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL) << n;
     Flat const got = ToFlat(m);
-    for (int k = 0; k < 16; ++k) ASSERT_EQ(got[k], ok ? expected[k] : v[k]) << n << " [" << k << "]";
+    for (int k = 0; k < 16; ++k) {
+      ASSERT_TRUE(SameBits(got[k], ok ? expected[k] : v[k])) << n << " [" << k << "] " << got[k];
+    }
   }
 }
 
@@ -501,7 +539,7 @@ TEST(CMatrixTest, InverseWithNonFiniteOrHugeElementsMatchesTheWholeElimination) 
       if (std::isnan(want)) {
         ASSERT_TRUE(std::isnan(got[k])) << n << " [" << k << "]";
       } else {
-        ASSERT_EQ(got[k], want) << n << " [" << k << "]";
+        ASSERT_TRUE(SameBits(got[k], want)) << n << " [" << k << "] " << got[k];
       }
     }
   }
