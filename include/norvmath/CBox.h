@@ -20,7 +20,7 @@ class CVector;
 ///
 /// The containment and overlap tests work in the XY plane; Z enters only where a point has to
 /// coincide with a corner (`XYZ::IsSame`, strict distance tolerance).
-class NORVMATH_EXPORT CBox {
+class NORVMATH_EXPORT CBox final {
 public:
   /// The empty box, from the current infinite value.
   CBox() { Init(); }

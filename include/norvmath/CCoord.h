@@ -24,7 +24,7 @@ class CPlane;
 /// and a frame with an axis of length at or below the math tolerance becomes the identity.
 ///
 /// No operation fails: refused matrix operations leave their part undone and still give `ERR_OK`.
-class NORVMATH_EXPORT CCoord {
+class NORVMATH_EXPORT CCoord final {
 public:
   /// The world frame: identity matrices, plane `SYM_XY`, name "unnamed".
   CCoord();

@@ -9,7 +9,7 @@ class CFiler;
 
 /// The global parameters: π, the number that stands for infinity, a tolerance set, a maximum
 /// integer and a maximum length. The process-wide instance is `CMT`'s; other instances are values.
-class NORVMATH_EXPORT CMathGlobalParas {
+class NORVMATH_EXPORT CMathGlobalParas final {
 public:
   /// π = 3.141592653589793 (2 acos 0), infinite 10^20, maximum integer 65530, maximum length
   /// 10000 and the default tolerance set. Constant-initialised, so the process-wide instance

@@ -24,7 +24,7 @@ class XYZW;
 ///
 /// A plane built from a degenerate normal (too short to normalise) keeps the normal as given
 /// and has coefficients (0, 0, 0, 0); the setters refuse such a normal with `ERR_FAIL`.
-class NORVMATH_EXPORT CPlane {
+class NORVMATH_EXPORT CPlane final {
 public:
   /// The XY plane: point (0, 0, 0), normal (0, 0, 1), coefficients (0, 0, 1, 0).
   CPlane() : m_A(0.0), m_B(0.0), m_C(1.0), m_D(0.0), m_Pt(), m_Norm(0.0, 0.0, 1.0) {}

@@ -11,7 +11,7 @@ class CFiler;
 /// Derivation rule, from the distance tolerance d and L: parallelism = angle = d / L (radians),
 /// math = (d / L) / 100, link = 200 d, area = 0.0001. A new set has L = 10000 and d = L / 10^10.
 /// Which tolerance a test uses, and whether it is strict, is part of each test of the library.
-class NORVMATH_EXPORT CTol {
+class NORVMATH_EXPORT CTol final {
 public:
   /// L = 10000, d = 10^-6 and the rest derived: the values every process starts with.
   constexpr CTol()

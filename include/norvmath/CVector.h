@@ -17,7 +17,7 @@ class CPlane;
 /// |v| is √((x² + y²) + z²). "dist" is `CMT::GetTol().GetDist()` and "math" is
 /// `CMT::GetTol().GetMath()`, both read at the moment of each test. The algebra is inline and
 /// allocates nothing. Cross products are right-handed.
-class NORVMATH_EXPORT CVector {
+class NORVMATH_EXPORT CVector final {
 public:
   /// The zero vector.
   CVector() : m_X(0.0), m_Y(0.0), m_Z(0.0) {}

@@ -10,7 +10,7 @@ class CFiler;
 /// A point tagged with a parameter type (any `Math::SYM` value) and four parameter values. The
 /// library gives no meaning to the tag or the values: it copies, resets and persists them, and
 /// compares only the point.
-class NORVMATH_EXPORT XYZTs {
+class NORVMATH_EXPORT XYZTs final {
 public:
   /// Tag `SYM_PARA_DEFAULT`, point (0, 0, 0), four zero values.
   XYZTs() : m_ParaType(Math::SYM_PARA_DEFAULT), m_Pt(), m_ParaVal{0.0, 0.0, 0.0, 0.0} {}
