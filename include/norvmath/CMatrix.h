@@ -112,8 +112,8 @@ public:
   /// then b's angle (this one's is dropped), else 0.
   CMatrix operator*(CMatrix const& b) const;
   /// Determinant of the full 4×4 array view (`m_PAx` and `m_Scale` included), by cofactor
-  /// expansion along row 0; the six products of the rule of Sarrus of each 3×3 minor are
-  /// grouped through the 2×2 minors of rows 2–3, which the four minors share.
+  /// expansion along row 0, each 3×3 minor by the rule of Sarrus in the order of
+  /// `CMT::GetDeterm`.
   double GetValue() const;
   /// Replaces the matrix by its inverse: Gauss–Jordan elimination with partial pivoting (the
   /// first row of largest magnitude) on the full array view. `ERR_FAIL` with the matrix unchanged
@@ -338,5 +338,34 @@ private:
   bool m_MirrorFlag = false;
   double m_MirrorAngle = 0.0;
 };
+
+// Inline: a product of two matrices is a few dozen flops, less than a call into the library
+// and the construction of its result there.
+inline CMatrix CMatrix::operator*(CMatrix const& b) const {
+  // Rows of b, with its corner taken as 1: the corner elements do not enter the sums.
+  double const q0[4] = {b.m_XAx.m_X, b.m_XAx.m_Y, b.m_XAx.m_Z, b.m_PAx.m_X};
+  double const q1[4] = {b.m_YAx.m_X, b.m_YAx.m_Y, b.m_YAx.m_Z, b.m_PAx.m_Y};
+  double const q2[4] = {b.m_ZAx.m_X, b.m_ZAx.m_Y, b.m_ZAx.m_Z, b.m_PAx.m_Z};
+  double const q3[4] = {b.m_Ori.m_X, b.m_Ori.m_Y, b.m_Ori.m_Z, 1.0};
+  // Row i of the product: Σk p[i][k]·q_k, summed over k in order.
+  auto row = [&](double p0, double p1, double p2, double p3, double (&c)[4]) {
+    for (int j = 0; j < 4; ++j) {
+      c[j] = p0 * q0[j] + p1 * q1[j] + p2 * q2[j] + p3 * q3[j];
+    }
+  };
+  double c[4][4];
+  row(m_XAx.m_X, m_XAx.m_Y, m_XAx.m_Z, m_PAx.m_X, c[0]);
+  row(m_YAx.m_X, m_YAx.m_Y, m_YAx.m_Z, m_PAx.m_Y, c[1]);
+  row(m_ZAx.m_X, m_ZAx.m_Y, m_ZAx.m_Z, m_PAx.m_Z, c[2]);
+  row(m_Ori.m_X, m_Ori.m_Y, m_Ori.m_Z, 1.0, c[3]);
+  c[3][3] = m_Scale * b.m_Scale;
+  CMatrix result;
+  result.SetArray(c);
+  if (m_MirrorFlag || b.m_MirrorFlag) {
+    result.m_MirrorFlag = true;
+    result.m_MirrorAngle += b.m_MirrorAngle;
+  }
+  return result;
+}
 
 #endif
