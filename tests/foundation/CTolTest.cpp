@@ -79,17 +79,19 @@ TEST(CTol, CopyFromAndCopiesTakeAllMembers) {
 }
 
 TEST(CTol, RecordIsSevenDoublesInItsOwnOrder) {
-  CTol tol;
-  tol.SetDist(0.001);
+  // A default set: angle, area, distance, link, math, parallelism, model size — not the order
+  // of the members.
   RecordingFiler filer;
-  tol.Save(&filer);
-  // angle, area, distance, link, math, parallelism, model size: not the order of the members
-  std::vector<FilerCall> const expected = {D(tol.GetAngRad()), D(0.0001),          D(0.001),
-                                           D(tol.GetLink()),   D(tol.GetMath()),   D(tol.GetPara()),
-                                           D(10000.0)};
-  EXPECT_EQ(filer.calls, expected);
-  EXPECT_DOUBLE_EQ(tol.GetLink(), 0.2);
+  CTol().Save(&filer);
+  double const expected[] = {1e-10, 0.0001, 1e-6, 2e-4, 1e-12, 1e-10, 10000.0};
+  ASSERT_EQ(filer.calls.size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(filer.calls[i].kind, FilerCall::Double) << i;
+    EXPECT_NEAR(filer.calls[i].number, expected[i], expected[i] * 1e-12) << i;
+  }
 
+  // Seven distinct values load into the members named by that order, nothing is derived again,
+  // and a save writes them back in the same order.
   CTol loaded;
   RecordingFiler reader;
   reader.script = {D(1), D(2), D(3), D(4), D(5), D(6), D(7)};
@@ -99,9 +101,11 @@ TEST(CTol, RecordIsSevenDoublesInItsOwnOrder) {
   EXPECT_EQ(loaded.GetDist(), 3);
   EXPECT_EQ(loaded.GetLink(), 4);
   EXPECT_EQ(loaded.GetMath(), 5);
-  EXPECT_EQ(loaded.GetPara(), 6);  // loaded as they stand: nothing is derived again
-  ASSERT_EQ(loaded.SetDist(7), Norv::ERR_OK);  // the model size 7 was loaded too
-  EXPECT_EQ(loaded.GetPara(), 1.0);
+  EXPECT_EQ(loaded.GetPara(), 6);
+  RecordingFiler writer;
+  loaded.Save(&writer);
+  std::vector<FilerCall> const sequence = {D(1), D(2), D(3), D(4), D(5), D(6), D(7)};
+  EXPECT_EQ(writer.calls, sequence);
 }
 
 TEST(CTol, LoadFromASilentFilerKeepsEveryValue) {
