@@ -91,9 +91,6 @@ Data& D() {
   return d;
 }
 
-// The partner of input i in two-operand operations.
-int J(int i) { return i ^ 1; }
-
 // The whole cloud in Eigen's fastest form measured here: one pass over the columns of the 3xN
 // matrix. The batch expression `moved.noalias() = linear * cloud; moved.colwise() += t` makes
 // two passes over the 24 MB output and takes about 1.7 times as long.

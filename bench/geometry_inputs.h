@@ -47,6 +47,10 @@ struct GeoInputs {
 /// Built on first use, from a fixed seed: every run times the same inputs.
 GeoInputs const& Geo();
 
+/// The partner of input i in two-operand operations (lines[i] with lines[J(i)], boxes[i] with
+/// boxes[J(i)], ...).
+inline int J(int i) { return i ^ 1; }
+
 /// Number of points of the batch benchmark.
 constexpr int kBatch = 1000000;
 

@@ -103,8 +103,6 @@ Data& D() {
   return d;
 }
 
-int J(int i) { return i ^ 1; }
-
 // A host holding its points as XYZ moves them one call at a time.
 void MoveCloud() {
   Data& d = D();

@@ -96,8 +96,6 @@ Data& D() {
   return d;
 }
 
-int J(int i) { return i ^ 1; }
-
 void MoveCloud() {
   Data& d = D();
   gp_Trsf const& t = d.trsfs[0];

@@ -317,6 +317,22 @@ CMatrix RotZMatrix(double c, double s) { return AxesMatrix({c, s, 0.0}, {-s, c, 
 /// Whether t lies in the closed range [0, 2π] accepted by the turns about X and Y.
 bool IsInOneTurn(double t) { return t >= 0.0 && t <= 2.0 * CMT::GetPI(); }
 
+/// The frame of an axis: origin at the line's point, X along the line's perpendicular through
+/// that point (`CLine::GetPerpLn`), Z along z; toLocal is a copy inverted (world to frame), left
+/// equal to the frame when that cannot be inverted. The rotation about a line and the
+/// reflection in a plane are built in it.
+void AxisFrame(CLine const& axis, CVector const& z, CMatrix& toWorld, CMatrix& toLocal) {
+  XYZ p;
+  axis.GetPt(p);
+  CLine perp;
+  axis.GetPerpLn(p, perp);
+  CVector q;
+  perp.GetDir(q);
+  toWorld = CMatrix(p, q, z);
+  toLocal = toWorld;
+  toLocal.Inverse();
+}
+
 /// Unit direction (a, b, c) of v and d = sqrt(b² + c²), the quantities of the alignment of v
 /// with +Z. False when |v| is below dist (strictly).
 bool AlignmentOf(CVector const& v, double& a, double& b, double& c, double& d) {
@@ -620,18 +636,11 @@ Norv::ERR CMatrix::Rotate(double tx, double ty, double tz) {
 }
 
 Norv::ERR CMatrix::Rotate(double t, CLine const& line) {
-  XYZ p;
-  CVector dir, q;
-  line.GetPt(p);
+  CVector dir;
   line.GetDir(dir);
-  CLine perp;
-  line.GetPerpLn(p, perp);
-  perp.GetDir(q);
-
   // Into the frame of the line (Z along it), turn about local Z, back out.
-  CMatrix const toWorld(p, q, dir);
-  CMatrix toLocal(toWorld);
-  toLocal.Inverse();
+  CMatrix toWorld, toLocal;
+  AxisFrame(line, dir, toWorld, toLocal);
   CMatrix turn;
   turn.RotRndZ(t);
   *this = *this * ((toLocal * turn) * toWorld);
@@ -757,18 +766,12 @@ Norv::ERR CMatrix::SetScaleByPt(XYZ const& p, XYZ const& f) {
 
 Norv::ERR CMatrix::InitToPlnMirrorMat(CPlane const& pln) {
   XYZ p;
-  CVector n, q;
+  CVector n;
   pln.GetPt(p);
   pln.GetNorm(n);
-  CLine const normal(p, n);
-  CLine perp;
-  normal.GetPerpLn(p, perp);
-  perp.GetDir(q);
-
   // World to the plane's frame (Z along the normal), negate local z, back to world.
-  CMatrix const toWorld(p, q, n);
-  CMatrix toLocal(toWorld);
-  toLocal.Inverse();
+  CMatrix toWorld, toLocal;
+  AxisFrame(CLine(p, n), n, toWorld, toLocal);
   CMatrix flip = AxesMatrix({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, -1.0});
   flip.m_MirrorFlag = true;
   double const angle = GetPlnToYOZAnlge(pln);

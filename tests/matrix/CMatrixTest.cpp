@@ -486,6 +486,24 @@ bool ReferenceInverse(Flat& m) {
   return true;
 }
 
+/// Inverts v and checks code and result against the transcription of the elimination: equal
+/// to the last bit, a NaN where it has a NaN, the matrix unchanged on failure.
+void ExpectInverseAsTheElimination(Flat const& v, int n) {
+  Flat expected = v;
+  bool const ok = ReferenceInverse(expected);
+  CMatrix m = FromFlat(v);
+  ASSERT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL) << n;
+  Flat const got = ToFlat(m);
+  for (int k = 0; k < 16; ++k) {
+    double const want = ok ? expected[k] : v[k];
+    if (std::isnan(want)) {
+      ASSERT_TRUE(std::isnan(got[k])) << n << " [" << k << "]";
+    } else {
+      ASSERT_TRUE(SameBits(got[k], want)) << n << " [" << k << "] " << got[k];
+    }
+  }
+}
+
 }  // namespace
 
 TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
@@ -497,14 +515,7 @@ TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
       double const x = rnd.Next(-3, 3);
       v[k] = (n % 3 == 0 && k % 3 == 0) ? 0.0 : (n % 5 == 0 ? std::round(x) : x);
     }
-    Flat expected = v;
-    bool const ok = ReferenceInverse(expected);
-    CMatrix m = FromFlat(v);
-    ASSERT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL) << n;
-    Flat const got = ToFlat(m);
-    for (int k = 0; k < 16; ++k) {
-      ASSERT_TRUE(SameBits(got[k], ok ? expected[k] : v[k])) << n << " [" << k << "] " << got[k];
-    }
+    ExpectInverseAsTheElimination(v, n);
   }
 }
 
@@ -529,19 +540,7 @@ TEST(CMatrixTest, InverseWithNonFiniteOrHugeElementsMatchesTheWholeElimination) 
         v[4 * static_cast<int>(rnd.Next(0, 4)) + col] = specials[static_cast<int>(rnd.Next(0, 8))];
       }
     }
-    Flat expected = v;
-    bool const ok = ReferenceInverse(expected);
-    CMatrix m = FromFlat(v);
-    ASSERT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL) << n;
-    Flat const got = ToFlat(m);
-    for (int k = 0; k < 16; ++k) {
-      double const want = ok ? expected[k] : v[k];
-      if (std::isnan(want)) {
-        ASSERT_TRUE(std::isnan(got[k])) << n << " [" << k << "]";
-      } else {
-        ASSERT_TRUE(SameBits(got[k], want)) << n << " [" << k << "] " << got[k];
-      }
-    }
+    ExpectInverseAsTheElimination(v, n);
   }
 }
 
