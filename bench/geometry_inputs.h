@@ -37,11 +37,11 @@ struct GeoInputs {
   std::vector<V3> pts, vecs;
   std::vector<Similarity> mats;
   std::vector<Frame> frames;
-  std::vector<Line> lines;    // lines[i] is never parallel to planes[i]
+  std::vector<Line> lines;  // lines[i] is never parallel to planes[i]
   std::vector<Plane> planes;
-  std::vector<Box> boxes;     // boxes[i] and boxes[i ^ 1] overlap or are well apart
+  std::vector<Box> boxes;  // boxes[i] and boxes[i ^ 1] overlap or are well apart
   std::vector<Tri> tris;
-  std::vector<V3> cloud;      // kBatch points for the batch application
+  std::vector<V3> cloud;  // kBatch points for the batch application
 };
 
 /// Built on first use, from a fixed seed: every run times the same inputs.

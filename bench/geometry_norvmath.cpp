@@ -61,7 +61,7 @@ struct Data {
   std::vector<XYZ> pts;
   std::vector<CVector> vecs;
   std::vector<CMatrix> mats;
-  std::vector<XYZ> cloud, moved;          // the batch as points
+  std::vector<XYZ> cloud, moved;           // the batch as points
   std::vector<double> cloudRaw, movedRaw;  // the batch as interleaved coordinates
   std::vector<CLine> lines;
   std::vector<CPlane> planes;

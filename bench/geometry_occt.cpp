@@ -125,9 +125,8 @@ int Register() {
   Add("Cross", lib, [&d](int i) { return d.vecs[i].Crossed(d.vecs[J(i)]); });
   Add("Dot", lib, [&d](int i) { return d.vecs[i].Dot(d.vecs[J(i)]); });
   Add("DistPtLine", lib, [&d](int i) { return d.lines[i].Distance(d.pts[i]); });
-  Add("FootPerp", lib, [&d](int i) {
-    return ElCLib::Value(ElCLib::Parameter(d.lines[i], d.pts[i]), d.lines[i]);
-  });
+  Add("FootPerp", lib,
+      [&d](int i) { return ElCLib::Value(ElCLib::Parameter(d.lines[i], d.pts[i]), d.lines[i]); });
   Add("BoxUnion", lib, [&d](int i) {
     Bnd_Box b = d.boxes[i];
     b.Add(d.boxes[J(i)]);

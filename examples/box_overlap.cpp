@@ -29,8 +29,8 @@ int main() {
   CBox all(a);
   all.Union(b);
   all.Union(c);
-  bool const containsEach = all.IfPtIn(partA[1]) == Norv::ERR_YES &&
-                            all.IfPtIn(partC[1]) == Norv::ERR_YES;
+  bool const containsEach =
+      all.IfPtIn(partA[1]) == Norv::ERR_YES && all.IfPtIn(partC[1]) == Norv::ERR_YES;
   std::printf("the union holds every part: %s\n", containsEach ? "yes" : "no");
 
   // By hand: A spans x 0..4, y 0..3, B spans x 3..6, y 2..5 (they share [3,4]×[2,3]); C is far off.

@@ -43,8 +43,8 @@ int main() {
   ucs.SetName("workbench");
   XYZ local;
   ucs.WCSToUCS(hit, local);
-  std::printf("the same point in the user coordinate system: (%g, %g, %g)\n", local.m_X,
-              local.m_Y, local.m_Z);
+  std::printf("the same point in the user coordinate system: (%g, %g, %g)\n", local.m_X, local.m_Y,
+              local.m_Z);
 
   // Keep the plane in a byte stream and load it into another plane.
   std::stringstream file;

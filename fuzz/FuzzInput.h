@@ -30,7 +30,9 @@ public:
   }
 
   /// A small integer in [lo, hi].
-  int Range(int lo, int hi) { return lo + static_cast<int>(Byte() % static_cast<unsigned>(hi - lo + 1)); }
+  int Range(int lo, int hi) {
+    return lo + static_cast<int>(Byte() % static_cast<unsigned>(hi - lo + 1));
+  }
 
   /// A double: one byte in four selects a raw 64-bit pattern, the others a value from a table of
   /// the values geometry breaks on (zeros, tolerance boundaries, NaN, infinities, extremes).
@@ -75,6 +77,7 @@ private:
     double const dist = tol.GetDist();
     double const math = tol.GetMath();
     double const inf = std::numeric_limits<double>::infinity();
+    // clang-format off
     double const values[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, -3.0, 10.0, 1e4,
                              dist, -dist, dist * 0.999999, dist * 1.000001, dist * 1000.0,
                              math, -math, math * 0.5, math * 2.0, tol.GetAngRad(), tol.GetLink(),
@@ -84,6 +87,7 @@ private:
                              std::numeric_limits<double>::denorm_min(), inf, -inf,
                              std::numeric_limits<double>::quiet_NaN(), 2147483648.0, -2147483649.0,
                              9.2233720368547758e18, 0.1, 1.0 / 3.0, 65530.0, 1001.0, 1002.0, 1003.0};
+    // clang-format on
     constexpr std::size_t count = sizeof values / sizeof values[0];
     // Half of the selectors give a table value, the rest a small whole number in [-32, 31].
     if (selector < 2 * count) return values[selector % count];
@@ -137,12 +141,12 @@ private:
 };
 
 /// Stops the run with a message the fuzzer shows, for a broken property (not a crash by itself).
-#define FUZZ_CHECK(condition, what)                                                   \
-  do {                                                                                \
-    if (!(condition)) {                                                               \
+#define FUZZ_CHECK(condition, what)                                                    \
+  do {                                                                                 \
+    if (!(condition)) {                                                                \
       std::fprintf(stderr, "property broken: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-      std::abort();                                                                   \
-    }                                                                                 \
+      std::abort();                                                                    \
+    }                                                                                  \
   } while (0)
 
 #endif

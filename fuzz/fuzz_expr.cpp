@@ -44,9 +44,15 @@ void Evaluate(CExp& exp, FuzzInput& in) {
   double value = in.Double();
   int code = 0;
   switch (in.Range(0, 2)) {
-    case 0: code = exp.CalExp(text.c_str(), &value); break;
-    case 1: code = exp.exprCalExpByDegree(text.c_str(), &value); break;
-    default: code = exp.exprCalExpByRadian(text.c_str(), in.Byte() < 0x20 ? nullptr : &value); break;
+    case 0:
+      code = exp.CalExp(text.c_str(), &value);
+      break;
+    case 1:
+      code = exp.exprCalExpByDegree(text.c_str(), &value);
+      break;
+    default:
+      code = exp.exprCalExpByRadian(text.c_str(), in.Byte() < 0x20 ? nullptr : &value);
+      break;
   }
   CheckCode(code);
   if (code != 0) FUZZ_CHECK(exp.GetError() == code, "a failure stores its code");
@@ -84,11 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   for (int step = 0; step < 16 && !in.Empty(); ++step) {
     switch (in.Range(0, 6)) {
       case 0:
-      case 1: Evaluate(exp, in); break;
-      case 2: exp.IsBoolTrue(in.Text(200).c_str()); break;
-      case 3: exp.UpdateSlaveVar(); break;
-      case 4: ChangeVariable(exp, in); break;
-      case 5: ChangeFunction(exp, in); break;
+      case 1:
+        Evaluate(exp, in);
+        break;
+      case 2:
+        exp.IsBoolTrue(in.Text(200).c_str());
+        break;
+      case 3:
+        exp.UpdateSlaveVar();
+        break;
+      case 4:
+        ChangeVariable(exp, in);
+        break;
+      case 5:
+        ChangeFunction(exp, in);
+        break;
       default: {
         CExp copy(exp);  // copies share the records: work through the copy now
         Evaluate(copy, in);

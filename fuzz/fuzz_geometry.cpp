@@ -55,8 +55,12 @@ std::string Print(T const& object) {
   object.Save(&sink);
   return sink.bytes;
 }
-std::string Print(double value) { return std::string(reinterpret_cast<char const*>(&value), sizeof value); }
-std::string Print(int value) { return std::string(reinterpret_cast<char const*>(&value), sizeof value); }
+std::string Print(double value) {
+  return std::string(reinterpret_cast<char const*>(&value), sizeof value);
+}
+std::string Print(int value) {
+  return std::string(reinterpret_cast<char const*>(&value), sizeof value);
+}
 
 void CheckCode(Norv::ERR code) {
   FUZZ_CHECK(code == Norv::ERR_OK || code == Norv::ERR_YES || code == Norv::ERR_FAIL,
@@ -109,7 +113,8 @@ Math::SYM Sym(FuzzInput& in) { return static_cast<Math::SYM>(1001 + in.Range(-1,
 
 CMatrix Mat(FuzzInput& in) {
   switch (in.Range(0, 4)) {
-    case 0: return Raw<CMatrix>(in);
+    case 0:
+      return Raw<CMatrix>(in);
     case 1: {
       XYZ const o = Pt(in);
       CVector const x = Vec(in);
@@ -125,14 +130,16 @@ CMatrix Mat(FuzzInput& in) {
       m.Rotate(in.Double(), in.Double(), in.Double());
       return m;
     }
-    default: return CMatrix(Pt(in));
+    default:
+      return CMatrix(Pt(in));
   }
 }
 
 template <class L>
 L AnyLine(FuzzInput& in) {
   switch (in.Range(0, 2)) {
-    case 0: return Raw<L>(in);
+    case 0:
+      return Raw<L>(in);
     case 1: {
       XYZ const p = Pt(in);
       return L(p, Vec(in));
@@ -148,7 +155,8 @@ CRay Ray(FuzzInput& in) { return AnyLine<CRay>(in); }
 
 CPlane Plane(FuzzInput& in) {
   switch (in.Range(0, 3)) {
-    case 0: return Raw<CPlane>(in);
+    case 0:
+      return Raw<CPlane>(in);
     case 1: {
       XYZ const p = Pt(in);
       return CPlane(p, Vec(in));
@@ -166,18 +174,21 @@ CPlane Plane(FuzzInput& in) {
 
 CBox Box(FuzzInput& in) {
   switch (in.Range(0, 2)) {
-    case 0: return Raw<CBox>(in);
+    case 0:
+      return Raw<CBox>(in);
     case 1: {
       XYZ const p = Pt(in);
       return CBox(p, Pt(in));
     }
-    default: return CBox();
+    default:
+      return CBox();
   }
 }
 
 CCoord Coord(FuzzInput& in) {
   switch (in.Range(0, 2)) {
-    case 0: return Raw<CCoord>(in);
+    case 0:
+      return Raw<CCoord>(in);
     case 1: {
       CMatrix const m = Mat(in);
       return CCoord(m, Sym(in));
@@ -199,8 +210,12 @@ void PointSteps(FuzzInput& in) {
   XYZ out = Pt(in);
   double d = in.Double();
   switch (in.Range(0, 11)) {
-    case 0: Code([&] { return p.IsSame(Pt(in)); }); break;
-    case 1: KeepsOnFail(d, [&] { return p.GetDistToPt(Pt(in), d); }); break;
+    case 0:
+      Code([&] { return p.IsSame(Pt(in)); });
+      break;
+    case 1:
+      KeepsOnFail(d, [&] { return p.GetDistToPt(Pt(in), d); });
+      break;
     case 2: {
       XYZ pts[8];
       int const n = in.Range(-1, 8);
@@ -223,18 +238,30 @@ void PointSteps(FuzzInput& in) {
       KeepsOnFail(p, [&] { return p.Scale(s, Pt(in)); });
       break;
     }
-    case 5: KeepsOnFail(p, [&] { return p.Trans(Mat(in)); }); break;
-    case 6: KeepsOnFail(out, [&] { return p.TransToMatPln(Mat(in), out); }); break;
-    case 7: KeepsOnFail(out, [&] { return p.TransToWcPln(Mat(in), out); }); break;
+    case 5:
+      KeepsOnFail(p, [&] { return p.Trans(Mat(in)); });
+      break;
+    case 6:
+      KeepsOnFail(out, [&] { return p.TransToMatPln(Mat(in), out); });
+      break;
+    case 7:
+      KeepsOnFail(out, [&] { return p.TransToWcPln(Mat(in), out); });
+      break;
     case 8: {
       double const ang = in.Double();
       CVector const dir = Vec(in);
       KeepsOnFail(p, [&] { return p.Rotate(ang, dir, Pt(in)); });
       break;
     }
-    case 9: KeepsOnFail(out, [&] { return p.GetProjPt(Plane(in), out); }); break;
-    case 10: KeepsOnFail(out, [&] { return p.GetMirrorPt(Plane(in), out); }); break;
-    default: out = p / in.Double(); break;
+    case 9:
+      KeepsOnFail(out, [&] { return p.GetProjPt(Plane(in), out); });
+      break;
+    case 10:
+      KeepsOnFail(out, [&] { return p.GetMirrorPt(Plane(in), out); });
+      break;
+    default:
+      out = p / in.Double();
+      break;
   }
 }
 
@@ -243,36 +270,66 @@ void VectorSteps(FuzzInput& in) {
   CVector out = Vec(in);
   double d = in.Double();
   switch (in.Range(0, 18)) {
-    case 0: Code([&] { return v.IsSameDir(Vec(in)); }); break;
-    case 1: Code([&] { return v.IsParl(Vec(in)); }); break;
-    case 2: Code([&] { return v.IsPerp(Vec(in)); }); break;
-    case 3: KeepsOnFail(d, [&] { return v.GetLength(d); }); break;
+    case 0:
+      Code([&] { return v.IsSameDir(Vec(in)); });
+      break;
+    case 1:
+      Code([&] { return v.IsParl(Vec(in)); });
+      break;
+    case 2:
+      Code([&] { return v.IsPerp(Vec(in)); });
+      break;
+    case 3:
+      KeepsOnFail(d, [&] { return v.GetLength(d); });
+      break;
     case 4: {
       double const len = in.Double();
       KeepsOnFail(v, [&] { return v.SetLength(len); });
       break;
     }
-    case 5: KeepsOnFail(v, [&] { return v.Unit(); }); break;
-    case 6: KeepsOnFail(out, [&] { return v.GetCrossProd(Vec(in), out); }); break;
+    case 5:
+      KeepsOnFail(v, [&] { return v.Unit(); });
+      break;
+    case 6:
+      KeepsOnFail(out, [&] { return v.GetCrossProd(Vec(in), out); });
+      break;
     case 7: {
       CVector const b = Vec(in);
       KeepsOnFail(d, [&] { return v.GetHybrdProd(b, Vec(in), d); });
       break;
     }
-    case 8: AngleKeepsOnFail(d, [&] { return v.GetAngTo(Vec(in), d); }); break;
-    case 9: AngleKeepsOnFail(d, [&] { return v.GetAngToXAx(d); }); break;
-    case 10: AngleKeepsOnFail(d, [&] { return v.GetAngToYAx(d); }); break;
-    case 11: AngleKeepsOnFail(d, [&] { return v.GetAngToZAx(d); }); break;
-    case 12: KeepsOnFail(v, [&] { return v.Trans(Mat(in)); }); break;
-    case 13: KeepsOnFail(out, [&] { return v.TransToMatPln(Mat(in), out); }); break;
-    case 14: KeepsOnFail(out, [&] { return v.TransToWcPln(Mat(in), out); }); break;
+    case 8:
+      AngleKeepsOnFail(d, [&] { return v.GetAngTo(Vec(in), d); });
+      break;
+    case 9:
+      AngleKeepsOnFail(d, [&] { return v.GetAngToXAx(d); });
+      break;
+    case 10:
+      AngleKeepsOnFail(d, [&] { return v.GetAngToYAx(d); });
+      break;
+    case 11:
+      AngleKeepsOnFail(d, [&] { return v.GetAngToZAx(d); });
+      break;
+    case 12:
+      KeepsOnFail(v, [&] { return v.Trans(Mat(in)); });
+      break;
+    case 13:
+      KeepsOnFail(out, [&] { return v.TransToMatPln(Mat(in), out); });
+      break;
+    case 14:
+      KeepsOnFail(out, [&] { return v.TransToWcPln(Mat(in), out); });
+      break;
     case 15: {
       double const ang = in.Double();
       KeepsOnFail(v, [&] { return v.Rotate(ang, Vec(in)); });
       break;
     }
-    case 16: KeepsOnFail(out, [&] { return v.GetProjVec(Plane(in), out); }); break;
-    case 17: KeepsOnFail(out, [&] { return v.Mirror(Plane(in), out); }); break;
+    case 16:
+      KeepsOnFail(out, [&] { return v.GetProjVec(Plane(in), out); });
+      break;
+    case 17:
+      KeepsOnFail(out, [&] { return v.Mirror(Plane(in), out); });
+      break;
     default: {
       double const s = in.Double();
       KeepsOnFail(v, [&] { return v.Scale(s, Pt(in)); });
@@ -318,14 +375,30 @@ void MatrixSteps(FuzzInput& in) {
   CMatrix m = Mat(in);
   double d = in.Double();
   switch (in.Range(0, 30)) {
-    case 0: KeepsOnFail(m, [&] { return m.Inverse(); }); break;
-    case 1: KeepsOnFail(m, [&] { return m.Transpose(); }); break;
-    case 2: KeepsOnFail(m, [&] { return m.Unit(); }); break;
-    case 3: Code([&] { return m.IsUnit(); }); break;
-    case 4: Code([&] { return m.IsSame(Mat(in)); }); break;
-    case 5: KeepsOnFail(m, [&] { return m.RotRndX(in.Double()); }); break;
-    case 6: KeepsOnFail(m, [&] { return m.RotRndY(in.Double()); }); break;
-    case 7: KeepsOnFail(m, [&] { return m.RotRndZ(in.Double()); }); break;
+    case 0:
+      KeepsOnFail(m, [&] { return m.Inverse(); });
+      break;
+    case 1:
+      KeepsOnFail(m, [&] { return m.Transpose(); });
+      break;
+    case 2:
+      KeepsOnFail(m, [&] { return m.Unit(); });
+      break;
+    case 3:
+      Code([&] { return m.IsUnit(); });
+      break;
+    case 4:
+      Code([&] { return m.IsSame(Mat(in)); });
+      break;
+    case 5:
+      KeepsOnFail(m, [&] { return m.RotRndX(in.Double()); });
+      break;
+    case 6:
+      KeepsOnFail(m, [&] { return m.RotRndY(in.Double()); });
+      break;
+    case 7:
+      KeepsOnFail(m, [&] { return m.RotRndZ(in.Double()); });
+      break;
     case 8: {
       double const tx = in.Double(), ty = in.Double();
       KeepsOnFail(m, [&] { return m.Rotate(tx, ty, in.Double()); });
@@ -347,10 +420,18 @@ void MatrixSteps(FuzzInput& in) {
       KeepsOnFail(m, [&] { return m.InitToVecRotMat(from, Vec(in)); });
       break;
     }
-    case 12: KeepsOnFail(m, [&] { return m.ChangeXAxTo(Vec(in)); }); break;
-    case 13: KeepsOnFail(m, [&] { return m.ChangeYAxTo(Vec(in)); }); break;
-    case 14: KeepsOnFail(m, [&] { return m.ChangeZAxTo(Vec(in)); }); break;
-    case 15: KeepsOnFail(m, [&] { return m.InitToPtMirrorMat(Pt(in)); }); break;
+    case 12:
+      KeepsOnFail(m, [&] { return m.ChangeXAxTo(Vec(in)); });
+      break;
+    case 13:
+      KeepsOnFail(m, [&] { return m.ChangeYAxTo(Vec(in)); });
+      break;
+    case 14:
+      KeepsOnFail(m, [&] { return m.ChangeZAxTo(Vec(in)); });
+      break;
+    case 15:
+      KeepsOnFail(m, [&] { return m.InitToPtMirrorMat(Pt(in)); });
+      break;
     case 16: {
       int const a = in.Range(-2, 2), b = in.Range(-2, 2);
       KeepsOnFail(m, [&] { return m.InitToCoordPlnMirrorMat(a, b, in.Range(-2, 2)); });
@@ -366,14 +447,20 @@ void MatrixSteps(FuzzInput& in) {
       KeepsOnFail(m, [&] { return m.InitToScaleMat(p, Pt(in)); });
       break;
     }
-    case 19: KeepsOnFail(m, [&] { return m.GetScaleMat(Pt(in)); }); break;
-    case 20: KeepsOnFail(m, [&] { return m.SetScale(in.Double()); }); break;
+    case 19:
+      KeepsOnFail(m, [&] { return m.GetScaleMat(Pt(in)); });
+      break;
+    case 20:
+      KeepsOnFail(m, [&] { return m.SetScale(in.Double()); });
+      break;
     case 21: {
       XYZ const p = Pt(in);
       KeepsOnFail(m, [&] { return m.SetScaleByPt(p, Pt(in)); });
       break;
     }
-    case 22: KeepsOnFail(m, [&] { return m.InitToPlnMirrorMat(Plane(in)); }); break;
+    case 22:
+      KeepsOnFail(m, [&] { return m.InitToPlnMirrorMat(Plane(in)); });
+      break;
     case 23: {
       XYZ const p1 = Pt(in), p2 = Pt(in);
       KeepsOnFail(m, [&] { return m.InitToTriPtsMat(p1, p2, Pt(in)); });
@@ -389,7 +476,9 @@ void MatrixSteps(FuzzInput& in) {
         FUZZ_CHECK(Print(trans) + Print(scale) + Print(rot) == before, "decomposition keeps");
       break;
     }
-    case 25: KeepsOnFail(d, [&] { return m.GetRotZAng(&d); }); break;
+    case 25:
+      KeepsOnFail(d, [&] { return m.GetRotZAng(&d); });
+      break;
     case 26: {
       double out[16] = {};
       Code([&] { return m.GetGlMat(out); });
@@ -433,24 +522,53 @@ void LineStepsOf(FuzzInput& in, L& ln) {
   CLine out = Line(in);
   double d = in.Double();
   switch (in.Range(0, 17)) {
-    case 0: KeepsOnFail(ln, [&] { return ln.SetDir(Vec(in)); }, kWritesOnFail); break;
-    case 1: KeepsOnFail(ln, [&] { return ln.Trans(Mat(in)); }, kWritesOnFail); break;
-    case 2: KeepsOnFail(d, [&] { return ln.GetDistToPt(Pt(in), d); }, kWritesOnFail); break;
-    case 3: KeepsOnFail(d, [&] { return ln.GetDistToLn(Line(in), d); }); break;
-    case 4: KeepsOnFail(pt, [&] { return ln.GetPerpPt(Pt(in), pt); }); break;
-    case 5: KeepsOnFail(pt, [&] { return ln.GetIntPt(Line(in), pt); }); break;
-    case 6: Code([&] { return ln.IsPerp(Line(in)); }); break;
-    case 7: Code([&] { return ln.IsCopln(Line(in)); }); break;
-    case 8: Code([&] { return ln.IsOn(Pt(in)); }); break;
-    case 9: Code([&] { return static_cast<CLine const&>(ln).IsSame(Line(in)); }); break;
-    case 10: KeepsOnFail(out, [&] { return ln.GetPerpLn(Pt(in), out); }); break;
-    case 11: KeepsOnFail(out, [&] { return ln.GetParlLn(Pt(in), out); }); break;
+    case 0:
+      KeepsOnFail(
+          ln, [&] { return ln.SetDir(Vec(in)); }, kWritesOnFail);
+      break;
+    case 1:
+      KeepsOnFail(
+          ln, [&] { return ln.Trans(Mat(in)); }, kWritesOnFail);
+      break;
+    case 2:
+      KeepsOnFail(
+          d, [&] { return ln.GetDistToPt(Pt(in), d); }, kWritesOnFail);
+      break;
+    case 3:
+      KeepsOnFail(d, [&] { return ln.GetDistToLn(Line(in), d); });
+      break;
+    case 4:
+      KeepsOnFail(pt, [&] { return ln.GetPerpPt(Pt(in), pt); });
+      break;
+    case 5:
+      KeepsOnFail(pt, [&] { return ln.GetIntPt(Line(in), pt); });
+      break;
+    case 6:
+      Code([&] { return ln.IsPerp(Line(in)); });
+      break;
+    case 7:
+      Code([&] { return ln.IsCopln(Line(in)); });
+      break;
+    case 8:
+      Code([&] { return ln.IsOn(Pt(in)); });
+      break;
+    case 9:
+      Code([&] { return static_cast<CLine const&>(ln).IsSame(Line(in)); });
+      break;
+    case 10:
+      KeepsOnFail(out, [&] { return ln.GetPerpLn(Pt(in), out); });
+      break;
+    case 11:
+      KeepsOnFail(out, [&] { return ln.GetParlLn(Pt(in), out); });
+      break;
     case 12: {
       XYZ const p = Pt(in);
       KeepsOnFail(out, [&] { return ln.GetAngLn(p, in.Double(), out); });
       break;
     }
-    case 13: KeepsOnFail(out, [&] { return ln.GetProjLn(Plane(in), out); }); break;
+    case 13:
+      KeepsOnFail(out, [&] { return ln.GetProjLn(Plane(in), out); });
+      break;
     case 14: {
       CLine const other = Line(in);
       KeepsOnFail(pt, [&] { return ln.GetProjIntPt(other, Plane(in), pt); });
@@ -459,11 +577,16 @@ void LineStepsOf(FuzzInput& in, L& ln) {
     case 15: {
       double const ang = in.Double();
       CVector const axis = Vec(in);
-      KeepsOnFail(ln, [&] { return ln.Rotate(ang, axis, Pt(in)); }, kWritesOnFail);  // by Trans
+      KeepsOnFail(
+          ln, [&] { return ln.Rotate(ang, axis, Pt(in)); }, kWritesOnFail);  // by Trans
       break;
     }
-    case 16: KeepsOnFail(out, [&] { return ln.Mirror(Plane(in), out); }); break;
-    default: Code([&] { return ln.IsLegal(); }); break;
+    case 16:
+      KeepsOnFail(out, [&] { return ln.Mirror(Plane(in), out); });
+      break;
+    default:
+      Code([&] { return ln.IsLegal(); });
+      break;
   }
 }
 
@@ -475,9 +598,15 @@ void LineSteps(FuzzInput& in) {
 void RaySteps(FuzzInput& in) {
   CRay ray = Ray(in);
   switch (in.Range(0, 2)) {
-    case 0: Code([&] { return ray.IfOverlap(Line(in)); }); break;
-    case 1: Code([&] { return ray.IsSame(Ray(in)); }); break;
-    default: LineStepsOf(in, ray); break;  // the ray's own overrides through the same calls
+    case 0:
+      Code([&] { return ray.IfOverlap(Line(in)); });
+      break;
+    case 1:
+      Code([&] { return ray.IsSame(Ray(in)); });
+      break;
+    default:
+      LineStepsOf(in, ray);
+      break;  // the ray's own overrides through the same calls
   }
 }
 
@@ -491,30 +620,75 @@ void PlaneSteps(FuzzInput& in) {
   switch (in.Range(0, 21)) {
     case 0: {
       XYZ const p = Pt(in);
-      KeepsOnFail(pl, [&] { return pl.Set(p, Vec(in)); }, kWritesOnFail);
+      KeepsOnFail(
+          pl, [&] { return pl.Set(p, Vec(in)); }, kWritesOnFail);
       break;
     }
-    case 1: KeepsOnFail(pl, [&] { return pl.SetNorm(Vec(in)); }, kWritesOnFail); break;
-    case 2: KeepsOnFail(pl, [&] { return pl.SetPt(Pt(in)); }, kWritesOnFail); break;
-    case 3: KeepsOnFail(coef, [&] { return pl.GetPlnCoef(coef); }); break;
-    case 4: Code([&] { return pl.IsOn(Pt(in)); }); break;
-    case 5: Code([&] { return pl.IsOn(Line(in)); }); break;
-    case 6: Code([&] { return pl.IsParl(Line(in)); }); break;
-    case 7: Code([&] { return pl.IsParl(Ray(in)); }); break;
-    case 8: Code([&] { return pl.IsParl(Plane(in)); }); break;
-    case 9: Code([&] { return pl.IsPerp(Line(in)); }); break;
-    case 10: Code([&] { return pl.IsPerp(Ray(in)); }); break;
-    case 11: Code([&] { return pl.IsPerp(Plane(in)); }); break;
-    case 12: KeepsOnFail(d, [&] { return pl.GetDistTo(Pt(in), d); }); break;
-    case 13: KeepsOnFail(d, [&] { return pl.GetDistTo(Line(in), d); }); break;
-    case 14: KeepsOnFail(d, [&] { return pl.GetDistTo(Plane(in), d); }); break;
-    case 15: AngleKeepsOnFail(d, [&] { return pl.GetAngToPln(Plane(in), d); }); break;
-    case 16: KeepsOnFail(outLn, [&] { return pl.GetPerpLn(Pt(in), outLn); }); break;
-    case 17: KeepsOnFail(outPl, [&] { return pl.GetParlPln(Pt(in), outPl); }); break;
-    case 18: KeepsOnFail(outPl, [&] { return pl.GetParlPln(in.Double(), outPl); }); break;
-    case 19: KeepsOnFail(outPl, [&] { return pl.GetPerpPln(Line(in), outPl); }); break;
-    case 20: KeepsOnFail(pt, [&] { return pl.GetInsctPt(Line(in), pt); }); break;
-    default: KeepsOnFail(outLn, [&] { return pl.GetInsctLn(Plane(in), outLn); }); break;
+    case 1:
+      KeepsOnFail(
+          pl, [&] { return pl.SetNorm(Vec(in)); }, kWritesOnFail);
+      break;
+    case 2:
+      KeepsOnFail(
+          pl, [&] { return pl.SetPt(Pt(in)); }, kWritesOnFail);
+      break;
+    case 3:
+      KeepsOnFail(coef, [&] { return pl.GetPlnCoef(coef); });
+      break;
+    case 4:
+      Code([&] { return pl.IsOn(Pt(in)); });
+      break;
+    case 5:
+      Code([&] { return pl.IsOn(Line(in)); });
+      break;
+    case 6:
+      Code([&] { return pl.IsParl(Line(in)); });
+      break;
+    case 7:
+      Code([&] { return pl.IsParl(Ray(in)); });
+      break;
+    case 8:
+      Code([&] { return pl.IsParl(Plane(in)); });
+      break;
+    case 9:
+      Code([&] { return pl.IsPerp(Line(in)); });
+      break;
+    case 10:
+      Code([&] { return pl.IsPerp(Ray(in)); });
+      break;
+    case 11:
+      Code([&] { return pl.IsPerp(Plane(in)); });
+      break;
+    case 12:
+      KeepsOnFail(d, [&] { return pl.GetDistTo(Pt(in), d); });
+      break;
+    case 13:
+      KeepsOnFail(d, [&] { return pl.GetDistTo(Line(in), d); });
+      break;
+    case 14:
+      KeepsOnFail(d, [&] { return pl.GetDistTo(Plane(in), d); });
+      break;
+    case 15:
+      AngleKeepsOnFail(d, [&] { return pl.GetAngToPln(Plane(in), d); });
+      break;
+    case 16:
+      KeepsOnFail(outLn, [&] { return pl.GetPerpLn(Pt(in), outLn); });
+      break;
+    case 17:
+      KeepsOnFail(outPl, [&] { return pl.GetParlPln(Pt(in), outPl); });
+      break;
+    case 18:
+      KeepsOnFail(outPl, [&] { return pl.GetParlPln(in.Double(), outPl); });
+      break;
+    case 19:
+      KeepsOnFail(outPl, [&] { return pl.GetPerpPln(Line(in), outPl); });
+      break;
+    case 20:
+      KeepsOnFail(pt, [&] { return pl.GetInsctPt(Line(in), pt); });
+      break;
+    default:
+      KeepsOnFail(outLn, [&] { return pl.GetInsctLn(Plane(in), outLn); });
+      break;
   }
 }
 
@@ -525,7 +699,9 @@ void BoxSteps(FuzzInput& in) {
   CBox out = Box(in);
   double d = in.Double();
   switch (in.Range(0, 10)) {
-    case 0: KeepsOnFail(box, [&] { return box.Union(Pt(in)); }); break;
+    case 0:
+      KeepsOnFail(box, [&] { return box.Union(Pt(in)); });
+      break;
     case 1: {
       XYZ pts[6];
       int const n = in.Range(-1, 6);
@@ -533,10 +709,18 @@ void BoxSteps(FuzzInput& in) {
       KeepsOnFail(box, [&] { return box.Union(pts, n); });
       break;
     }
-    case 2: KeepsOnFail(box, [&] { return box.Union(Box(in)); }); break;
-    case 3: Code([&] { return box.IsSame(Box(in)); }); break;
-    case 4: Code([&] { return box.IfPtIn(Pt(in)); }); break;
-    case 5: Code([&] { return box.IsIn(Box(in)); }); break;
+    case 2:
+      KeepsOnFail(box, [&] { return box.Union(Box(in)); });
+      break;
+    case 3:
+      Code([&] { return box.IsSame(Box(in)); });
+      break;
+    case 4:
+      Code([&] { return box.IfPtIn(Pt(in)); });
+      break;
+    case 5:
+      Code([&] { return box.IsIn(Box(in)); });
+      break;
     case 6: {
       CBox const b1 = Box(in);
       Code([&] { return box.IfIntWith(b1, Box(in)); });
@@ -547,8 +731,12 @@ void BoxSteps(FuzzInput& in) {
       KeepsOnFail(box, [&] { return box.Scale(s, Pt(in)); });
       break;
     }
-    case 8: KeepsOnFail(box, [&] { return box.Trans(Mat(in)); }); break;
-    case 9: KeepsOnFail(out, [&] { return box.Mirror(Plane(in), out); }); break;
+    case 8:
+      KeepsOnFail(box, [&] { return box.Trans(Mat(in)); });
+      break;
+    case 9:
+      KeepsOnFail(out, [&] { return box.Mirror(Plane(in), out); });
+      break;
     default: {
       CBox const b = Box(in);
       KeepsOnFail(d, [&] { return box.GetMinDistByDir(b, Vec(in), d); });
@@ -564,23 +752,45 @@ void CoordSteps(FuzzInput& in) {
   CVector vec = Vec(in);
   CMatrix mat = Mat(in);
   switch (in.Range(0, 20)) {
-    case 0: KeepsOnFail(c, [&] { return c.SetMatrix(Mat(in)); }); break;
-    case 1: KeepsOnFail(c, [&] { return c.SetOrigin(Pt(in)); }); break;
-    case 2: KeepsOnFail(c, [&] { return c.SetPAxis(Vec(in)); }); break;
-    case 3: KeepsOnFail(c, [&] { return c.ChangeXAxTo(Vec(in)); }); break;
-    case 4: KeepsOnFail(c, [&] { return c.ChangeYAxTo(Vec(in)); }); break;
-    case 5: KeepsOnFail(c, [&] { return c.ChangeZAxTo(Vec(in)); }); break;
-    case 6: KeepsOnFail(c, [&] { return c.Move(Pt(in)); }); break;
-    case 7: KeepsOnFail(c, [&] { return c.Trans(Mat(in)); }); break;
+    case 0:
+      KeepsOnFail(c, [&] { return c.SetMatrix(Mat(in)); });
+      break;
+    case 1:
+      KeepsOnFail(c, [&] { return c.SetOrigin(Pt(in)); });
+      break;
+    case 2:
+      KeepsOnFail(c, [&] { return c.SetPAxis(Vec(in)); });
+      break;
+    case 3:
+      KeepsOnFail(c, [&] { return c.ChangeXAxTo(Vec(in)); });
+      break;
+    case 4:
+      KeepsOnFail(c, [&] { return c.ChangeYAxTo(Vec(in)); });
+      break;
+    case 5:
+      KeepsOnFail(c, [&] { return c.ChangeZAxTo(Vec(in)); });
+      break;
+    case 6:
+      KeepsOnFail(c, [&] { return c.Move(Pt(in)); });
+      break;
+    case 7:
+      KeepsOnFail(c, [&] { return c.Trans(Mat(in)); });
+      break;
     case 8: {
       double const ang = in.Double();
       CVector const axis = Vec(in);
       KeepsOnFail(c, [&] { return c.Rotate(ang, axis, Pt(in)); });
       break;
     }
-    case 9: KeepsOnFail(c, [&] { return c.RotRndX(in.Double()); }); break;
-    case 10: KeepsOnFail(c, [&] { return c.RotRndY(in.Double()); }); break;
-    case 11: KeepsOnFail(c, [&] { return c.RotRndZ(in.Double()); }); break;
+    case 9:
+      KeepsOnFail(c, [&] { return c.RotRndX(in.Double()); });
+      break;
+    case 10:
+      KeepsOnFail(c, [&] { return c.RotRndY(in.Double()); });
+      break;
+    case 11:
+      KeepsOnFail(c, [&] { return c.RotRndZ(in.Double()); });
+      break;
     case 12: {
       CCoord out = Coord(in);
       KeepsOnFail(out, [&] { return c.Mirror(Plane(in), out); });
@@ -591,9 +801,15 @@ void CoordSteps(FuzzInput& in) {
       KeepsOnFail(vec, [&] { return c.GetCurCoordPlnNorm(vec); });
       break;
     }
-    case 14: KeepsOnFail(mat, [&] { return c.GetXYPlnMat(mat); }); break;
-    case 15: KeepsOnFail(mat, [&] { return c.GetYZPlnMat(mat); }); break;
-    case 16: KeepsOnFail(mat, [&] { return c.GetZXPlnMat(mat); }); break;
+    case 14:
+      KeepsOnFail(mat, [&] { return c.GetXYPlnMat(mat); });
+      break;
+    case 15:
+      KeepsOnFail(mat, [&] { return c.GetYZPlnMat(mat); });
+      break;
+    case 16:
+      KeepsOnFail(mat, [&] { return c.GetZXPlnMat(mat); });
+      break;
     case 17: {
       XYZ const p = Pt(in);
       KeepsOnFail(pt, [&] { return c.UCSToWCS(p, pt); });
@@ -606,7 +822,9 @@ void CoordSteps(FuzzInput& in) {
       KeepsOnFail(vec, [&] { return c.WCSToUCS(v, vec); });
       break;
     }
-    case 19: Code([&] { return c.IsSame(Coord(in)); }); break;
+    case 19:
+      Code([&] { return c.IsSame(Coord(in)); });
+      break;
     default: {
       XYZ const p = Pt(in);
       KeepsOnFail(pt, [&] { return c.GetPtAftTrans(p, Mat(in), pt); });

@@ -69,9 +69,10 @@ struct CodeMeaning {
 // The one list of failure codes, printed by the help and by every failure.
 constexpr CodeMeaning kMeanings[] = {
     {1, "empty expression"},
-    {2, "syntax error: an unreadable token or undefined name, a missing operand, a wrong number "
-        "of arguments, nesting too deep, or a condition too long (over 127 characters, or a "
-        "side of & or | over 63)"},
+    {2,
+     "syntax error: an unreadable token or undefined name, a missing operand, a wrong number "
+     "of arguments, nesting too deep, or a condition too long (over 127 characters, or a "
+     "side of & or | over 63)"},
     {3, "missing '(' or ')', or an unreadable token after ')'"},
     {4, "recomputing a dependent variable failed"},
     {5, "tan of +-90 or +-270 degrees (+-pi/2 or +-3pi/2 radians)"},
@@ -79,8 +80,9 @@ constexpr CodeMeaning kMeanings[] = {
     {7, "sqrt of a value below -1e-10"},
     {8, "log or log10 of a value below 1e-10"},
     {9, "divisor below 1e-8 in magnitude"},
-    {10, "power of a zero base with a negative exponent, or of a negative base with a "
-         "non-integer exponent"},
+    {10,
+     "power of a zero base with a negative exponent, or of a negative base with a "
+     "non-integer exponent"},
 };
 
 char const* Meaning(int code) {
@@ -128,7 +130,8 @@ std::vector<int> g_reported;
 void Report(int code) { g_reported.push_back(code); }
 
 void PrintFailure(char const* what, std::string const& text, int code) {
-  std::fprintf(stderr, "norvcalc: %s '%s': error %d: %s\n", what, text.c_str(), code, Meaning(code));
+  std::fprintf(stderr, "norvcalc: %s '%s': error %d: %s\n", what, text.c_str(), code,
+               Meaning(code));
 }
 
 std::string TrimBlanks(std::string const& text) {

@@ -108,11 +108,13 @@ public:
   /// Overlap in XY: `ERR_OK` when the boxes are apart along x or y by more than
   /// t = max(0.001, 1.1 × link tolerance), else `ERR_YES`. Boxes apart by t or less, or apart
   /// only in Z, overlap.
-  Norv::ERR IfIntWith(CBox const& b) const { return IfApartXY(*this, b) ? Norv::ERR_OK : Norv::ERR_YES; }
+  Norv::ERR IfIntWith(CBox const& b) const {
+    return IfApartXY(*this, b) ? Norv::ERR_OK : Norv::ERR_YES;
+  }
   /// `ERR_YES` when this box overlaps b1, b1 overlaps b2 and this box overlaps b2 (in that order).
   Norv::ERR IfIntWith(CBox const& b1, CBox const& b2) const {
     return IfApartXY(*this, b1) || IfApartXY(b1, b2) || IfApartXY(*this, b2) ? Norv::ERR_OK
-                                                                              : Norv::ERR_YES;
+                                                                             : Norv::ERR_YES;
   }
 
   /// Every coordinate v of both corners becomes (v - c) × s + c; no reordering, so s < 0 leaves

@@ -13,9 +13,9 @@ class CPlane;
 /// A named user coordinate system (UCS): a frame placed in world coordinates (WCS) by its position
 /// matrix, with a current-plane selector.
 ///
-/// The position matrix maps UCS to WCS: its rows X, Y, Z are the UCS axes and its origin row the UCS
-/// origin, all in world coordinates. A second matrix is kept as its inverse, refreshed after every
-/// change of the frame (a copy of the position matrix, then `CMatrix::Inverse`), so that each
+/// The position matrix maps UCS to WCS: its rows X, Y, Z are the UCS axes and its origin row the
+/// UCS origin, all in world coordinates. A second matrix is kept as its inverse, refreshed after
+/// every change of the frame (a copy of the position matrix, then `CMatrix::Inverse`), so that each
 /// direction of conversion is one matrix application. When the position matrix is singular the
 /// inversion is refused and the inverse matrix equals the position matrix.
 ///
@@ -52,7 +52,8 @@ public:
   Norv::ERR SetOrigin(XYZ const& p);
   /// The fourth column becomes v; not normalised. `ERR_OK`.
   Norv::ERR SetPAxis(CVector const& v);
-  /// `CMatrix::ChangeXAxTo`: the X axis is turned onto v and Y, Z with it; not normalised. `ERR_OK`.
+  /// `CMatrix::ChangeXAxTo`: the X axis is turned onto v and Y, Z with it; not normalised.
+  /// `ERR_OK`.
   Norv::ERR ChangeXAxTo(CVector const& v);
   /// `CMatrix::ChangeYAxTo`; not normalised. `ERR_OK`.
   Norv::ERR ChangeYAxTo(CVector const& v);
@@ -145,7 +146,8 @@ public:
   /// Position matrix, inverse matrix (stored, not recomputed), plane status, then the name as its
   /// length and characters. `ERR_OK`.
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// Reads the record of `Save`. A stored length 0 or a missing text buffer keeps the name. `ERR_OK`.
+  /// Reads the record of `Save`. A stored length 0 or a missing text buffer keeps the name.
+  /// `ERR_OK`.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:

@@ -91,7 +91,8 @@ public:
   /// `record` = the variable at 1-based position `index`; unchanged when there is none.
   void GetValIndex(int index, _table const*& record) const;
   /// Copies type, name, exp and value of `*source` into the variable at 1-based position
-  /// `index`; nothing when there is none or `source` is null. Every copy sharing the record sees it.
+  /// `index`; nothing when there is none or `source` is null. Every copy sharing the record sees
+  /// it.
   void SetValIndex(int index, _table const* source);
   /// Number of variable records.
   int GetVarCount() const;

@@ -36,8 +36,9 @@ class CRay;
 /// `GetDistToPt`, `GetDistToLn` and `GetPerpPt` are virtual (`CRay` overrides them), and the
 /// line's own queries call them through the virtual slots, so a ray or a host's subclass gets
 /// its own distance there; only on an object that is exactly a `CLine`, whose slots hold this
-/// class's queries, does inline code compute them in place (`IsPlainLine`). Several queries work in the local frame of the line: origin `m_Pt`, X along `m_Dir`,
-/// Z along a normal n chosen by the query, Y = Z × X (right-handed, orthonormal).
+/// class's queries, does inline code compute them in place (`IsPlainLine`). Several queries work in
+/// the local frame of the line: origin `m_Pt`, X along `m_Dir`, Z along a normal n chosen by the
+/// query, Y = Z × X (right-handed, orthonormal).
 class NORVMATH_EXPORT CLine {
 public:
   /// The Z axis: base point (0, 0, 0), direction (0, 0, 1).
@@ -222,8 +223,8 @@ protected:
     foot.m_Z = m_Pt.m_Z + t * m_Dir.m_Z;
   }
 
-  XYZ m_Pt;        ///< Base point: any point of the line (the start of a ray).
-  CVector m_Dir;   ///< Direction, unit after construction.
+  XYZ m_Pt;       ///< Base point: any point of the line (the start of a ray).
+  CVector m_Dir;  ///< Direction, unit after construction.
 
   friend class CPlane;
   friend class CRay;  // reads the members of the lines it is compared with

@@ -9,8 +9,9 @@
 class CFiler;
 
 /// Static facade over the one process-wide `CMathGlobalParas`. Every tolerance test of the library
-/// reads `CMT::GetTol()` at the moment of the call, so a change here takes effect everywhere at once.
-/// Nothing is locked: change the parameters only while no other thread runs library operations.
+/// reads `CMT::GetTol()` at the moment of the call, so a change here takes effect everywhere at
+/// once. Nothing is locked: change the parameters only while no other thread runs library
+/// operations.
 class NORVMATH_EXPORT CMT final {
 public:
   CMT() = default;

@@ -21,21 +21,21 @@ class CPlane;
 ///     | m_ZAx.x  m_ZAx.y  m_ZAx.z  m_PAx.z |
 ///     | m_Ori.x  m_Ori.y  m_Ori.z  m_Scale |
 ///
-/// and a flat array of 16 doubles holds A[i][j] at 4i + j (row-major). A point p = (x, y, z) maps to
-/// x·X + y·Y + z·Z + O (X, Y, Z the axis rows, O the origin row), a vector to x·X + y·Y + z·Z; the
-/// fourth column never enters the application and nothing is divided by a homogeneous coordinate.
-/// In a product a · b, a acts first, and composing operations replace M by M · T. A frame matrix
-/// (origin and axes in world coordinates) maps frame-local coordinates to world coordinates; its
-/// inverse maps world to local. Angles are in radians; rotations turn counter-clockwise seen from
-/// the positive end of their axis.
+/// and a flat array of 16 doubles holds A[i][j] at 4i + j (row-major). A point p = (x, y, z) maps
+/// to x·X + y·Y + z·Z + O (X, Y, Z the axis rows, O the origin row), a vector to x·X + y·Y + z·Z;
+/// the fourth column never enters the application and nothing is divided by a homogeneous
+/// coordinate. In a product a · b, a acts first, and composing operations replace M by M · T. A
+/// frame matrix (origin and axes in world coordinates) maps frame-local coordinates to world
+/// coordinates; its inverse maps world to local. Angles are in radians; rotations turn
+/// counter-clockwise seen from the positive end of their axis.
 ///
 /// The mirror members (`m_MirrorFlag`, `m_MirrorAngle`) are bookkeeping for the host: no operation
 /// reads them to compute a transformation. They are copied by copying, combined by `operator*`,
 /// kept by operations that edit a part of the matrix, and reset to (false, 0) by operations that
 /// rebuild it. They are not part of the persisted record.
 ///
-/// Tolerances are read from `CMT::GetTol()` at each call: "math" is `GetMath()`, "dist" `GetDist()`.
-/// No operation allocates or throws.
+/// Tolerances are read from `CMT::GetTol()` at each call: "math" is `GetMath()`, "dist"
+/// `GetDist()`. No operation allocates or throws.
 class NORVMATH_EXPORT CMatrix final {
 public:
   // ---------------------------------------------------------------------------------------------
@@ -83,17 +83,38 @@ public:
     a[3][0] = m_Ori.m_X, a[3][1] = m_Ori.m_Y, a[3][2] = m_Ori.m_Z, a[3][3] = m_Scale;
     return Norv::ERR_OK;
   }
-  Norv::ERR GetXAx(CVector& v) const { v = m_XAx; return Norv::ERR_OK; }
-  Norv::ERR GetYAx(CVector& v) const { v = m_YAx; return Norv::ERR_OK; }
-  Norv::ERR GetZAx(CVector& v) const { v = m_ZAx; return Norv::ERR_OK; }
+  Norv::ERR GetXAx(CVector& v) const {
+    v = m_XAx;
+    return Norv::ERR_OK;
+  }
+  Norv::ERR GetYAx(CVector& v) const {
+    v = m_YAx;
+    return Norv::ERR_OK;
+  }
+  Norv::ERR GetZAx(CVector& v) const {
+    v = m_ZAx;
+    return Norv::ERR_OK;
+  }
   /// The fourth column of rows 0–2. `ERR_OK`.
-  Norv::ERR GetPAx(CVector& v) const { v = m_PAx; return Norv::ERR_OK; }
+  Norv::ERR GetPAx(CVector& v) const {
+    v = m_PAx;
+    return Norv::ERR_OK;
+  }
   /// The translation row. `ERR_OK`.
-  Norv::ERR GetOri(XYZ& p) const { p = m_Ori; return Norv::ERR_OK; }
+  Norv::ERR GetOri(XYZ& p) const {
+    p = m_Ori;
+    return Norv::ERR_OK;
+  }
   /// Replaces the translation row only. `ERR_OK`.
-  Norv::ERR SetOri(XYZ const& p) { m_Ori = p; return Norv::ERR_OK; }
+  Norv::ERR SetOri(XYZ const& p) {
+    m_Ori = p;
+    return Norv::ERR_OK;
+  }
   /// Replaces the fourth column of rows 0–2 only. `ERR_OK`.
-  Norv::ERR SetPAx(CVector const& v) { m_PAx = v; return Norv::ERR_OK; }
+  Norv::ERR SetPAx(CVector const& v) {
+    m_PAx = v;
+    return Norv::ERR_OK;
+  }
   /// The pure translation by (dx, dy, dz): identity otherwise, mirror (false, 0). `ERR_OK`.
   Norv::ERR SetTranslate(double const& dx, double const& dy, double const& dz);
   /// `m_Ori` += d component by component; nothing else changes. `ERR_OK`.
@@ -157,9 +178,7 @@ public:
     return Norv::ERR_OK;
   }
   /// (x, y, z) mapped as a point, in place. `ERR_OK`.
-  Norv::ERR Trans(double& x, double& y, double& z) const {
-    return Trans(x, y, z, x, y, z);
-  }
+  Norv::ERR Trans(double& x, double& y, double& z) const { return Trans(x, y, z, x, y, z); }
   /// (ox, oy, oz) = the image of the point (x, y, z). All three inputs are read before any output
   /// is written, so outputs may alias inputs (or the matrix's own members). `ERR_OK`.
   Norv::ERR Trans(double const& x, double const& y, double const& z, double& ox, double& oy,
@@ -252,7 +271,8 @@ public:
   Norv::ERR InitToScaleMat(XYZ const& p, double s);
   /// Build the scaling by (f.x, f.y, f.z) about the world origin; any factors. `ERR_OK`.
   Norv::ERR GetScaleMat(XYZ const& f);
-  /// Build T(−p) · `GetScaleMat`(f) · T(p), the per-axis scaling by f about p; any factors. `ERR_OK`.
+  /// Build T(−p) · `GetScaleMat`(f) · T(p), the per-axis scaling by f about p; any factors.
+  /// `ERR_OK`.
   Norv::ERR InitToScaleMat(XYZ const& p, XYZ const& f);
   /// Compose the uniform scaling by s about M's own origin `m_Ori` when s > dist, else the
   /// identity (the array view stays, the mirror angle becomes 0). Always `ERR_OK`.
@@ -305,7 +325,8 @@ public:
   /// out[k] = A[k % 4][k / 4], the column-vector form: translation at 3, 7, 11, `m_PAx` at 12, 13,
   /// 14, `m_Scale` at 15. `out` holds at least 16 doubles. `ERR_OK`.
   Norv::ERR GetGiMat(double* const out) const;
-  /// A[k % 4][k / 4] = in[k] for the 16 values (the `GetGiMat` layout); mirror members kept. `ERR_OK`.
+  /// A[k % 4][k / 4] = in[k] for the 16 values (the `GetGiMat` layout); mirror members kept.
+  /// `ERR_OK`.
   Norv::ERR PutGiMat(double const* const in);
 
   // ---------------------------------------------------------------------------------------------
@@ -314,7 +335,8 @@ public:
   /// Record: the `CVector` records of `m_XAx`, `m_YAx`, `m_ZAx`, `m_PAx`, the `XYZ` record of
   /// `m_Ori`, then `m_Scale`: 16 doubles. The mirror members are not written. `ERR_OK`.
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// Reads the record of `Save` into the members; the mirror members are left as they were. `ERR_OK`.
+  /// Reads the record of `Save` into the members; the mirror members are left as they were.
+  /// `ERR_OK`.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
@@ -348,7 +370,7 @@ inline CMatrix CMatrix::operator*(CMatrix const& b) const {
   double const q2[4] = {b.m_ZAx.m_X, b.m_ZAx.m_Y, b.m_ZAx.m_Z, b.m_PAx.m_Z};
   double const q3[4] = {b.m_Ori.m_X, b.m_Ori.m_Y, b.m_Ori.m_Z, 1.0};
   // Row i of the product: Σk p[i][k]·q_k, summed over k in order.
-  auto row = [&](double p0, double p1, double p2, double p3, double (&c)[4]) {
+  auto row = [&](double p0, double p1, double p2, double p3, double(&c)[4]) {
     for (int j = 0; j < 4; ++j) {
       c[j] = p0 * q0[j] + p1 * q1[j] + p2 * q2[j] + p3 * q3[j];
     }

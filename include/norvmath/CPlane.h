@@ -105,8 +105,8 @@ public:
   Norv::ERR IsPerp(CRay const& ray) const;
   /// `ERR_YES` when |m_Norm · pl.m_Norm| < dist (strictly).
   Norv::ERR IsPerp(CPlane const& pl) const {
-    double const dot = m_Norm.m_X * pl.m_Norm.m_X + m_Norm.m_Y * pl.m_Norm.m_Y +
-                       m_Norm.m_Z * pl.m_Norm.m_Z;
+    double const dot =
+        m_Norm.m_X * pl.m_Norm.m_X + m_Norm.m_Y * pl.m_Norm.m_Y + m_Norm.m_Z * pl.m_Norm.m_Z;
     return std::fabs(dot) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
   }
 

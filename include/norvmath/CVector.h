@@ -197,8 +197,7 @@ public:
   double Dot(CVector const& v) const { return m_X * v.m_X + m_Y * v.m_Y + m_Z * v.m_Z; }
   /// this × v, right-handed (the value `GetCrossProd` writes).
   CVector Cross(CVector const& v) const {
-    return CVector(m_Y * v.m_Z - m_Z * v.m_Y, m_Z * v.m_X - m_X * v.m_Z,
-                   m_X * v.m_Y - m_Y * v.m_X);
+    return CVector(m_Y * v.m_Z - m_Z * v.m_Y, m_Z * v.m_X - m_X * v.m_Z, m_X * v.m_Y - m_Y * v.m_X);
   }
   /// |v| = √((x² + y²) + z²) (the value `GetLength` writes).
   double Length() const { return std::sqrt(m_X * m_X + m_Y * m_Y + m_Z * m_Z); }

@@ -65,7 +65,7 @@ public:
   Norv::ERR IsSame(XY2D const& p) const {
     double const dist = CMT::GetTol().GetDist();
     return (std::fabs(m_X - p.m_X) < dist && std::fabs(m_Y - p.m_Y) < dist) ? Norv::ERR_YES
-                                                                             : Norv::ERR_OK;
+                                                                            : Norv::ERR_OK;
   }
   /// Each coordinate c becomes (c − centre.c) × s + centre.c; any `s`. `ERR_OK`.
   Norv::ERR Scale(double s, XY2D const& centre) {

@@ -42,8 +42,8 @@ void ProjectCorners(CLine const& axis, CVector const& unit, XYZ const& hi, XYZ c
 CBox::CBox(XYZ const& p, XYZ const& q) { SpanCorners(p, q, m_MaxPos, m_MinPos); }
 
 Norv::ERR CBox::IsLegal() const {
-  bool const inverted = m_MinPos.m_X > m_MaxPos.m_X || m_MinPos.m_Y > m_MaxPos.m_Y ||
-                        m_MinPos.m_Z > m_MaxPos.m_Z;
+  bool const inverted =
+      m_MinPos.m_X > m_MaxPos.m_X || m_MinPos.m_Y > m_MaxPos.m_Y || m_MinPos.m_Z > m_MaxPos.m_Z;
   return inverted ? Norv::ERR_OK : Norv::ERR_YES;
 }
 
@@ -72,8 +72,8 @@ Norv::ERR CBox::SetMinPosCoord(double x, double y, double z) {
 }
 
 Norv::ERR CBox::IsSame(CBox const& b) const {
-  bool const same = m_MaxPos.IsSame(b.m_MaxPos) == Norv::ERR_YES &&
-                    m_MinPos.IsSame(b.m_MinPos) == Norv::ERR_YES;
+  bool const same =
+      m_MaxPos.IsSame(b.m_MaxPos) == Norv::ERR_YES && m_MinPos.IsSame(b.m_MinPos) == Norv::ERR_YES;
   return same ? Norv::ERR_YES : Norv::ERR_OK;
 }
 

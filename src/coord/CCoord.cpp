@@ -30,7 +30,9 @@ CCoord::CCoord(double const (*a)[4], Math::SYM s) : m_PosMat(a), m_PlnStatus(Che
 }
 
 CCoord::CCoord(CCoord const& c)
-    : m_PosMat(c.m_PosMat), m_InvrsMat(c.m_InvrsMat), m_PlnStatus(c.m_PlnStatus),
+    : m_PosMat(c.m_PosMat),
+      m_InvrsMat(c.m_InvrsMat),
+      m_PlnStatus(c.m_PlnStatus),
       m_Name(c.m_Name) {}
 
 CCoord::~CCoord() = default;

@@ -65,14 +65,15 @@ void CExp::IniFuncTable() {
     int paramNum;
   };
   static Entry const kBuiltIns[] = {
-      {Acos, "acos", 1},  {Asin, "asin", 1},   {Atan, "atan", 1},   {Ceil, "ceil", 1},
-      {Cos, "cos", 1},    {Cosh, "cosh", 1},   {Exp, "exp", 1},     {Fabs, "fabs", 1},
-      {Floor, "floor", 1}, {Log, "log", 1},    {Log10, "log10", 1}, {Sin, "sin", 1},
-      {Sinh, "sinh", 1},  {Sqrt, "sqrt", 1},   {Tan, "tan", 1},     {Tanh, "tanh", 1},
-      {sign, "sign", 1},  {pi, "pi", 0},       {Fabs, "abs", 1}};
+      {Acos, "acos", 1},   {Asin, "asin", 1}, {Atan, "atan", 1},   {Ceil, "ceil", 1},
+      {Cos, "cos", 1},     {Cosh, "cosh", 1}, {Exp, "exp", 1},     {Fabs, "fabs", 1},
+      {Floor, "floor", 1}, {Log, "log", 1},   {Log10, "log10", 1}, {Sin, "sin", 1},
+      {Sinh, "sinh", 1},   {Sqrt, "sqrt", 1}, {Tan, "tan", 1},     {Tanh, "tanh", 1},
+      {sign, "sign", 1},   {pi, "pi", 0},     {Fabs, "abs", 1}};
   m_FuncList.reserve(m_FuncList.size() + std::size(kBuiltIns));
   for (Entry const& entry : kBuiltIns) {
-    m_FuncList.push_back(std::make_shared<Function>(Function{entry.func, entry.name, entry.paramNum}));
+    m_FuncList.push_back(
+        std::make_shared<Function>(Function{entry.func, entry.name, entry.paramNum}));
   }
 }
 
@@ -116,8 +117,8 @@ CExp::Function* CExp::FindFunction(char const* name, std::size_t length) const {
 // --- Variables -------------------------------------------------------------------------------
 
 void CExp::AddValueTable(char type, char const* name, char const* exp, double value, bool append) {
-  auto record = std::make_shared<_table>(
-      _table{type, name ? std::string(name) : std::string(), exp ? std::string(exp) : std::string(), value});
+  auto record = std::make_shared<_table>(_table{type, name ? std::string(name) : std::string(),
+                                                exp ? std::string(exp) : std::string(), value});
   bool const indexed = m_IndexGeneration == m_Shared->generation;
   if (append) {
     m_VarList.push_back(std::move(record));
@@ -165,7 +166,8 @@ CExp::_table* CExp::FindVariable(char const* name, std::size_t length) {
     if (entry.slot == kEmptySlot) return nullptr;
     if (entry.hash != hash) continue;
     _table* const candidate = m_VarList[static_cast<std::size_t>(entry.slot - m_FrontSlot)].get();
-    if (candidate->name.size() == length && std::memcmp(candidate->name.data(), name, length) == 0) {
+    if (candidate->name.size() == length &&
+        std::memcmp(candidate->name.data(), name, length) == 0) {
       return candidate;
     }
   }

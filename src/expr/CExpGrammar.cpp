@@ -30,8 +30,10 @@ Checked Classify(std::string const& name) {
     char const* name;
     Checked kind;
   };
-  static Entry const kShort[] = {{"tan", Checked::kTan}, {"sin", Checked::kSin},
-                                 {"cos", Checked::kCos}, {"log", Checked::kLog},
+  static Entry const kShort[] = {{"tan", Checked::kTan},
+                                 {"sin", Checked::kSin},
+                                 {"cos", Checked::kCos},
+                                 {"log", Checked::kLog},
                                  {"pow", Checked::kPow}};
   static Entry const kLong[] = {{"sqrt", Checked::kSqrt},
                                 {"asin", Checked::kArcSinCos},

@@ -12,10 +12,10 @@ namespace norvexpr {
 
 enum CharClass : std::uint8_t {
   kOther = 0,
-  kWhite = 1 << 0,     // skipped before a token: space, tab
-  kOperator = 1 << 1,  // a one-character token: + - * / % ^ = ( ) ,
-  kDelim = 1 << 2,     // ends a name or number: the operators, space, tab, CR, NUL
-  kNameStart = 1 << 3, // an ASCII letter, or any byte of 128 or more
+  kWhite = 1 << 0,      // skipped before a token: space, tab
+  kOperator = 1 << 1,   // a one-character token: + - * / % ^ = ( ) ,
+  kDelim = 1 << 2,      // ends a name or number: the operators, space, tab, CR, NUL
+  kNameStart = 1 << 3,  // an ASCII letter, or any byte of 128 or more
   kNumberStart = 1 << 4
 };
 
@@ -38,9 +38,13 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 
 inline constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
-inline bool Is(char c, CharClass cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+inline bool Is(char c, CharClass cls) {
+  return (kClasses[static_cast<unsigned char>(c)] & cls) != 0;
+}
 
-inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+inline char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 /// Letter case is ignored for ASCII letters only; other bytes compare as they are.
 inline bool EqualIgnoringCase(char const* a, char const* b, std::size_t length) {

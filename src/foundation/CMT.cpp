@@ -4,7 +4,8 @@
 
 // Constant initialisation: the parameters hold their values before any dynamic initialiser runs,
 // so a host's static objects may read them during their own construction.
-static_assert(CMathGlobalParas().GetMaxInt() == 65530, "global parameters must be constant-initialised");
+static_assert(CMathGlobalParas().GetMaxInt() == 65530,
+              "global parameters must be constant-initialised");
 CMathGlobalParas CMT::m_Paras;
 
 Norv::ERR CMT::SetTol(CTol const& tol) { return m_Paras.SetTol(tol); }

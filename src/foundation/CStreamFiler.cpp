@@ -76,7 +76,8 @@ bool CStreamFiler::ReadBytes(unsigned char* bytes, std::size_t count) {
 
 bool CStreamFiler::WriteUnsigned(std::uint64_t value, std::size_t byteCount) {
   unsigned char bytes[kDoubleBytes];
-  for (std::size_t i = 0; i < byteCount; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  for (std::size_t i = 0; i < byteCount; ++i)
+    bytes[i] = static_cast<unsigned char>(value >> (8 * i));
   return WriteBytes(bytes, byteCount);
 }
 

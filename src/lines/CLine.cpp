@@ -56,8 +56,8 @@ CVector OnLineNormal(CVector const& dir) {
   double const azimuth = std::atan2(dir.m_Y, dir.m_X);
   double polar = 0.0;
   dir.GetAngTo(CVector(0.0, 0.0, 1.0), polar);
-  CVector const horizontal(std::cos(azimuth) * std::sin(polar),
-                           std::sin(azimuth) * std::sin(polar), 0.0);
+  CVector const horizontal(std::cos(azimuth) * std::sin(polar), std::sin(azimuth) * std::sin(polar),
+                           0.0);
   return dir.Cross(horizontal);
 }
 

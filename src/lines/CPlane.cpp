@@ -73,14 +73,14 @@ Norv::ERR CPlane::IsParl(CLine const& ln) const {
 Norv::ERR CPlane::IsParl(CRay const& ray) const { return IsParl(static_cast<CLine const&>(ray)); }
 
 Norv::ERR CPlane::IsParl(CPlane const& pl) const {
-  bool const parl = m_Norm.IsSame(pl.m_Norm) == Norv::ERR_YES ||
-                    m_Norm.IsSame(pl.m_Norm * -1.0) == Norv::ERR_YES;
+  bool const parl =
+      m_Norm.IsSame(pl.m_Norm) == Norv::ERR_YES || m_Norm.IsSame(pl.m_Norm * -1.0) == Norv::ERR_YES;
   return parl ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 Norv::ERR CPlane::IsPerp(CLine const& ln) const {
-  bool const perp = m_Norm.IsSame(ln.m_Dir) == Norv::ERR_YES ||
-                    m_Norm.IsSame(ln.m_Dir * -1.0) == Norv::ERR_YES;
+  bool const perp =
+      m_Norm.IsSame(ln.m_Dir) == Norv::ERR_YES || m_Norm.IsSame(ln.m_Dir * -1.0) == Norv::ERR_YES;
   return perp ? Norv::ERR_YES : Norv::ERR_OK;
 }
 

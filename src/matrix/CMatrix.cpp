@@ -195,7 +195,8 @@ bool HasSmallPivot(Factors const& f, double pivotTol) {
   Pair const t = lanes::Make(pivotTol, pivotTol);
   Pair const lead = lanes::Join(f.w0.lo, f.w1.lo);  // p0, p1
   Pair const tail = lanes::Join(f.w2.hi, f.w3.hi);  // p2, p3
-  return lanes::Bits(lanes::Greater(t, lanes::Abs(lead)) | lanes::Greater(t, lanes::Abs(tail))) != 0;
+  return lanes::Bits(lanes::Greater(t, lanes::Abs(lead)) | lanes::Greater(t, lanes::Abs(tail))) !=
+         0;
 }
 
 /// Row operations of pass 2 on a row of the right half (lo = columns 0, 1; hi = columns 2, 3).
@@ -310,9 +311,15 @@ CMatrix AxesMatrix(double const (&r0)[3], double const (&r1)[3], double const (&
 }
 
 /// Rx(t) from its cosine and sine: a counter-clockwise turn about +X in the row convention.
-CMatrix RotXMatrix(double c, double s) { return AxesMatrix({1.0, 0.0, 0.0}, {0.0, c, s}, {0.0, -s, c}); }
-CMatrix RotYMatrix(double c, double s) { return AxesMatrix({c, 0.0, -s}, {0.0, 1.0, 0.0}, {s, 0.0, c}); }
-CMatrix RotZMatrix(double c, double s) { return AxesMatrix({c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0}); }
+CMatrix RotXMatrix(double c, double s) {
+  return AxesMatrix({1.0, 0.0, 0.0}, {0.0, c, s}, {0.0, -s, c});
+}
+CMatrix RotYMatrix(double c, double s) {
+  return AxesMatrix({c, 0.0, -s}, {0.0, 1.0, 0.0}, {s, 0.0, c});
+}
+CMatrix RotZMatrix(double c, double s) {
+  return AxesMatrix({c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0});
+}
 
 /// Whether t lies in the closed range [0, 2π] accepted by the turns about X and Y.
 bool IsInOneTurn(double t) { return t >= 0.0 && t <= 2.0 * CMT::GetPI(); }
@@ -358,19 +365,40 @@ bool GetVecToZMat(XYZ const& p, CVector const& v, double* out) {
   }
   if (d >= DistTol()) {
     double const bd = b / d, cd = c / d;
-    double const m[16] = {
-        d,          0.0, a, 0.0,
-        -a * b / d, cd,  b, 0.0,
-        -a * c / d, -bd, c, 0.0,
-        a * (bd * p.m_Y + cd * p.m_Z) - d * p.m_X, bd * p.m_Z - cd * p.m_Y,
-        -a * p.m_X - b * p.m_Y - c * p.m_Z, 1.0};
+    double const m[16] = {d,
+                          0.0,
+                          a,
+                          0.0,
+                          -a * b / d,
+                          cd,
+                          b,
+                          0.0,
+                          -a * c / d,
+                          -bd,
+                          c,
+                          0.0,
+                          a * (bd * p.m_Y + cd * p.m_Z) - d * p.m_X,
+                          bd * p.m_Z - cd * p.m_Y,
+                          -a * p.m_X - b * p.m_Y - c * p.m_Z,
+                          1.0};
     std::copy(m, m + 16, out);
   } else {
-    double const m[16] = {
-        d,   0.0, a,   0.0,
-        0.0, 1.0, 0.0, 0.0,
-        -a,  0.0, d,   0.0,
-        a * p.m_Z - d * p.m_X, -p.m_Y, -a * p.m_X - d * p.m_Z, 1.0};
+    double const m[16] = {d,
+                          0.0,
+                          a,
+                          0.0,
+                          0.0,
+                          1.0,
+                          0.0,
+                          0.0,
+                          -a,
+                          0.0,
+                          d,
+                          0.0,
+                          a * p.m_Z - d * p.m_X,
+                          -p.m_Y,
+                          -a * p.m_X - d * p.m_Z,
+                          1.0};
     std::copy(m, m + 16, out);
   }
   return true;

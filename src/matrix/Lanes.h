@@ -50,8 +50,12 @@ inline Pair High(Pair a) { return {_mm_unpackhi_pd(a.v, a.v)}; }
 inline Pair Join(Pair a, Pair b) { return {_mm_move_sd(b.v, a.v)}; }
 /// (0, a.1) and (a.0, 0), by masks rather than shuffles: an arithmetic operation waits longer
 /// for the result of a shuffle than for that of a logical operation.
-inline Pair ClearLane0(Pair a) { return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set_epi64x(-1, 0)))}; }
-inline Pair ClearLane1(Pair a) { return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set_epi64x(0, -1)))}; }
+inline Pair ClearLane0(Pair a) {
+  return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set_epi64x(-1, 0)))};
+}
+inline Pair ClearLane1(Pair a) {
+  return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set_epi64x(0, -1)))};
+}
 
 /// a > b lane by lane (false when either is NaN).
 inline Mask Greater(Pair a, Pair b) { return {_mm_cmpgt_pd(a.v, b.v)}; }

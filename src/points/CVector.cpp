@@ -61,8 +61,7 @@ Norv::ERR CVector::GetProjVec(CPlane const& pl, CVector& out) const {
   // The projection of a vector is that of its tip seen from the projection of the origin.
   XYZ tip;
   XYZ base;
-  if (XYZ(*this).GetProjPt(pl, tip) != Norv::ERR_OK ||
-      XYZ().GetProjPt(pl, base) != Norv::ERR_OK)
+  if (XYZ(*this).GetProjPt(pl, tip) != Norv::ERR_OK || XYZ().GetProjPt(pl, base) != Norv::ERR_OK)
     return Norv::ERR_FAIL;
   out = CVector(base, tip);
   return Norv::ERR_OK;

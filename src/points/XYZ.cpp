@@ -31,8 +31,7 @@ Norv::ERR XYZ::GetDistToPts(XYZ const* pts, int n, double& dist, int& idx) const
 }
 
 Norv::ERR XYZ::IfTriPtsColn(XYZ const& p1, XYZ const& p2) const {
-  if (IsSame(p1) == Norv::ERR_YES || IsSame(p2) == Norv::ERR_YES ||
-      p1.IsSame(p2) == Norv::ERR_YES)
+  if (IsSame(p1) == Norv::ERR_YES || IsSame(p2) == Norv::ERR_YES || p1.IsSame(p2) == Norv::ERR_YES)
     return Norv::ERR_YES;
   CVector u1(*this, p1);
   CVector u2(*this, p2);

@@ -167,12 +167,12 @@ TEST(CBoxPointTest, XYRangeWithoutToleranceAndZIgnored) {
     XYZ p;
     Norv::ERR expected;
   } const cases[] = {
-      {XYZ(0.5, 0.5, 7), Norv::ERR_YES},        // z is not looked at
-      {XYZ(1, 1, -3), Norv::ERR_YES},           // the maximum side is inclusive
-      {XYZ(0, 0.5, 0.5), Norv::ERR_YES},        // the minimum side is inclusive
+      {XYZ(0.5, 0.5, 7), Norv::ERR_YES},           // z is not looked at
+      {XYZ(1, 1, -3), Norv::ERR_YES},              // the maximum side is inclusive
+      {XYZ(0, 0.5, 0.5), Norv::ERR_YES},           // the minimum side is inclusive
       {XYZ(1 + 0.1 * d, 0.5, 0.5), Norv::ERR_OK},  // no tolerance beyond the maximum side
       {XYZ(0.5, 1 + 0.1 * d, 0.5), Norv::ERR_OK},
-      {XYZ(1 + 0.1 * d, 1, 1), Norv::ERR_OK},   // not even at the maximum corner
+      {XYZ(1 + 0.1 * d, 1, 1), Norv::ERR_OK},  // not even at the maximum corner
   };
   for (auto const& c : cases) {
     EXPECT_EQ(box.IfPtIn(c.p), c.expected) << c.p.m_X << ", " << c.p.m_Y << ", " << c.p.m_Z;
@@ -186,12 +186,12 @@ TEST(CBoxPointTest, BeforeTheMinimumSideOnlyTheCornersCount) {
     XYZ p;
     Norv::ERR expected;
   } const cases[] = {
-      {XYZ(-0.9 * d, 0, 0), Norv::ERR_YES},        // the minimum corner within d
+      {XYZ(-0.9 * d, 0, 0), Norv::ERR_YES},  // the minimum corner within d
       {XYZ(-0.9 * d, -0.9 * d, 0.9 * d), Norv::ERR_YES},
-      {XYZ(-d, 0, 0), Norv::ERR_OK},               // a difference of exactly d is too much
+      {XYZ(-d, 0, 0), Norv::ERR_OK},  // a difference of exactly d is too much
       {XYZ(0, -d, 0), Norv::ERR_OK},
-      {XYZ(-0.9 * d, 0, d), Norv::ERR_OK},         // the corner test takes z into account
-      {XYZ(-0.9 * d, 0.5, 0.5), Norv::ERR_OK},     // beside the minimum side, not at a corner
+      {XYZ(-0.9 * d, 0, d), Norv::ERR_OK},      // the corner test takes z into account
+      {XYZ(-0.9 * d, 0.5, 0.5), Norv::ERR_OK},  // beside the minimum side, not at a corner
       {XYZ(0.5, -0.9 * d, 0.5), Norv::ERR_OK},
   };
   for (auto const& c : cases) {
@@ -268,7 +268,7 @@ TEST(CBoxOverlap, ThreeBoxesOverlapPairwise) {
   CBox const a(XYZ(0, 0, 0), XYZ(2, 2, 1));
   CBox const b(XYZ(1, 1, 0), XYZ(3, 3, 1));
   CBox const c(XYZ(1.5, 1.5, 0), XYZ(4, 4, 1));
-  CBox const farFromA(XYZ(2.5, 2.5, 0), XYZ(4, 4, 1));  // meets b, not a
+  CBox const farFromA(XYZ(2.5, 2.5, 0), XYZ(4, 4, 1));    // meets b, not a
   CBox const farFromB(XYZ(-3, -3, 0), XYZ(0.5, 0.5, 1));  // meets a, not b
   EXPECT_EQ(a.IfIntWith(b, c), Norv::ERR_YES);
   EXPECT_EQ(b.IfIntWith(a, farFromB), Norv::ERR_OK);  // b1 with b2 apart
@@ -288,7 +288,9 @@ TEST(CBoxSame, CornersWithinTheDistanceToleranceStrictly) {
     for (double offset : {d, -d}) {
       XYZ hi, lo;
       XYZ& corner = coordinate < 3 ? hi : lo;
-      double& value = coordinate % 3 == 0 ? corner.m_X : coordinate % 3 == 1 ? corner.m_Y : corner.m_Z;
+      double& value = coordinate % 3 == 0   ? corner.m_X
+                      : coordinate % 3 == 1 ? corner.m_Y
+                                            : corner.m_Z;
       value = offset;
       CBox other;
       other.SetMaxPos(hi);
@@ -374,10 +376,10 @@ TEST(CBoxDistByDir, GapBetweenTheProjectedIntervals) {
     CVector dir;
     double expected;
   } const cases[] = {
-      {CVector(1, 0, 0), 2},                  // [0, 1] and [3, 4]
-      {CVector(-0.001, 0, 0), 2},             // the sense and length of dir do not matter
-      {CVector(0, 1, 0), 0},                  // [0, 1] and [0.5, 3] overlap
-      {CVector(0, 0, 1), 1},                  // [0, 1] and [-2, -1]
+      {CVector(1, 0, 0), 2},                   // [0, 1] and [3, 4]
+      {CVector(-0.001, 0, 0), 2},              // the sense and length of dir do not matter
+      {CVector(0, 1, 0), 0},                   // [0, 1] and [0.5, 3] overlap
+      {CVector(0, 0, 1), 1},                   // [0, 1] and [-2, -1]
       {CVector(1, 1, 0), 1.5 / std::sqrt(2)},  // [0, 2/√2] and [3.5/√2, 7/√2]
   };
   for (auto const& c : cases) {

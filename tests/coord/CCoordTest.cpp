@@ -209,21 +209,76 @@ TEST(CCoordConversion, RoundTripForEveryKindOfFrame) {
   } const cases[] = {
       {"default", [] { return CCoord(); }},
       {"matrix", [&] { return CCoord(turned, Math::SYM_YZ); }},
-      {"frame", [] { return CCoord(XYZ(1, 2, 3), CVector(1, 1, 0), CVector(0, 0, 2), Math::SYM_XY); }},
+      {"frame",
+       [] { return CCoord(XYZ(1, 2, 3), CVector(1, 1, 0), CVector(0, 0, 2), Math::SYM_XY); }},
       {"oblique frame",  // x not perpendicular to z: the axes stay oblique
        [] { return CCoord(XYZ(-1, 0, 4), CVector(1, 0, 1), CVector(0, 0, 1), Math::SYM_XY); }},
       {"array", [&] { return CCoord(rows, Math::SYM_ZX); }},
-      {"origin", [] { CCoord c; c.SetOrigin(XYZ(1, 2, 3)); return c; }},
-      {"move", [] { CCoord c; c.Move(XYZ(-4, 0, 1)); c.Move(XYZ(0, 2, 0)); return c; }},
-      {"trans", [&] { CCoord c(XYZ(1, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY); c.Trans(turned); return c; }},
-      {"rotate", [&] { CCoord c; c.Rotate(pi / 3, CVector(1, 1, 1), XYZ(2, 0, 0)); return c; }},
-      {"rot x", [] { CCoord c; c.SetOrigin(XYZ(0, 1, 0)); c.RotRndX(1.0); return c; }},
-      {"rot y", [] { CCoord c; c.RotRndY(2.0); return c; }},
-      {"rot z", [] { CCoord c; c.SetOrigin(XYZ(2, 0, 0)); c.RotRndZ(-7.0); return c; }},
-      {"change x", [] { CCoord c; c.ChangeXAxTo(CVector(1, 2, 0)); return c; }},
-      {"change y", [] { CCoord c; c.ChangeYAxTo(CVector(0, 1, 1)); return c; }},
-      {"change z", [] { CCoord c; c.ChangeZAxTo(CVector(1, 0, 1)); return c; }},
-      {"mirror", [] {
+      {"origin",
+       [] {
+         CCoord c;
+         c.SetOrigin(XYZ(1, 2, 3));
+         return c;
+       }},
+      {"move",
+       [] {
+         CCoord c;
+         c.Move(XYZ(-4, 0, 1));
+         c.Move(XYZ(0, 2, 0));
+         return c;
+       }},
+      {"trans",
+       [&] {
+         CCoord c(XYZ(1, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY);
+         c.Trans(turned);
+         return c;
+       }},
+      {"rotate",
+       [&] {
+         CCoord c;
+         c.Rotate(pi / 3, CVector(1, 1, 1), XYZ(2, 0, 0));
+         return c;
+       }},
+      {"rot x",
+       [] {
+         CCoord c;
+         c.SetOrigin(XYZ(0, 1, 0));
+         c.RotRndX(1.0);
+         return c;
+       }},
+      {"rot y",
+       [] {
+         CCoord c;
+         c.RotRndY(2.0);
+         return c;
+       }},
+      {"rot z",
+       [] {
+         CCoord c;
+         c.SetOrigin(XYZ(2, 0, 0));
+         c.RotRndZ(-7.0);
+         return c;
+       }},
+      {"change x",
+       [] {
+         CCoord c;
+         c.ChangeXAxTo(CVector(1, 2, 0));
+         return c;
+       }},
+      {"change y",
+       [] {
+         CCoord c;
+         c.ChangeYAxTo(CVector(0, 1, 1));
+         return c;
+       }},
+      {"change z",
+       [] {
+         CCoord c;
+         c.ChangeZAxTo(CVector(1, 0, 1));
+         return c;
+       }},
+      {"mirror",
+       [] {
          CCoord out;
          CCoord(XYZ(1, 2, 3), CVector(1, 1, 0), CVector(0, 0, 1), Math::SYM_XY)
              .Mirror(CPlane(XYZ(0, 1, 0), CVector(1, 2, 3)), out);
@@ -315,10 +370,10 @@ TEST(CCoordQueries, CurrentPlaneNormal) {
     Math::SYM status;
     CVector expected;
   } const cases[] = {
-      {Math::SYM_XY, CVector(1, 0, 0)},                 // Z axis
-      {Math::SYM_YZ, CVector(0, 1, 0)},                 // X axis
-      {Math::SYM_ZX, CVector(0, 0, -1)},                // Y axis negated
-      {static_cast<Math::SYM>(5), CVector(1, 0, 0)},    // anything else: Z axis
+      {Math::SYM_XY, CVector(1, 0, 0)},               // Z axis
+      {Math::SYM_YZ, CVector(0, 1, 0)},               // X axis
+      {Math::SYM_ZX, CVector(0, 0, -1)},              // Y axis negated
+      {static_cast<Math::SYM>(5), CVector(1, 0, 0)},  // anything else: Z axis
   };
   Math::SYM previous = Math::SYM_XY;
   for (auto const& k : cases) {
@@ -609,12 +664,12 @@ TEST(CCoordRecord, NameReadingEdgeCases) {
     EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
     return NameOf(c);
   };
-  EXPECT_EQ(loadName({L(0)}), "before");                            // length 0 keeps the name
-  EXPECT_EQ(loadName({L(0), S("ignored")}), "before");              // and reads no text
-  EXPECT_EQ(loadName({L(4)}), "before");                            // no buffer handed out
+  EXPECT_EQ(loadName({L(0)}), "before");                // length 0 keeps the name
+  EXPECT_EQ(loadName({L(0), S("ignored")}), "before");  // and reads no text
+  EXPECT_EQ(loadName({L(4)}), "before");                // no buffer handed out
   EXPECT_EQ(loadName({L(3), S("abc")}), "abc");
-  EXPECT_EQ(loadName({L(3), S("abcdef")}), "abc");                  // at most the stored count
-  EXPECT_EQ(loadName({L(4), S(std::string("ab\0d", 4))}), "ab");    // up to the first zero byte
+  EXPECT_EQ(loadName({L(3), S("abcdef")}), "abc");                // at most the stored count
+  EXPECT_EQ(loadName({L(4), S(std::string("ab\0d", 4))}), "ab");  // up to the first zero byte
 }
 
 TEST(CCoordRecord, ExhaustedFilerLeavesStatusAndName) {

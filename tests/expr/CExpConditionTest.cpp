@@ -60,8 +60,8 @@ Condition const kConditions[] = {
     {"1==1", true, false},
     {"1<>2", true, false},
     {"2<>1", false, false},
-    {"1<2<0", true, false},  // a third piece is ignored
-    {"2>1<0", false, false}, // "<" decides before ">": 2 < 1
+    {"1<2<0", true, false},   // a third piece is ignored
+    {"2>1<0", false, false},  // "<" decides before ">": 2 < 1
     {"sin(30)=0.5", true, false},
     {"a*2 > 4", true, false},
     // Connectives, with the right part evaluated only when the left does not decide.

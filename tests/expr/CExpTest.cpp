@@ -261,9 +261,9 @@ TEST_F(CExpFixture, NullTextIsEmptyAndNullResultIsAllowed) {
 
 TEST(CExp, BuiltInFunctionsInTheirOrder) {
   CExp exp;
-  char const* const names[] = {"acos", "asin",  "atan", "ceil", "cos",  "cosh", "exp",
+  char const* const names[] = {"acos", "asin",  "atan", "ceil",  "cos", "cosh", "exp",
                                "fabs", "floor", "log",  "log10", "sin", "sinh", "sqrt",
-                               "tan",  "tanh",  "sign", "pi",   "abs"};
+                               "tan",  "tanh",  "sign", "pi",    "abs"};
   for (int i = 0; i < 19; ++i) {
     CExp::Function* fn = nullptr;
     exp.GetFuncIndex(i + 1, fn);
@@ -325,10 +325,9 @@ TEST(CExp, MultiParameterCallsAreCountedAndKeepTheDestination) {
     int code;
     double value;
   } const cases[] = {
-      {"pow(2,3)", 0, 0.0},      {"5+pow(2,3)", 0, 5.0},   {"pow(0-8,0.5)", 10, 0.0},
-      {"pow(0,0-1)", 10, 0.0},   {"pow(0,0)", 10, 0.0},    {"pow(0-8,3)", 0, 0.0},
-      {"pow(2)", 2, 0.0},        {"six(1,2,3,4,5,6)", 0, 0.0},
-      {"six(1,2,3,4,5,6,7)", 2, 0.0},
+      {"pow(2,3)", 0, 0.0},    {"5+pow(2,3)", 0, 5.0},       {"pow(0-8,0.5)", 10, 0.0},
+      {"pow(0,0-1)", 10, 0.0}, {"pow(0,0)", 10, 0.0},        {"pow(0-8,3)", 0, 0.0},
+      {"pow(2)", 2, 0.0},      {"six(1,2,3,4,5,6)", 0, 0.0}, {"six(1,2,3,4,5,6,7)", 2, 0.0},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.text);
@@ -585,9 +584,13 @@ TEST(CExp, EveryByteValueIsHandledInEveryPosition) {
   exp.AddValueTable('v', "x", "", 1.0, true);
   for (int byte = 1; byte < 256; ++byte) {
     char const c = static_cast<char>(byte);
-    std::string const texts[] = {std::string(1, c), "1+" + std::string(1, c), "x" + std::string(1, c),
-                                 "sin(" + std::string(1, c), std::string(300, c),
-                                 "x" + std::string(300, c) + "(", "(" + std::string(90, c) + ")"};
+    std::string const texts[] = {std::string(1, c),
+                                 "1+" + std::string(1, c),
+                                 "x" + std::string(1, c),
+                                 "sin(" + std::string(1, c),
+                                 std::string(300, c),
+                                 "x" + std::string(300, c) + "(",
+                                 "(" + std::string(90, c) + ")"};
     for (std::string const& text : texts) {
       double result = 0;
       int const code = exp.CalExp(text.c_str(), &result);
@@ -629,10 +632,12 @@ TEST(CExp, DeepNestingFailsWithCode2InsteadOfExhaustingTheStack) {
   EXPECT_GE(limit, 200);
   EXPECT_EQ(exp.CalExp((Repeat("(", limit) + "2" + Repeat(")", limit)).c_str(), &result), 0);
   EXPECT_EQ(result, 2.0);
-  EXPECT_EQ(exp.CalExp((Repeat("(", limit + 1) + "2" + Repeat(")", limit + 1)).c_str(), &result), 2);
+  EXPECT_EQ(exp.CalExp((Repeat("(", limit + 1) + "2" + Repeat(")", limit + 1)).c_str(), &result),
+            2);
   EXPECT_EQ(exp.CalExp((Repeat("abs(", limit) + "-2" + Repeat(")", limit)).c_str(), &result), 0);
   EXPECT_EQ(result, 2.0);
-  EXPECT_EQ(exp.CalExp((Repeat("abs(", limit + 1) + "2" + Repeat(")", limit + 1)).c_str(), &result), 2);
+  EXPECT_EQ(exp.CalExp((Repeat("abs(", limit + 1) + "2" + Repeat(")", limit + 1)).c_str(), &result),
+            2);
 }
 
 TEST(CExp, HugeOperandsHaveDefinedResults) {

@@ -111,8 +111,8 @@ TEST(CLine, RelationsOfTwoLines) {
   std::vector<Case> const cases = {
       {"skew, perpendicular directions", CLine(XYZ(0, 0, 3), CVector(0, 1, 0)), 3.0, ERR_OK,
        ERR_FAIL, ERR_OK, XYZ(inf, 0, 0)},
-      {"skew, oblique", CLine(XYZ(1, 2, 3), CVector(0, 1, 1)), kSqrtHalf, ERR_OK, ERR_FAIL,
-       ERR_OK, XYZ(inf, 0, 0)},
+      {"skew, oblique", CLine(XYZ(1, 2, 3), CVector(0, 1, 1)), kSqrtHalf, ERR_OK, ERR_FAIL, ERR_OK,
+       XYZ(inf, 0, 0)},
       {"parallel, apart", CLine(XYZ(0, 0, 3), CVector(1, 0, 0)), 3.0, ERR_YES, ERR_OK, ERR_OK,
        XYZ(inf, 0, 0)},
       {"same line, opposite direction", CLine(XYZ(5, 0, 0), CVector(-1, 0, 0)), 0.0, ERR_YES,

@@ -50,9 +50,8 @@ CVector NormOf(CPlane const& pl) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
-         << "coefficients (" << coef.m_X << ", " << coef.m_Y << ", " << coef.m_Z << ", "
-         << coef.m_W << ") for normal (" << n.m_X << ", " << n.m_Y << ", " << n.m_Z
-         << ") and d " << d;
+         << "coefficients (" << coef.m_X << ", " << coef.m_Y << ", " << coef.m_Z << ", " << coef.m_W
+         << ") for normal (" << n.m_X << ", " << n.m_Y << ", " << n.m_Z << ") and d " << d;
 }
 
 /// Coefficients (a, b, c) and d of a plane, compared to a hand-computed set.
@@ -82,19 +81,17 @@ TEST(CPlane, ConstructorsKeepBothRepresentationsInStep) {
       {"x + y = 2 from coefficients", CPlane(1, 1, 0, -2), XYZ(2, 0, 0),
        CVector(kSqrtHalf, kSqrtHalf, 0)},
       {"y = -3 from coefficients", CPlane(0, -2, 0, -6), XYZ(0, -3, 0), CVector(0, -1, 0)},
-      {"point and normal", CPlane(XYZ(1, 2, 3), CVector(0, 0, 5)), XYZ(1, 2, 3),
-       CVector(0, 0, 1)},
+      {"point and normal", CPlane(XYZ(1, 2, 3), CVector(0, 0, 5)), XYZ(1, 2, 3), CVector(0, 0, 1)},
       {"three points, counter-clockwise", CPlane(XYZ(0, 0, 0), XYZ(1, 0, 0), XYZ(0, 1, 0)),
        XYZ(0, 0, 0), CVector(0, 0, 1)},
-      {"three points, clockwise", CPlane(XYZ(0, 0, 0), XYZ(0, 1, 0), XYZ(1, 0, 0)),
-       XYZ(0, 0, 0), CVector(0, 0, -1)},
+      {"three points, clockwise", CPlane(XYZ(0, 0, 0), XYZ(0, 1, 0), XYZ(1, 0, 0)), XYZ(0, 0, 0),
+       CVector(0, 0, -1)},
       {"three points, oblique", CPlane(XYZ(1, 0, 0), XYZ(0, 1, 0), XYZ(0, 0, 1)), XYZ(1, 0, 0),
        CVector(r3, r3, r3)},
       {"three points at z = 3", CPlane(XYZ(1, 2, 3), XYZ(4, 6, 3), XYZ(7, 2, 3)), XYZ(1, 2, 3),
        CVector(0, 0, -1)},
       {"collinear points far from the origin",
-       CPlane(XYZ(10, 10, 10), XYZ(20, 20, 20), XYZ(30, 30, 30)), XYZ(0, 0, 0),
-       CVector(0, 0, 1)},
+       CPlane(XYZ(10, 10, 10), XYZ(20, 20, 20), XYZ(30, 30, 30)), XYZ(0, 0, 0), CVector(0, 0, 1)},
       {"two equal points", CPlane(XYZ(5, 6, 7), XYZ(5, 6, 7), XYZ(1, 0, 0)), XYZ(0, 0, 0),
        CVector(0, 0, 1)},
       // Sides 5e-7 rad apart: collinear by the angular test, though p3 is 5e-5 off the line.

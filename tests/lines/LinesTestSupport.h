@@ -23,9 +23,8 @@ template <class A, class B>
       std::fabs(a.m_Z - b.m_Z) <= eps) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "(" << a.m_X << ", " << a.m_Y << ", " << a.m_Z
-                                       << ") vs (" << b.m_X << ", " << b.m_Y << ", " << b.m_Z
-                                       << ")";
+  return ::testing::AssertionFailure() << "(" << a.m_X << ", " << a.m_Y << ", " << a.m_Z << ") vs ("
+                                       << b.m_X << ", " << b.m_Y << ", " << b.m_Z << ")";
 }
 
 template <class A, class B>

@@ -105,9 +105,16 @@ TEST(CMatrixExportTest, RotZAngleOfTheXAxisRow) {
   struct Case {
     double x, y, angle;
   } const cases[] = {
-      {1, 0, 0},           {0, 1, kPi / 2},      {-1, 0, kPi},         {0, -1, 3 * kPi / 2},
-      {1, -1, 7 * kPi / 4}, {1, 1, kPi / 4},     {-1, 1, 3 * kPi / 4}, {-1, -1, 5 * kPi / 4},
-      {0, 0, kPi},         {1, 1e-13, 0},        // a zero row; a component within math is zero
+      {1, 0, 0},
+      {0, 1, kPi / 2},
+      {-1, 0, kPi},
+      {0, -1, 3 * kPi / 2},
+      {1, -1, 7 * kPi / 4},
+      {1, 1, kPi / 4},
+      {-1, 1, 3 * kPi / 4},
+      {-1, -1, 5 * kPi / 4},
+      {0, 0, kPi},
+      {1, 1e-13, 0},  // a zero row; a component within math is zero
   };
   for (Case const& c : cases) {
     EXPECT_NEAR(RotZAng(WithXAxis(c.x, c.y)), c.angle, 1e-15) << c.x << ", " << c.y;
@@ -226,11 +233,13 @@ TEST(CMatrixExportTest, MirrorMembersOverEveryOperation) {
       {"GetRotMat", [&](CMatrix& m) { m.GetRotMat(p, 1, 1, 1); }, false, Zero},
       {"InitToVecRotMat", [&](CMatrix& m) { m.InitToVecRotMat(v, CVector(1, 0, 0)); }, false, Zero},
       {"InitToTriPtsMat",
-       [](CMatrix& m) { m.InitToTriPtsMat(XYZ(0, 0, 0), XYZ(1, 0, 0), XYZ(0, 1, 0)); }, false, Zero},
+       [](CMatrix& m) { m.InitToTriPtsMat(XYZ(0, 0, 0), XYZ(1, 0, 0), XYZ(0, 1, 0)); }, false,
+       Zero},
       {"InitToPlnMirrorMat", [&](CMatrix& m) { m.InitToPlnMirrorMat(CPlane(p, v)); }, true,
        PlaneAngle},
       {"InitToPtMirrorMat", [&](CMatrix& m) { m.InitToPtMirrorMat(p); }, true, Zero},
-      {"InitToCoordPlnMirrorMat", [](CMatrix& m) { m.InitToCoordPlnMirrorMat(-1, 1, 1); }, true, Zero},
+      {"InitToCoordPlnMirrorMat", [](CMatrix& m) { m.InitToCoordPlnMirrorMat(-1, 1, 1); }, true,
+       Zero},
       {"RotRndX", [](CMatrix& m) { m.RotRndX(1); }, true, Zero},
       {"RotRndY", [](CMatrix& m) { m.RotRndY(1); }, true, Zero},
       {"RotRndZ", [](CMatrix& m) { m.RotRndZ(1); }, true, Zero},
@@ -281,9 +290,8 @@ TEST(CMatrixExportTest, SaveWritesSixteenDoublesInRecordOrder) {
   RecordingFiler filer;
   EXPECT_EQ(m.Save(&filer), Norv::ERR_OK);
   // X, Y, Z axis rows, the fourth column, the origin, the corner; no mirror members.
-  std::vector<FilerCall> const expected = {D(1),  D(2),  D(3),  D(4),  D(5),  D(6),
-                                           D(7),  D(8),  D(9),  D(10), D(11), D(12),
-                                           D(13), D(14), D(15), D(16)};
+  std::vector<FilerCall> const expected = {D(1), D(2),  D(3),  D(4),  D(5),  D(6),  D(7),  D(8),
+                                           D(9), D(10), D(11), D(12), D(13), D(14), D(15), D(16)};
   EXPECT_EQ(filer.calls, expected);
 }
 

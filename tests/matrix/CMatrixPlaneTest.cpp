@@ -65,13 +65,18 @@ TEST(CMatrixPlaneTest, MirrorAngleIsTheDirectionOfTheNormalInXY) {
     CVector n;
     double angle;
   } const cases[] = {
-      {CVector(1, 0, 0), 0},               {CVector(0, 1, 0), kPi / 2},
-      {CVector(-1, 0, 0), kPi},            {CVector(0, -1, 0), 3 * kPi / 2},
-      {CVector(1, -1, 0), 7 * kPi / 4},    {CVector(1, 1, 0), kPi / 4},
-      {CVector(-1, 1, 0), 3 * kPi / 4},    {CVector(-1, -1, 0), 5 * kPi / 4},
-      {CVector(0, 0, 1), 0},               {CVector(0, 0, -1), 0},
-      {CVector(dist, 1, 0), kPi / 2},      // a component at the tolerance counts as zero
-      {CVector(1, 0, 5), 0},               // nz is not used
+      {CVector(1, 0, 0), 0},
+      {CVector(0, 1, 0), kPi / 2},
+      {CVector(-1, 0, 0), kPi},
+      {CVector(0, -1, 0), 3 * kPi / 2},
+      {CVector(1, -1, 0), 7 * kPi / 4},
+      {CVector(1, 1, 0), kPi / 4},
+      {CVector(-1, 1, 0), 3 * kPi / 4},
+      {CVector(-1, -1, 0), 5 * kPi / 4},
+      {CVector(0, 0, 1), 0},
+      {CVector(0, 0, -1), 0},
+      {CVector(dist, 1, 0), kPi / 2},  // a component at the tolerance counts as zero
+      {CVector(1, 0, 5), 0},           // nz is not used
   };
   for (Case const& c : cases) {
     CMatrix const m = Reflection(XYZ(1, 2, 3), c.n);

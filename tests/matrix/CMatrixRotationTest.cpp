@@ -46,8 +46,11 @@ TEST(CMatrixRotationTest, TurnsAboutXAndYAcceptOnlyOneTurn) {
   struct Case {
     double t;
     Norv::ERR expected;
-  } const cases[] = {{-0.1, Norv::ERR_FAIL}, {2 * kPi + 0.1, Norv::ERR_FAIL}, {0.0, Norv::ERR_OK},
-                     {2 * kPi, Norv::ERR_OK}, {std::nan(""), Norv::ERR_FAIL}};
+  } const cases[] = {{-0.1, Norv::ERR_FAIL},
+                     {2 * kPi + 0.1, Norv::ERR_FAIL},
+                     {0.0, Norv::ERR_OK},
+                     {2 * kPi, Norv::ERR_OK},
+                     {std::nan(""), Norv::ERR_FAIL}};
   for (Case const& c : cases) {
     CMatrix x(XYZ(1, 2, 3)), y(XYZ(1, 2, 3));
     EXPECT_EQ(x.RotRndX(c.t), c.expected) << c.t;

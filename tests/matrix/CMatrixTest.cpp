@@ -254,8 +254,8 @@ TEST(CMatrixTest, ProductMirrorFlagIsOrAndAngleIsTheRightOperands) {
     bool flag;
     double angle;
   } const cases[] = {
-      {plain, plain, false, 0.0},  {left, plain, true, 0.0},   {plain, right, true, 2.0},
-      {left, right, true, 2.0},    {plain, angleOnly, false, 0.0}, {left, angleOnly, true, 3.0},
+      {plain, plain, false, 0.0}, {left, plain, true, 0.0},       {plain, right, true, 2.0},
+      {left, right, true, 2.0},   {plain, angleOnly, false, 0.0}, {left, angleOnly, true, 3.0},
   };
   for (Case const& c : cases) {
     CMatrix const r = c.a * c.b;
@@ -272,10 +272,10 @@ TEST(CMatrixTest, DeterminantOfTheFullArrayView) {
     double det;
   } const cases[] = {
       {IdentityFlat(), 1},
-      {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 5}, 5},           // the corner counts
-      {{0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -1},          // a row swap
-      {{2, 0, 0, 1, 0, 3, 0, 0, 0, 0, 4, 0, 1, 0, 0, 5}, 108},         // 3·4·(2·5 − 1·1)
-      {{1, 2, 3, 4, 0, 1, 2, 3, 0, 0, 1, 2, 9, 9, 9, 1}, -8},          // column 3 and row 3 mix
+      {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 5}, 5},    // the corner counts
+      {{0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, -1},   // a row swap
+      {{2, 0, 0, 1, 0, 3, 0, 0, 0, 0, 4, 0, 1, 0, 0, 5}, 108},  // 3·4·(2·5 − 1·1)
+      {{1, 2, 3, 4, 0, 1, 2, 3, 0, 0, 1, 2, 9, 9, 9, 1}, -8},   // column 3 and row 3 mix
   };
   for (Case const& c : cases) {
     EXPECT_DOUBLE_EQ(FromFlat(c.m).GetValue(), c.det);
@@ -291,12 +291,11 @@ TEST(CMatrixTest, DeterminantIsTheDocumentedExpansionToTheLastBit) {
   }
   // Near-singular: the documented expansion gives about -1.0000253e-12, just past the math
   // tolerance, so the matrix can be inverted; another grouping of the terms gave -9.99998e-13.
-  Flat const nearSingular = {-0.41892857461065147, -0.77695922870890022, 0.02424351636899913,
-                             -0.98936478365375413, 0.2158254510412676,   0.5952734541942557,
-                             0.90148872674111846,  -0.46994908590983553, 0.20192821267101024,
-                             -0.53891981856598603, -0.53593872217609406, -0.62563302438320201,
-                             0.41775366371317785,  0.056353635627169621, 0.36555000456440356,
-                             -1.0955821102925423};
+  Flat const nearSingular = {
+      -0.41892857461065147, -0.77695922870890022, 0.02424351636899913,  -0.98936478365375413,
+      0.2158254510412676,   0.5952734541942557,   0.90148872674111846,  -0.46994908590983553,
+      0.20192821267101024,  -0.53891981856598603, -0.53593872217609406, -0.62563302438320201,
+      0.41775366371317785,  0.056353635627169621, 0.36555000456440356,  -1.0955821102925423};
   EXPECT_LE(FromFlat(nearSingular).GetValue(), -1e-12);
   CMatrix m = FromFlat(nearSingular);
   EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
@@ -331,8 +330,8 @@ TEST(CMatrixTest, InverseNeedsPivotingForAZeroLeadingElement) {
 TEST(CMatrixTest, InverseFailsAndChangesNothing) {
   double const s = 1e-5;  // s³ = 1e-15 is below the math tolerance 1e-12
   Flat const cases[] = {
-      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1},             // zero axes
-      {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1},             // determinant too small
+      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1},  // zero axes
+      {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1},  // determinant too small
       // Determinant 1e3 is fine, but the first pivot 1e-17 is below math × 0.0001.
       {1e-17, 0, 0, 0, 0, 1e20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
   };

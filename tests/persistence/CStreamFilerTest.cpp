@@ -22,20 +22,17 @@ std::uint64_t BitsOf(double value) {
 TEST(CStreamFilerTest, WritesLittleEndianWhateverTheMachine) {
   std::ostringstream out;
   CStreamFiler filer(out);
-  EXPECT_TRUE(filer.WriteDouble(1.0));             // 0x3FF0000000000000
-  EXPECT_TRUE(filer.WriteDouble(-2.5));            // 0xC004000000000000
+  EXPECT_TRUE(filer.WriteDouble(1.0));   // 0x3FF0000000000000
+  EXPECT_TRUE(filer.WriteDouble(-2.5));  // 0xC004000000000000
   EXPECT_TRUE(filer.WriteLength(0x01020304u));
-  EXPECT_TRUE(filer.WriteInt(-2));                 // 0xFFFFFFFE
-  EXPECT_TRUE(filer.WriteInt(1001));               // 0x000003E9
-  EXPECT_TRUE(filer.WriteStr("ab\0c", 4));         // the characters, a zero among them, no terminator
-  EXPECT_TRUE(filer.WriteStr(nullptr, 0));         // nothing to write
+  EXPECT_TRUE(filer.WriteInt(-2));          // 0xFFFFFFFE
+  EXPECT_TRUE(filer.WriteInt(1001));        // 0x000003E9
+  EXPECT_TRUE(filer.WriteStr("ab\0c", 4));  // the characters, a zero among them, no terminator
+  EXPECT_TRUE(filer.WriteStr(nullptr, 0));  // nothing to write
   EXPECT_TRUE(filer.Good());
-  EXPECT_EQ(out.str(), Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F,
-                              0, 0, 0, 0, 0, 0, 0x04, 0xC0,
-                              0x04, 0x03, 0x02, 0x01,
-                              0xFE, 0xFF, 0xFF, 0xFF,
-                              0xE9, 0x03, 0, 0,
-                              'a', 'b', 0, 'c'}));
+  EXPECT_EQ(out.str(), Bytes({0,    0,    0,    0,    0,    0,    0xF0, 0x3F, 0,    0,    0,
+                              0,    0,    0,    0x04, 0xC0, 0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF,
+                              0xFF, 0xFF, 0xE9, 0x03, 0,    0,    'a',  'b',  0,    'c'}));
 }
 
 TEST(CStreamFilerTest, ReadsBackEveryBitPattern) {

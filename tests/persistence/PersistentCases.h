@@ -71,10 +71,16 @@ inline std::vector<std::size_t> UnitEnds(PersistentCase const& c) {
   std::vector<std::size_t> ends{0};
   for (FilerCall const& call : recorder.calls) {
     switch (call.kind) {
-      case FilerCall::Double: ends.push_back(ends.back() + 8); break;
+      case FilerCall::Double:
+        ends.push_back(ends.back() + 8);
+        break;
       case FilerCall::Int:
-      case FilerCall::Length: ends.push_back(ends.back() + 4); break;
-      case FilerCall::Str: ends.back() += call.text.size(); break;
+      case FilerCall::Length:
+        ends.push_back(ends.back() + 4);
+        break;
+      case FilerCall::Str:
+        ends.back() += call.text.size();
+        break;
     }
   }
   return ends;

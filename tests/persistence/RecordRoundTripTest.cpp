@@ -32,10 +32,10 @@ TEST_P(RecordRoundTripTest, LoadsBackBitForBit) {
 TEST_P(RecordRoundTripTest, RecordHasItsDocumentedSize) {
   // 8 bytes a double, 4 an integer or a length, then the characters of a text.
   std::map<std::string, std::size_t> const sizes = {
-      {"XYZ", 24},     {"CVector", 24},          {"XY2D", 16},  {"XYZW", 32},
-      {"XYZTs", 60},   {"CTol", 56},             {"CMT", 76},   {"CMathGlobalParas", 76},
-      {"CLine", 48},   {"CRay", 48},             {"CPlane", 80}, {"CMatrix", 128},
-      {"CBox", 48},    {"CCoord", 264 + 5}};  // two matrices, the status, the length, "ucs-7"
+      {"XYZ", 24},   {"CVector", 24},    {"XY2D", 16},   {"XYZW", 32},
+      {"XYZTs", 60}, {"CTol", 56},       {"CMT", 76},    {"CMathGlobalParas", 76},
+      {"CLine", 48}, {"CRay", 48},       {"CPlane", 80}, {"CMatrix", 128},
+      {"CBox", 48},  {"CCoord", 264 + 5}};  // two matrices, the status, the length, "ucs-7"
   PersistentCase const& c = GetParam();
   ASSERT_EQ(sizes.count(c.name), 1u);
   EXPECT_EQ(SavedBytes(c.saveSample).size(), sizes.at(c.name));
@@ -92,8 +92,8 @@ TEST_P(RecordRoundTripTest, FilerThatFillsNothingLeavesTheObjectAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllClasses, RecordRoundTripTest,
-                         ::testing::ValuesIn(AllPersistentCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(AllClasses, RecordRoundTripTest, ::testing::ValuesIn(AllPersistentCases()),
+                         CaseName);
 
 // -- Records read by another class or with odd contents -----------------------------------------
 
@@ -156,9 +156,9 @@ TEST(RecordCoordNameTest, NameIsBoundedByTheFilerLimit) {
     char const* name;
     bool good;
   } const rows[] = {
-      {4, "axis", 4, "axis", true},           // at the limit
-      {5, "axis2", 4, "before", false},       // above it: refused, name kept
-      {0, "", 4, "before", true},             // an empty stored name keeps the old one
+      {4, "axis", 4, "axis", true},      // at the limit
+      {5, "axis2", 4, "before", false},  // above it: refused, name kept
+      {0, "", 4, "before", true},        // an empty stored name keeps the old one
       {5, Bytes({'a', 'b', 0, 'c', 'd'}), 16, "ab", true},  // up to the first zero byte
       {0xFFFFFFFFu, "xy", 0xFFFFFFFFu, "before", false},    // hostile length, short stream
   };

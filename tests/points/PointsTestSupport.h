@@ -40,11 +40,11 @@ inline double Below(double x) { return std::nextafter(x, -1e300); }
   } while (0)
 
 /// Coordinates within rounding of a few operations.
-#define EXPECT_COORDS_NEAR(p, x, y, z)  \
-  do {                                  \
-    EXPECT_NEAR((p).m_X, (x), 1e-12);   \
-    EXPECT_NEAR((p).m_Y, (y), 1e-12);   \
-    EXPECT_NEAR((p).m_Z, (z), 1e-12);   \
+#define EXPECT_COORDS_NEAR(p, x, y, z) \
+  do {                                 \
+    EXPECT_NEAR((p).m_X, (x), 1e-12);  \
+    EXPECT_NEAR((p).m_Y, (y), 1e-12);  \
+    EXPECT_NEAR((p).m_Z, (z), 1e-12);  \
   } while (0)
 
 #endif

@@ -139,7 +139,7 @@ TEST(XYZ, GetDistToPtsLeavesIndexWhenNothingIsNearerThanInfinite) {
 
 TEST(XYZ, IfTriPtsColn) {
   XYZ o;
-  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 1, 1), XYZ(2, 2, 2)), ERR_YES);    // same side
+  EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 1, 1), XYZ(2, 2, 2)), ERR_YES);     // same side
   EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 1, 1), XYZ(-3, -3, -3)), ERR_YES);  // o between
   EXPECT_EQ(XYZ(2, 2, 2).IfTriPtsColn(o, XYZ(1, 1, 1)), ERR_YES);     // third between
   EXPECT_EQ(o.IfTriPtsColn(XYZ(1, 0, 0), XYZ(0, 1, 0)), ERR_OK);

@@ -94,8 +94,8 @@ TEST(XYZTs, IsSameComparesOnlyThePoint) {
 TEST(XYZTs, SaveWritesPointTagAndValues) {
   RecordingFiler out;
   EXPECT_EQ(Tagged().Save(&out), ERR_OK);
-  EXPECT_EQ(out.calls, (std::vector<FilerCall>{D(1), D(2), D(3), I(1001), D(10), D(11),
-                                               D(12), D(13)}));
+  EXPECT_EQ(out.calls,
+            (std::vector<FilerCall>{D(1), D(2), D(3), I(1001), D(10), D(11), D(12), D(13)}));
 }
 
 TEST(XYZTs, LoadReadsTheSameRecord) {
