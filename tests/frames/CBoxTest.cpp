@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedTol.h"
+
 #include <norvmath/CBox.h>
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
@@ -30,20 +32,6 @@ void ExpectCorners(CBox const& box, XYZ const& hi, XYZ const& lo) {
 
 /// The unit box from (0, 0, 0) to (1, 1, 1).
 CBox UnitBox() { return CBox(XYZ(0, 0, 0), XYZ(1, 1, 1)); }
-
-/// Sets a distance tolerance for one test and restores the previous set afterwards.
-class ScopedDist {
-public:
-  explicit ScopedDist(double dist) : saved_(CMT::GetTol()) {
-    CTol tol = saved_;
-    tol.SetDist(dist);
-    CMT::SetTol(tol);
-  }
-  ~ScopedDist() { CMT::SetTol(saved_); }
-
-private:
-  CTol saved_;
-};
 
 }  // namespace
 
@@ -258,7 +246,7 @@ TEST(CBoxOverlap, EachSideOnBothSidesOfTheGap) {
 
 TEST(CBoxOverlap, GapGrowsWithTheLinkTolerance) {
   // d = 1e-4 gives link = 200 d = 0.02 and t = 1.1 × 0.02 = 0.022.
-  ScopedDist scoped(1e-4);
+  ScopedTol scoped(1e-4);
   CBox const a(XYZ(0, 0, 0), XYZ(1, 1, 1));
   EXPECT_EQ(a.IfIntWith(CBox(XYZ(1.02, 0, 0), XYZ(2, 1, 1))), Norv::ERR_YES);
   EXPECT_EQ(a.IfIntWith(CBox(XYZ(1.025, 0, 0), XYZ(2, 1, 1))), Norv::ERR_OK);

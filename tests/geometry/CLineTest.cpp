@@ -23,51 +23,51 @@ double const kPi = 3.141592653589793;
 }  // namespace
 
 TEST(CLine, ConstructionNormalisesTheDirection) {
-  EXPECT_PT_EQ(PtOf(CLine()), XYZ(0, 0, 0));
-  EXPECT_PT_EQ(DirOf(CLine()), CVector(0, 0, 1));
-  EXPECT_PT_EQ(DirOf(CLine(XYZ(1, 2, 3), CVector(0, 0, 5))), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(PtOf(CLine()), XYZ(0, 0, 0));
+  EXPECT_COORDS_EQ(DirOf(CLine()), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(DirOf(CLine(XYZ(1, 2, 3), CVector(0, 0, 5))), CVector(0, 0, 1));
   CLine const twoPoints(XYZ(1, 1, 1), XYZ(4, 5, 1));
-  EXPECT_PT_EQ(PtOf(twoPoints), XYZ(1, 1, 1));
-  EXPECT_PT_NEAR(DirOf(twoPoints), CVector(0.6, 0.8, 0));
+  EXPECT_COORDS_EQ(PtOf(twoPoints), XYZ(1, 1, 1));
+  EXPECT_COORDS_NEAR(DirOf(twoPoints), CVector(0.6, 0.8, 0), kNear);
   EXPECT_EQ(twoPoints.IsLegal(), ERR_YES);
 
   // Coincident points keep their zero difference: the line exists but is not legal.
   CLine const degenerate(XYZ(1, 2, 3), XYZ(1, 2, 3));
-  EXPECT_PT_EQ(DirOf(degenerate), CVector(0, 0, 0));
+  EXPECT_COORDS_EQ(DirOf(degenerate), CVector(0, 0, 0));
   EXPECT_EQ(degenerate.IsLegal(), ERR_OK);
 }
 
 TEST(CLine, SettersAndInit) {
   CLine ln(XYZ(1, 2, 3), CVector(1, 0, 0));
   EXPECT_EQ(ln.SetDir(CVector(0, 0, 5)), ERR_OK);
-  EXPECT_PT_EQ(DirOf(ln), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(DirOf(ln), CVector(0, 0, 1));
   // A direction too short to normalise is refused but stored as given.
   EXPECT_EQ(ln.SetDir(CVector(0, 0, 0)), ERR_FAIL);
-  EXPECT_PT_EQ(DirOf(ln), CVector(0, 0, 0));
+  EXPECT_COORDS_EQ(DirOf(ln), CVector(0, 0, 0));
   EXPECT_EQ(ln.SetPt(XYZ(7, 8, 9)), ERR_OK);
-  EXPECT_PT_EQ(PtOf(ln), XYZ(7, 8, 9));
+  EXPECT_COORDS_EQ(PtOf(ln), XYZ(7, 8, 9));
   EXPECT_EQ(ln.Init(), ERR_OK);
-  EXPECT_PT_EQ(PtOf(ln), XYZ(0, 0, 0));
-  EXPECT_PT_EQ(DirOf(ln), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(PtOf(ln), XYZ(0, 0, 0));
+  EXPECT_COORDS_EQ(DirOf(ln), CVector(0, 0, 1));
 
   CLine copy;
   EXPECT_EQ(copy = CLine(XYZ(1, 2, 3), XYZ(1, 2, 3)), ERR_OK);  // copied unchanged
-  EXPECT_PT_EQ(DirOf(copy), CVector(0, 0, 0));
+  EXPECT_COORDS_EQ(DirOf(copy), CVector(0, 0, 0));
 }
 
 TEST(CLine, TransMovesPointAndDirectionWithoutRenormalising) {
   double const scale2[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {1, 2, 3, 1}};
   CLine ln(XYZ(1, 0, 0), CVector(1, 0, 0));
   EXPECT_EQ(ln.Trans(CMatrix(scale2)), ERR_OK);
-  EXPECT_PT_EQ(PtOf(ln), XYZ(3, 2, 3));
-  EXPECT_PT_EQ(DirOf(ln), CVector(2, 0, 0));
+  EXPECT_COORDS_EQ(PtOf(ln), XYZ(3, 2, 3));
+  EXPECT_COORDS_EQ(DirOf(ln), CVector(2, 0, 0));
 
   // A matrix that collapses directions: the line is moved all the same and reports it.
   double const flatten[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   CLine along(XYZ(4, 5, 6), CVector(1, 0, 0));
   EXPECT_EQ(along.Trans(CMatrix(flatten)), ERR_FAIL);
-  EXPECT_PT_EQ(PtOf(along), XYZ(0, 5, 6));
-  EXPECT_PT_EQ(DirOf(along), CVector(0, 0, 0));
+  EXPECT_COORDS_EQ(PtOf(along), XYZ(0, 5, 6));
+  EXPECT_COORDS_EQ(DirOf(along), CVector(0, 0, 0));
 }
 
 TEST(CLine, DistanceAndFootFromPoint) {
@@ -90,13 +90,13 @@ TEST(CLine, DistanceAndFootFromPoint) {
     EXPECT_NEAR(dist, c.dist, kNear);
     XYZ foot = SentinelPt();
     EXPECT_EQ(c.line.GetPerpPt(c.p, foot), ERR_OK);
-    EXPECT_PT_NEAR(foot, c.foot);
+    EXPECT_COORDS_NEAR(foot, c.foot, kNear);
     EXPECT_EQ(c.line.IsOn(c.p), c.dist == 0.0 ? ERR_YES : ERR_OK);
   }
   // A point on the line is its own foot, exactly.
   XYZ foot;
   kXAxis.GetPerpPt(XYZ(7.25, 1e-8, 0), foot);
-  EXPECT_PT_EQ(foot, XYZ(7.25, 1e-8, 0));
+  EXPECT_COORDS_EQ(foot, XYZ(7.25, 1e-8, 0));
 }
 
 TEST(CLine, RelationsOfTwoLines) {
@@ -133,10 +133,10 @@ TEST(CLine, RelationsOfTwoLines) {
     XYZ pt = SentinelPt();
     if (c.intPt.m_X == inf) {
       EXPECT_EQ(kXAxis.GetIntPt(c.other, pt), ERR_FAIL);
-      EXPECT_PT_EQ(pt, SentinelPt());
+      EXPECT_COORDS_EQ(pt, SentinelPt());
     } else {
       EXPECT_EQ(kXAxis.GetIntPt(c.other, pt), ERR_OK);
-      EXPECT_PT_NEAR(pt, c.intPt);
+      EXPECT_COORDS_NEAR(pt, c.intPt, kNear);
     }
   }
 }
@@ -146,9 +146,9 @@ TEST(CLine, IntersectionAwayFromTheOrigin) {
   CLine const b(XYZ(3, 0, 1), CVector(0, 1, 0));
   XYZ pt;
   EXPECT_EQ(a.GetIntPt(b, pt), ERR_OK);
-  EXPECT_PT_NEAR(pt, XYZ(3, 3, 1));
+  EXPECT_COORDS_NEAR(pt, XYZ(3, 3, 1), kNear);
   EXPECT_EQ(b.GetIntPt(a, pt), ERR_OK);
-  EXPECT_PT_NEAR(pt, XYZ(3, 3, 1));
+  EXPECT_COORDS_NEAR(pt, XYZ(3, 3, 1), kNear);
 }
 
 TEST(CLine, ParallelismUsesTheToleranceAndPerpendicularityAThousandTimesIt) {
@@ -176,21 +176,21 @@ TEST(CLine, AngleBetweenDirections) {
 TEST(CLine, PerpendicularAndAngledLinesThroughAnOffLinePoint) {
   CLine out;
   EXPECT_EQ(kXAxis.GetPerpLn(XYZ(0, 2, 0), out), ERR_OK);
-  EXPECT_PT_EQ(PtOf(out), XYZ(0, 2, 0));
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+  EXPECT_COORDS_EQ(PtOf(out), XYZ(0, 2, 0));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 1, 0), kNear);
 
   EXPECT_EQ(kXAxis.GetAngLn(XYZ(0, 2, 0), kPi / 4, out), ERR_OK);
-  EXPECT_PT_NEAR(DirOf(out), CVector(kSqrtHalf, kSqrtHalf, 0));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(kSqrtHalf, kSqrtHalf, 0), kNear);
 
   // The perpendicular points from the foot (3, 0, 0) to the point.
   EXPECT_EQ(kXAxis.GetPerpLn(XYZ(3, -2, 5), out), ERR_OK);
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, -2 / std::sqrt(29.0), 5 / std::sqrt(29.0)));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, -2 / std::sqrt(29.0), 5 / std::sqrt(29.0)), kNear);
 
   // The output may be the line itself.
   CLine self(kXAxis);
   EXPECT_EQ(self.GetPerpLn(XYZ(0, 0, 4), self), ERR_OK);
-  EXPECT_PT_EQ(PtOf(self), XYZ(0, 0, 4));
-  EXPECT_PT_NEAR(DirOf(self), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(PtOf(self), XYZ(0, 0, 4));
+  EXPECT_COORDS_NEAR(DirOf(self), CVector(0, 0, 1), kNear);
 }
 
 TEST(CLine, PerpendicularOfAShortenedLinePointsAtAnOffLinePoint) {
@@ -201,7 +201,7 @@ TEST(CLine, PerpendicularOfAShortenedLinePointsAtAnOffLinePoint) {
   ASSERT_EQ(shortened.Trans(CMatrix(shrink)), ERR_OK);
   CLine out;
   EXPECT_EQ(shortened.GetPerpLn(XYZ(0, 5e-4, 0), out), ERR_OK);
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 1, 0), kNear);
 }
 
 TEST(CLine, PerpendicularThroughAPointOnTheLineIsTheDocumentedOne) {
@@ -224,24 +224,24 @@ TEST(CLine, PerpendicularThroughAPointOnTheLineIsTheDocumentedOne) {
     CLine const ln(XYZ(1, 2, 3), c.dir);
     CLine out;
     EXPECT_EQ(ln.GetPerpLn(XYZ(1, 2, 3), out), ERR_OK);
-    EXPECT_PT_EQ(PtOf(out), XYZ(1, 2, 3));
+    EXPECT_COORDS_EQ(PtOf(out), XYZ(1, 2, 3));
     if (c.exact) {
-      EXPECT_PT_EQ(DirOf(out), c.perp);
+      EXPECT_COORDS_EQ(DirOf(out), c.perp);
     } else {
-      EXPECT_PT_NEAR(DirOf(out), c.perp);
+      EXPECT_COORDS_NEAR(DirOf(out), c.perp, kNear);
     }
   }
   // Angled lines turn from the direction towards that perpendicular.
   CLine out;
   CLine(XYZ(0, 0, 0), CVector(0, 0, 1)).GetAngLn(XYZ(0, 0, 9), kPi / 4, out);
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, -kSqrtHalf, kSqrtHalf));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, -kSqrtHalf, kSqrtHalf), kNear);
 }
 
 TEST(CLine, ParallelLineThroughAPoint) {
   CLine out;
   EXPECT_EQ(CLine(XYZ(0, 0, 0), CVector(0, 3, 4)).GetParlLn(XYZ(1, 2, 3), out), ERR_OK);
-  EXPECT_PT_EQ(PtOf(out), XYZ(1, 2, 3));
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 0.6, 0.8));
+  EXPECT_COORDS_EQ(PtOf(out), XYZ(1, 2, 3));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 0.6, 0.8), kNear);
 }
 
 namespace {
@@ -269,7 +269,7 @@ TEST(CLine, OwnQueriesMeasureThroughTheVirtualDistance) {
   EXPECT_EQ(dist, 0.5);
   XYZ foot;
   EXPECT_EQ(ln.GetPerpPt(XYZ(3, 4, 0), foot), ERR_OK);
-  EXPECT_PT_NEAR(foot, XYZ(3, 0, 0));
+  EXPECT_COORDS_NEAR(foot, XYZ(3, 0, 0), kNear);
   CLine out;
   ln.GetPerpLn(XYZ(3, 4, 0), out);
   EXPECT_EQ(ln.calls, 4);
@@ -292,7 +292,7 @@ TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
   // differently from the documented one. Tolerances with normal, subnormal, vanishing and huge
   // squares.
   for (double const tol : {1e-6, 3.7e-3, 1e-155, 1e-160, 2e-162, 1e-163, 1e150}) {
-    ScopedLinesDistTol const scoped(tol);
+    ScopedTol const scoped(tol);
     CLine const line(XYZ(0, 0, 0), CVector(1, 0, 0));
     PlainSubLine const sub(XYZ(0, 0, 0), CVector(1, 0, 0));
     double const sq0 = tol * tol;
@@ -313,7 +313,7 @@ TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
         EXPECT_EQ(ln->IsOn(p), expectOn ? ERR_YES : ERR_OK) << "tol " << tol << " z " << p.m_Z;
         XYZ foot = SentinelPt();
         EXPECT_EQ(ln->GetPerpPt(p, foot), ERR_OK);
-        EXPECT_PT_EQ(foot, expectFoot);
+        EXPECT_COORDS_EQ(foot, expectFoot);
       }
     }
     // Both answers occur: the walk crosses the boundary.
@@ -350,13 +350,13 @@ TEST(CLine, ProjectionOntoAPlane) {
   CPlane const xy;
   CLine out(SentinelPt(), CVector(9, 9, 9));
   EXPECT_EQ(CLine(XYZ(0, 0, 5), CVector(1, 0, 1)).GetProjLn(xy, out), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(out), XYZ(0, 0, 0));
-  EXPECT_PT_NEAR(DirOf(out), CVector(kSqrtHalf, 0, 0));  // not normalised
+  EXPECT_COORDS_NEAR(PtOf(out), XYZ(0, 0, 0), kNear);
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(kSqrtHalf, 0, 0), kNear);  // not normalised
 
   CLine untouched(SentinelPt(), CVector(0, 0, 1));
   EXPECT_EQ(CLine(XYZ(1, 1, 1), CVector(0, 0, -1)).GetProjLn(xy, untouched), ERR_FAIL);
-  EXPECT_PT_EQ(PtOf(untouched), SentinelPt());
-  EXPECT_PT_EQ(DirOf(untouched), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(PtOf(untouched), SentinelPt());
+  EXPECT_COORDS_EQ(DirOf(untouched), CVector(0, 0, 1));
 }
 
 TEST(CLine, IntersectionOfProjections) {
@@ -364,32 +364,32 @@ TEST(CLine, IntersectionOfProjections) {
   CLine const low(XYZ(0, 0, 1), CVector(1, 0, 0));
   XYZ pt = SentinelPt();
   EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(2, -1, 7), CVector(0, 1, 0)), xy, pt), ERR_OK);
-  EXPECT_PT_NEAR(pt, XYZ(2, 0, 0));
+  EXPECT_COORDS_NEAR(pt, XYZ(2, 0, 0), kNear);
 
   pt = SentinelPt();
   // Projections parallel; and one line projecting to a point.
   EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(0, 5, 9), CVector(1, 0, 1)), xy, pt), ERR_FAIL);
   EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(3, 3, 3), CVector(0, 0, 1)), xy, pt), ERR_FAIL);
-  EXPECT_PT_EQ(pt, SentinelPt());
+  EXPECT_COORDS_EQ(pt, SentinelPt());
 }
 
 TEST(CLine, RotateAboutAnAxis) {
   CLine ln(kXAxis);
   EXPECT_EQ(ln.Rotate(kPi / 2, CVector(0, 0, 1), XYZ(0, 0, 0)), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(ln), XYZ(0, 0, 0));
-  EXPECT_PT_NEAR(DirOf(ln), CVector(0, 1, 0));
+  EXPECT_COORDS_NEAR(PtOf(ln), XYZ(0, 0, 0), kNear);
+  EXPECT_COORDS_NEAR(DirOf(ln), CVector(0, 1, 0), kNear);
 
   ln = kXAxis;
   EXPECT_EQ(ln.Rotate(kPi / 2, CVector(0, 0, 3), XYZ(0, 1, 0)), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(ln), XYZ(1, 1, 0));
-  EXPECT_PT_NEAR(DirOf(ln), CVector(0, 1, 0));
+  EXPECT_COORDS_NEAR(PtOf(ln), XYZ(1, 1, 0), kNear);
+  EXPECT_COORDS_NEAR(DirOf(ln), CVector(0, 1, 0), kNear);
 
   // Angles outside one turn are refused, not wrapped; both ends are accepted.
   for (double bad : {-0.1, 7.0, std::nan("")}) {
     CLine kept(XYZ(1, 2, 3), CVector(0, 1, 0));
     EXPECT_EQ(kept.Rotate(bad, CVector(0, 0, 1), XYZ(0, 0, 0)), ERR_FAIL);
-    EXPECT_PT_EQ(PtOf(kept), XYZ(1, 2, 3));
-    EXPECT_PT_EQ(DirOf(kept), CVector(0, 1, 0));
+    EXPECT_COORDS_EQ(PtOf(kept), XYZ(1, 2, 3));
+    EXPECT_COORDS_EQ(DirOf(kept), CVector(0, 1, 0));
   }
   CLine full(XYZ(1, 2, 3), CVector(0, 1, 0));
   EXPECT_EQ(full.Rotate(2 * kPi, CVector(1, 1, 0), XYZ(5, 0, 0)), ERR_OK);
@@ -400,26 +400,26 @@ TEST(CLine, RotateAboutAnAxis) {
 TEST(CLine, MirrorInAPlane) {
   CLine out;
   EXPECT_EQ(CLine(XYZ(1, 2, 3), CVector(0, 0, 1)).Mirror(CPlane(), out), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(out), XYZ(1, 2, -3));
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 0, -1));
+  EXPECT_COORDS_NEAR(PtOf(out), XYZ(1, 2, -3), kNear);
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 0, -1), kNear);
 
   // The plane x = 2; the output may be the line itself.
   CLine self(XYZ(0, 1, 0), CVector(1, 0, 0));
   EXPECT_EQ(self.Mirror(CPlane(XYZ(2, 0, 0), CVector(1, 0, 0)), self), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(self), XYZ(4, 1, 0));
-  EXPECT_PT_NEAR(DirOf(self), CVector(-1, 0, 0));
+  EXPECT_COORDS_NEAR(PtOf(self), XYZ(4, 1, 0), kNear);
+  EXPECT_COORDS_NEAR(DirOf(self), CVector(-1, 0, 0), kNear);
 }
 
 TEST(CLine, RotationAboutALineKeepsItsPointsFixed) {
-  RandomGeometry random(20240611u);
+  SeededInputs random(20240611u);
   for (int i = 0; i < 50; ++i) {
-    CLine const axis = random.Line();
+    CLine const axis = random.Line(50.0);
     double const ang = random.Uniform(0.0, 2 * kPi);
     double const along = random.Uniform(-20.0, 20.0);
     XYZ const onAxis = PtOf(axis) + XYZ(DirOf(axis) * along);
 
     // A line through a point of the axis keeps that point; the axis itself is unchanged.
-    CLine through(onAxis, random.Direction());
+    CLine through(onAxis, random.UnitDirection());
     EXPECT_EQ(through.Rotate(ang, DirOf(axis), PtOf(axis)), ERR_OK);
     EXPECT_TRUE(CoordsNear(PtOf(through), onAxis, 1e-9));
     CLine itself(onAxis, DirOf(axis));
@@ -430,10 +430,10 @@ TEST(CLine, RotationAboutALineKeepsItsPointsFixed) {
 }
 
 TEST(CLine, MirroringTwiceGivesTheLineBack) {
-  RandomGeometry random(7u);
+  SeededInputs random(7u);
   for (int i = 0; i < 50; ++i) {
-    CLine const ln = random.Line();
-    CPlane const pl(random.Point(), random.Direction());
+    CLine const ln = random.Line(50.0);
+    CPlane const pl(random.Point(50.0), random.UnitDirection());
     CLine once;
     CLine twice;
     ln.Mirror(pl, once);
@@ -461,8 +461,8 @@ TEST(CLine, SaveWritesPointThenDirection) {
   reader.script = {D(4), D(5), D(6), D(0), D(3), D(4)};
   CLine loaded;
   EXPECT_EQ(loaded.Load(&reader), ERR_OK);
-  EXPECT_PT_EQ(PtOf(loaded), XYZ(4, 5, 6));
-  EXPECT_PT_EQ(DirOf(loaded), CVector(0, 3, 4));  // not normalised on load
+  EXPECT_COORDS_EQ(PtOf(loaded), XYZ(4, 5, 6));
+  EXPECT_COORDS_EQ(DirOf(loaded), CVector(0, 3, 4));  // not normalised on load
   EXPECT_EQ(reader.calls.size(), 6u);
   EXPECT_TRUE(reader.script.empty());
 }

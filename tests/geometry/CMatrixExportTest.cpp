@@ -171,15 +171,15 @@ TEST(CMatrixExportTest, DecomposeIntoTranslationScalesAndTransposedBlock) {
   CVector trans, scale;
   CMatrix rot;
   EXPECT_EQ(m.MatrixDecompose(trans, scale, rot), Norv::ERR_OK);
-  ExpectVecNear(trans, CVector(5, 6, 7), 0);
-  ExpectVecNear(scale, CVector(2, 3, 4), 0);
+  EXPECT_COORDS_NEAR(trans, CVector(5, 6, 7), 0);
+  EXPECT_COORDS_NEAR(scale, CVector(2, 3, 4), 0);
   ExpectFlatEq(rot, IdentityFlat());
   EXPECT_FALSE(rot.GetMirrorFlag());
 
   CMatrix quarter;
   quarter.RotRndZ(kPi / 2);
   quarter.MatrixDecompose(trans, scale, rot);
-  ExpectVecNear(scale, CVector(1, 1, 1), 0);
+  EXPECT_COORDS_NEAR(scale, CVector(1, 1, 1), 0);
   ExpectFlatEq(rot, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
@@ -192,7 +192,7 @@ TEST(CMatrixExportTest, DecomposeWithAZeroRowAndIntoItself) {
   ExpectFlatEq(rot, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});  // third column zero
 
   m.MatrixDecompose(trans, scale, m);  // the matrix is read before rot is written
-  ExpectVecNear(trans, CVector(1, 1, 1), 0);
+  EXPECT_COORDS_NEAR(trans, CVector(1, 1, 1), 0);
   ExpectFlatEq(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
 }
 

@@ -31,15 +31,15 @@ TEST(CMatrixPlaneTest, ReflectionInTheXYPlane) {
 
 TEST(CMatrixPlaneTest, ReflectionInAPlaneAwayFromTheOrigin) {
   CMatrix const m = Reflection(XYZ(2, 0, 0), CVector(1, 0, 0));
-  ExpectPtNear(Mapped(m, XYZ(3, 1, 1)), XYZ(1, 1, 1), 1e-14);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(3, 1, 1)), XYZ(1, 1, 1), 1e-14);
   EXPECT_EQ(m.GetMirrorAngle(), 0.0);
 }
 
 TEST(CMatrixPlaneTest, ReflectionMatchesTheClosedFormAndUndoesItself) {
-  Seeded rnd(21);
+  SeededInputs rnd(21);
   for (int k = 0; k < 10; ++k) {
-    XYZ const p = rnd.Pt();
-    CVector n = rnd.Vec();
+    XYZ const p = rnd.Point();
+    CVector n = rnd.Vector();
     n.Unit();
     CMatrix const m = Reflection(p, n);
     // Axis rows I − 2·n·nᵀ, origin row 2·(P·n)·n.
@@ -105,19 +105,19 @@ TEST(CMatrixPlaneTest, TriPtsFrameOfTheWorldAxesIsTheIdentity) {
 TEST(CMatrixPlaneTest, TriPtsFrameMapsWorldToLocal) {
   CMatrix m;
   EXPECT_EQ(m.InitToTriPtsMat(XYZ(1, 1, 0), XYZ(1, 2, 0), XYZ(0, 1, 0)), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, XYZ(1, 1, 0)), XYZ(0, 0, 0), 1e-15);
-  ExpectPtNear(Mapped(m, XYZ(1, 2, 0)), XYZ(1, 0, 0), 1e-15);
-  ExpectPtNear(Mapped(m, XYZ(0, 1, 0)), XYZ(0, 1, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, 1, 0)), XYZ(0, 0, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, 2, 0)), XYZ(1, 0, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(0, 1, 0)), XYZ(0, 1, 0), 1e-15);
 }
 
 TEST(CMatrixPlaneTest, TriPtsFramePutsThePointsOnTheLocalAxes) {
-  Seeded rnd(33);
+  SeededInputs rnd(33);
   for (int k = 0; k < 10; ++k) {
-    XYZ const p1 = rnd.Pt(), p2 = rnd.Pt(), p3 = rnd.Pt();
+    XYZ const p1 = rnd.Point(), p2 = rnd.Point(), p3 = rnd.Point();
     CMatrix m;
     ASSERT_EQ(m.InitToTriPtsMat(p1, p2, p3), Norv::ERR_OK);
     XYZ const q1 = Mapped(m, p1), q2 = Mapped(m, p2), q3 = Mapped(m, p3);
-    ExpectPtNear(q1, XYZ(0, 0, 0), 1e-11);
+    EXPECT_COORDS_NEAR(q1, XYZ(0, 0, 0), 1e-11);
     EXPECT_GT(q2.m_X, 0.0);
     EXPECT_NEAR(q2.m_Y, 0.0, 1e-11);
     EXPECT_NEAR(q2.m_Z, 0.0, 1e-11);
@@ -126,7 +126,7 @@ TEST(CMatrixPlaneTest, TriPtsFramePutsThePointsOnTheLocalAxes) {
     // Its inverse is the local-to-world frame.
     CMatrix back(m);
     ASSERT_EQ(back.Inverse(), Norv::ERR_OK);
-    ExpectPtNear(Mapped(back, q3), p3, 1e-11);
+    EXPECT_COORDS_NEAR(Mapped(back, q3), p3, 1e-11);
   }
 }
 
@@ -145,5 +145,5 @@ TEST(CMatrixPlaneTest, TriPtsFrameFailures) {
   // Collinear along X: the fallback normal Z gives the XY-parallel frame at p1, X towards p2.
   CMatrix x;
   EXPECT_EQ(x.InitToTriPtsMat(XYZ(0, 0, 1), XYZ(2, 0, 1), XYZ(4, 0, 1)), Norv::ERR_OK);
-  ExpectPtNear(Mapped(x, XYZ(2, 0, 1)), XYZ(2, 0, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(x, XYZ(2, 0, 1)), XYZ(2, 0, 0), 1e-15);
 }

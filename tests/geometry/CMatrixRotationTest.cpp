@@ -31,11 +31,11 @@ TEST(CMatrixRotationTest, QuarterTurnsAboutTheAxesAreCounterClockwise) {
   CMatrix rx;
   EXPECT_EQ(rx.RotRndX(kPi / 2), Norv::ERR_OK);
   ExpectFlatNear(rx, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-15);
-  ExpectPtNear(Mapped(rx, XYZ(0, 1, 0)), XYZ(0, 0, 1), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(rx, XYZ(0, 1, 0)), XYZ(0, 0, 1), 1e-15);
 
   CMatrix ry;
   EXPECT_EQ(ry.RotRndY(kPi / 2), Norv::ERR_OK);
-  ExpectPtNear(Mapped(ry, XYZ(0, 0, 1)), XYZ(1, 0, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(ry, XYZ(0, 0, 1)), XYZ(1, 0, 0), 1e-15);
 
   CMatrix rz;
   EXPECT_EQ(rz.RotRndZ(kPi / 2), Norv::ERR_OK);
@@ -115,7 +115,7 @@ TEST(CMatrixRotationTest, ComposedTurnAlsoTurnsTheExistingTranslation) {
   m.RotRndZ(kPi / 2);
   XYZ o;
   m.GetOri(o);
-  ExpectPtNear(o, XYZ(-2, 1, 3), 0);
+  EXPECT_COORDS_NEAR(o, XYZ(-2, 1, 3), 0);
   EXPECT_TRUE(m.GetMirrorFlag());
   EXPECT_EQ(m.GetMirrorAngle(), 0.0);
 }
@@ -124,7 +124,7 @@ TEST(CMatrixRotationTest, ThreeAngleRotateTurnsAboutXThenYThenZ) {
   CMatrix m;
   EXPECT_EQ(m.Rotate(kPi / 2, kPi / 2, 0), Norv::ERR_OK);
   // X first: (0, 1, 0) → (0, 0, 1); then Y: → (1, 0, 0). (Y first would give (0, 0, 1).)
-  ExpectPtNear(Mapped(m, XYZ(0, 1, 0)), XYZ(1, 0, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(0, 1, 0)), XYZ(1, 0, 0), 1e-15);
 
   CMatrix unchanged(XYZ(4, 5, 6));
   EXPECT_EQ(unchanged.Rotate(0, 0, 7), Norv::ERR_FAIL);
@@ -137,8 +137,8 @@ TEST(CMatrixRotationTest, RotMatTurnsAboutAxesThroughThePoint) {
   CMatrix m(XYZ(9, 9, 9));
   m.SetMirrorFlag(true);
   EXPECT_EQ(m.GetRotMat(p, 0, 0, kPi / 2), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, p), p, 0);
-  ExpectPtNear(Mapped(m, XYZ(2, 2, 3)), XYZ(1, 3, 3), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, p), p, 0);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(2, 2, 3)), XYZ(1, 3, 3), 0);
   EXPECT_FALSE(m.GetMirrorFlag());
 
   // An out-of-range X angle is silently left out.
@@ -151,38 +151,38 @@ TEST(CMatrixRotationTest, RotMatTurnsAboutAxesThroughThePoint) {
 TEST(CMatrixRotationTest, TurnAboutALine) {
   CMatrix m;
   EXPECT_EQ(m.Rotate(kPi / 2, CLine(XYZ(1, 0, 0), CVector(0, 0, 1))), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, XYZ(2, 0, 0)), XYZ(1, 1, 0), 1e-15);
-  ExpectPtNear(Mapped(m, XYZ(1, 0, 5)), XYZ(1, 0, 5), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(2, 0, 0)), XYZ(1, 1, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, 0, 5)), XYZ(1, 0, 5), 1e-15);
 
   // Seen from the other end the same turn is clockwise.
   CMatrix back;
   back.Rotate(kPi / 2, CLine(XYZ(1, 0, 0), CVector(0, 0, -1)));
-  ExpectPtNear(Mapped(back, XYZ(2, 0, 0)), XYZ(1, -1, 0), 1e-15);
+  EXPECT_COORDS_NEAR(Mapped(back, XYZ(2, 0, 0)), XYZ(1, -1, 0), 1e-15);
 }
 
 TEST(CMatrixRotationTest, TurnAboutALineWithoutDirectionUsesTheWorldZAxis) {
   CLine const degenerate(XYZ(5, 5, 5), CVector(0, 0, 0));
   CMatrix m;
   EXPECT_EQ(m.Rotate(kPi / 2, degenerate), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, XYZ(1, 0, 0)), XYZ(0, 1, 0), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, 0, 0)), XYZ(0, 1, 0), 0);
 }
 
 TEST(CMatrixRotationTest, TurnAboutALineFixesItsPointsAndKeepsDistances) {
-  Seeded rnd(5);
+  SeededInputs rnd(5);
   for (int n = 0; n < 12; ++n) {
-    XYZ const base = rnd.Pt();
-    CVector const dir = rnd.Vec();
-    double const angle = rnd.Next(-10, 10);
+    XYZ const base = rnd.Point();
+    CVector const dir = rnd.Vector();
+    double const angle = rnd.Uniform(-10, 10);
     CMatrix m;
     m.Rotate(angle, CLine(base, dir));
 
     CVector u(dir);
     u.Unit();
-    XYZ const onLine = base + XYZ(u) * rnd.Next(-5, 5);
-    ExpectPtNear(Mapped(m, onLine), onLine, 1e-11);
-    ExpectPtNear(Mapped(m, base), base, 1e-11);
+    XYZ const onLine = base + XYZ(u) * rnd.Uniform(-5, 5);
+    EXPECT_COORDS_NEAR(Mapped(m, onLine), onLine, 1e-11);
+    EXPECT_COORDS_NEAR(Mapped(m, base), base, 1e-11);
 
-    XYZ const a = rnd.Pt(), b = rnd.Pt();
+    XYZ const a = rnd.Point(), b = rnd.Point();
     EXPECT_NEAR(Dist(Mapped(m, a), Mapped(m, b)), Dist(a, b), 1e-11);
     EXPECT_NEAR(Dist(Mapped(m, a), onLine), Dist(a, onLine), 1e-11);
   }
@@ -200,20 +200,20 @@ TEST(CMatrixRotationTest, VecRotMatFollowsItsFixedConstruction) {
 }
 
 TEST(CMatrixRotationTest, VecRotMatMapsFromOntoTo) {
-  Seeded rnd(9);
+  SeededInputs rnd(9);
   for (int n = 0; n < 12; ++n) {
-    CVector const from = rnd.Vec(), to = rnd.Vec();
+    CVector const from = rnd.Vector(), to = rnd.Vector();
     CMatrix m;
     ASSERT_EQ(m.InitToVecRotMat(from, to), Norv::ERR_OK);
     double lf = 0, lt = 0;
     from.GetLength(lf);
     to.GetLength(lt);
-    ExpectVecNear(Mapped(m, from), to * (lf / lt), 1e-12);
+    EXPECT_COORDS_NEAR(Mapped(m, from), to * (lf / lt), 1e-12);
     EXPECT_NEAR(m.GetValue(), 1.0, 1e-12);  // a rotation
   }
   CMatrix same;
   same.InitToVecRotMat(CVector(1, 2, 3), CVector(1, 2, 3));
-  ExpectVecNear(Mapped(same, CVector(1, 2, 3)), CVector(1, 2, 3), 1e-14);
+  EXPECT_COORDS_NEAR(Mapped(same, CVector(1, 2, 3)), CVector(1, 2, 3), 1e-14);
 }
 
 TEST(CMatrixRotationTest, VecRotMatRefusesShortVectors) {
@@ -263,16 +263,16 @@ TEST(CMatrixRotationTest, CoordinatePlaneMatricesPermuteTheCoordinates) {
   CMatrix yz, zx;
   EXPECT_EQ(yz.InitToYZPlnMat(), Norv::ERR_OK);
   EXPECT_EQ(zx.InitToZXPlnMat(), Norv::ERR_OK);
-  ExpectPtNear(Mapped(yz, XYZ(1, 2, 3)), XYZ(2, 3, 1), 0);
-  ExpectPtNear(Mapped(zx, XYZ(1, 2, 3)), XYZ(3, 1, 2), 0);
+  EXPECT_COORDS_NEAR(Mapped(yz, XYZ(1, 2, 3)), XYZ(2, 3, 1), 0);
+  EXPECT_COORDS_NEAR(Mapped(zx, XYZ(1, 2, 3)), XYZ(3, 1, 2), 0);
   ExpectFlatEq(yz, {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1});
 }
 
 TEST(CMatrixRotationTest, ReflectionInAPoint) {
   CMatrix m;
   EXPECT_EQ(m.InitToPtMirrorMat(XYZ(1, 2, 3)), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, XYZ(0, 0, 0)), XYZ(2, 4, 6), 0);
-  ExpectPtNear(Mapped(m, XYZ(1, 2, 3)), XYZ(1, 2, 3), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(0, 0, 0)), XYZ(2, 4, 6), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, 2, 3)), XYZ(1, 2, 3), 0);
   EXPECT_TRUE(m.GetMirrorFlag());
   EXPECT_EQ(m.GetMirrorAngle(), 0.0);
   CMatrix const twice = m * m;
@@ -299,8 +299,8 @@ TEST(CMatrixRotationTest, UniformScalingAboutAPoint) {
   XYZ const p(1, 2, 3);
   CMatrix m;
   EXPECT_EQ(m.InitToScaleMat(p, 2), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, p), p, 0);
-  ExpectPtNear(Mapped(m, XYZ(2, 2, 3)), XYZ(3, 2, 3), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, p), p, 0);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(2, 2, 3)), XYZ(3, 2, 3), 0);
   ExpectFlatEq(m, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, -1, -2, -3, 1});
 
   double const dist = CMT::GetTol().GetDist();
@@ -319,19 +319,19 @@ TEST(CMatrixRotationTest, PerAxisScalings) {
   XYZ const p(1, 2, 3);
   CMatrix m;
   EXPECT_EQ(m.InitToScaleMat(p, XYZ(2, 1, 1)), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, p), p, 0);
-  ExpectPtNear(Mapped(m, XYZ(2, 3, 4)), XYZ(3, 3, 4), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, p), p, 0);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(2, 3, 4)), XYZ(3, 3, 4), 0);
 
   CMatrix t(XYZ(5, 0, 0));
   EXPECT_EQ(t.SetScaleByPt(p, XYZ(2, 1, 1)), Norv::ERR_OK);  // move first, then stretch about p
-  ExpectPtNear(Mapped(t, XYZ(0, 0, 0)), XYZ(9, 0, 0), 0);
+  EXPECT_COORDS_NEAR(Mapped(t, XYZ(0, 0, 0)), XYZ(9, 0, 0), 0);
 }
 
 TEST(CMatrixRotationTest, SetScaleScalesAboutTheMatrixOrigin) {
   XYZ const t(1, 2, 3);
   CMatrix m(t);
   EXPECT_EQ(m.SetScale(2), Norv::ERR_OK);
-  ExpectPtNear(Mapped(m, XYZ(1, 1, 1)), XYZ(3, 4, 5), 0);  // 2p + t
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, 1, 1)), XYZ(3, 4, 5), 0);  // 2p + t
 
   CMatrix same(t);
   same.SetMirrorFlag(true);

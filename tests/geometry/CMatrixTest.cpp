@@ -61,15 +61,15 @@ TEST(CMatrixTest, ArrayViewPlacesEveryMember) {
   CVector v;
   XYZ o;
   m.GetXAx(v);
-  ExpectVecNear(v, CVector(1, 2, 3), 0);
+  EXPECT_COORDS_NEAR(v, CVector(1, 2, 3), 0);
   m.GetYAx(v);
-  ExpectVecNear(v, CVector(4, 5, 6), 0);
+  EXPECT_COORDS_NEAR(v, CVector(4, 5, 6), 0);
   m.GetZAx(v);
-  ExpectVecNear(v, CVector(7, 8, 9), 0);
+  EXPECT_COORDS_NEAR(v, CVector(7, 8, 9), 0);
   m.GetPAx(v);  // the fourth column
-  ExpectVecNear(v, CVector(10, 11, 12), 0);
+  EXPECT_COORDS_NEAR(v, CVector(10, 11, 12), 0);
   m.GetOri(o);  // the fourth row
-  ExpectPtNear(o, XYZ(13, 14, 15), 0);
+  EXPECT_COORDS_NEAR(o, XYZ(13, 14, 15), 0);
 
   double a[4][4] = {};
   EXPECT_EQ(m.Get2DArray(a), Norv::ERR_OK);
@@ -143,8 +143,8 @@ TEST(CMatrixTest, PartialEditsKeepMirrorAndWholeRebuildsResetIt) {
 // = (24, 27, 30); as a vector, without the origin row, to (11, 13, 15). Column 3 never enters.
 TEST(CMatrixTest, PointsTakeTheOriginRowAndVectorsDoNot) {
   CMatrix const m = FromFlat(kDistinct);
-  ExpectPtNear(Mapped(m, XYZ(1, -1, 2)), XYZ(24, 27, 30), 0);
-  ExpectVecNear(Mapped(m, CVector(1, -1, 2)), CVector(11, 13, 15), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, -1, 2)), XYZ(24, 27, 30), 0);
+  EXPECT_COORDS_NEAR(Mapped(m, CVector(1, -1, 2)), CVector(11, 13, 15), 0);
 
   double x = 1, y = -1, z = 2;
   EXPECT_EQ(m.Trans(x, y, z), Norv::ERR_OK);
@@ -176,10 +176,10 @@ TEST(CMatrixTest, SixArgumentTransReadsAllInputsBeforeWriting) {
 }
 
 TEST(CMatrixTest, BatchApplicationMatchesPerPointCallsExactly) {
-  Seeded rnd(11);
+  SeededInputs rnd(11);
   for (CMatrix const& m : RandomMatrices(5)) {
     std::vector<double> pts(3 * 64), out(pts.size());
-    for (double& c : pts) c = rnd.Next(-100, 100);
+    for (double& c : pts) c = rnd.Uniform(-100, 100);
     m.TransPts(pts.data(), out.data(), 64);
     std::vector<double> inPlace = pts;
     m.TransVecs(inPlace.data(), inPlace.data(), 64);
@@ -205,10 +205,10 @@ TEST(CMatrixTest, LeftOperandOfAProductActsFirst) {
   XYZ const t(1, 2, 3);
   CMatrix const a(t);
   CMatrix const b = FromFlat({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-  ExpectPtNear(Mapped(a * b, XYZ(0, 0, 0)), XYZ(-2, 1, 3), 0);
-  ExpectPtNear(Mapped(b * a, XYZ(0, 0, 0)), XYZ(1, 2, 3), 0);
+  EXPECT_COORDS_NEAR(Mapped(a * b, XYZ(0, 0, 0)), XYZ(-2, 1, 3), 0);
+  EXPECT_COORDS_NEAR(Mapped(b * a, XYZ(0, 0, 0)), XYZ(1, 2, 3), 0);
   // (1, 0, 0) under a * b: (2, 2, 3) turned = (-2, 2, 3).
-  ExpectPtNear(Mapped(a * b, XYZ(1, 0, 0)), XYZ(-2, 2, 3), 0);
+  EXPECT_COORDS_NEAR(Mapped(a * b, XYZ(1, 0, 0)), XYZ(-2, 2, 3), 0);
 }
 
 TEST(CMatrixTest, ProductOfTranslationsAddsAndScalesMultiply) {
@@ -235,7 +235,7 @@ TEST(CMatrixTest, ProductMatchesThePlainProductOnAffineMatrices) {
     ExpectFlatNear(ms[i] * ms[i + 1], PlainProduct(ms[i], ms[i + 1]), 1e-12);
     // ... and applying the product is applying the left factor, then the right one.
     XYZ const p(0.3, -1.7, 2.2);
-    ExpectPtNear(Mapped(ms[i] * ms[i + 1], p), Mapped(ms[i + 1], Mapped(ms[i], p)), 1e-11);
+    EXPECT_COORDS_NEAR(Mapped(ms[i] * ms[i + 1], p), Mapped(ms[i + 1], Mapped(ms[i], p)), 1e-11);
   }
 }
 
@@ -283,10 +283,10 @@ TEST(CMatrixTest, DeterminantOfTheFullArrayView) {
 }
 
 TEST(CMatrixTest, DeterminantIsTheDocumentedExpansionToTheLastBit) {
-  Seeded rnd(31);
+  SeededInputs rnd(31);
   for (int n = 0; n < 2000; ++n) {
     Flat v{};
-    for (double& x : v) x = rnd.Next(-1, 1);
+    for (double& x : v) x = rnd.Uniform(-1, 1);
     ASSERT_TRUE(SameBits(FromFlat(v).GetValue(), ReferenceDeterminant(v))) << n;
   }
   // Near-singular: the documented expansion gives about -1.0000253e-12, just past the math
@@ -425,12 +425,12 @@ TEST(CMatrixTest, FrameConstructorDegenerateGivesIdentityAtWorldOrigin) {
 }
 
 TEST(CMatrixTest, FrameMapsLocalToWorldAndItsInverseBack) {
-  Seeded rnd(3);
+  SeededInputs rnd(3);
   for (int n = 0; n < 10; ++n) {
-    XYZ const o = rnd.Pt();
-    CVector const x = rnd.Vec();
+    XYZ const o = rnd.Point();
+    CVector const x = rnd.Vector();
     CVector z;
-    x.GetCrossProd(rnd.Vec(), z);  // perpendicular to x
+    x.GetCrossProd(rnd.Vector(), z);  // perpendicular to x
     CMatrix const frame(o, x, z);
     CVector ux(x), uz(z), uy;
     ux.Unit();
@@ -442,10 +442,10 @@ TEST(CMatrixTest, FrameMapsLocalToWorldAndItsInverseBack) {
     XYZ const world(o.m_X + 1.5 * ux.m_X - 2.0 * uy.m_X + 0.25 * uz.m_X,
                     o.m_Y + 1.5 * ux.m_Y - 2.0 * uy.m_Y + 0.25 * uz.m_Y,
                     o.m_Z + 1.5 * ux.m_Z - 2.0 * uy.m_Z + 0.25 * uz.m_Z);
-    ExpectPtNear(Mapped(frame, local), world, 1e-12);
+    EXPECT_COORDS_NEAR(Mapped(frame, local), world, 1e-12);
     CMatrix back(frame);
     ASSERT_EQ(back.Inverse(), Norv::ERR_OK);
-    ExpectPtNear(Mapped(back, world), local, 1e-12);
+    EXPECT_COORDS_NEAR(Mapped(back, world), local, 1e-12);
   }
 }
 
@@ -506,12 +506,12 @@ void ExpectInverseAsTheElimination(Flat const& v, int n) {
 }  // namespace
 
 TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
-  Seeded rnd(77);
+  SeededInputs rnd(77);
   for (int n = 0; n < 2000; ++n) {
     Flat v{};
     for (int k = 0; k < 16; ++k) {
       // Zeros and repeated magnitudes exercise the pivot choice and its tie rule.
-      double const x = rnd.Next(-3, 3);
+      double const x = rnd.Uniform(-3, 3);
       v[k] = (n % 3 == 0 && k % 3 == 0) ? 0.0 : (n % 5 == 0 ? std::round(x) : x);
     }
     ExpectInverseAsTheElimination(v, n);
@@ -524,10 +524,10 @@ TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
 TEST(CMatrixTest, InverseWithNonFiniteOrHugeElementsMatchesTheWholeElimination) {
   double const inf = std::numeric_limits<double>::infinity();
   double const specials[] = {inf, -inf, std::nan(""), 1e308, -1e308, 1e-310, 0.0, 1e200};
-  Seeded rnd(4242);
+  SeededInputs rnd(4242);
   for (int n = 0; n < 1500; ++n) {
     Flat v{};
-    for (double& x : v) x = rnd.Next(-3, 3);
+    for (double& x : v) x = rnd.Uniform(-3, 3);
     int const col = n / 4 % 4;
     if (n % 4 == 0) {
       // A huge row: the determinant overflows, yet the elimination may be finite throughout.
@@ -536,7 +536,7 @@ TEST(CMatrixTest, InverseWithNonFiniteOrHugeElementsMatchesTheWholeElimination) 
       // One to three special values in one column, so that they meet as pivot candidates and
       // as multipliers of one another.
       for (int k = 0; k < n % 4; ++k) {
-        v[4 * static_cast<int>(rnd.Next(0, 4)) + col] = specials[static_cast<int>(rnd.Next(0, 8))];
+        v[4 * rnd.Index(4) + col] = specials[rnd.Index(8)];
       }
     }
     ExpectInverseAsTheElimination(v, n);

@@ -104,8 +104,8 @@ TEST(CPlane, ConstructorsKeepBothRepresentationsInStep) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_PT_NEAR(PtOf(c.pl), c.pt);
-    EXPECT_PT_NEAR(NormOf(c.pl), c.norm);
+    EXPECT_COORDS_NEAR(PtOf(c.pl), c.pt, kNear);
+    EXPECT_COORDS_NEAR(NormOf(c.pl), c.norm, kNear);
     EXPECT_TRUE(InStep(c.pl));
     EXPECT_EQ(c.pl.IsOn(c.pt), ERR_YES);
   }
@@ -119,13 +119,13 @@ TEST(CPlane, ConstructorsKeepBothRepresentationsInStep) {
 TEST(CPlane, DegenerateNormalGivesZeroCoefficients) {
   CPlane const fromCoef(1e-7, 0, 0, 5);
   ExpectCoef(fromCoef, 0, 0, 0, 0);
-  EXPECT_PT_EQ(PtOf(fromCoef), XYZ(0, 0, 0));
-  EXPECT_PT_EQ(NormOf(fromCoef), CVector(0, 0, 0));
+  EXPECT_COORDS_EQ(PtOf(fromCoef), XYZ(0, 0, 0));
+  EXPECT_COORDS_EQ(NormOf(fromCoef), CVector(0, 0, 0));
 
   CPlane const fromNormal(XYZ(1, 2, 3), CVector(0, 0, 1e-13));
   ExpectCoef(fromNormal, 0, 0, 0, 0);
-  EXPECT_PT_EQ(PtOf(fromNormal), XYZ(1, 2, 3));
-  EXPECT_PT_EQ(NormOf(fromNormal), CVector(0, 0, 1e-13));  // kept as given
+  EXPECT_COORDS_EQ(PtOf(fromNormal), XYZ(1, 2, 3));
+  EXPECT_COORDS_EQ(NormOf(fromNormal), CVector(0, 0, 1e-13));  // kept as given
 }
 
 TEST(CPlane, SettersUpdateTheCoefficientsOrFailLeavingThem) {
@@ -136,7 +136,7 @@ TEST(CPlane, SettersUpdateTheCoefficientsOrFailLeavingThem) {
   EXPECT_TRUE(InStep(pl));
 
   EXPECT_EQ(pl.SetNorm(CVector(0, 3, 4)), ERR_OK);
-  EXPECT_PT_NEAR(NormOf(pl), CVector(0, 0.6, 0.8));
+  EXPECT_COORDS_NEAR(NormOf(pl), CVector(0, 0.6, 0.8), kNear);
   ExpectCoef(pl, 0, 0.6, 0.8, -4);
   EXPECT_TRUE(InStep(pl));
 
@@ -147,9 +147,9 @@ TEST(CPlane, SettersUpdateTheCoefficientsOrFailLeavingThem) {
   // A normal too short to normalise is stored, but the coefficients stay as they were.
   EXPECT_EQ(pl.SetNorm(CVector(0, 0, 0)), ERR_FAIL);
   ExpectCoef(pl, -1, 0, 0, 1);
-  EXPECT_PT_EQ(NormOf(pl), CVector(0, 0, 0));
+  EXPECT_COORDS_EQ(NormOf(pl), CVector(0, 0, 0));
   EXPECT_EQ(pl.SetPt(XYZ(7, 7, 7)), ERR_FAIL);
-  EXPECT_PT_EQ(PtOf(pl), XYZ(7, 7, 7));
+  EXPECT_COORDS_EQ(PtOf(pl), XYZ(7, 7, 7));
   EXPECT_EQ(pl.Set(XYZ(2, 2, 2), CVector(1e-13, 0, 0)), ERR_FAIL);
   ExpectCoef(pl, -1, 0, 0, 1);
 
@@ -219,17 +219,17 @@ TEST(CPlane, Distances) {
 TEST(CPlane, DerivedLinesAndPlanes) {
   CLine normal;
   EXPECT_EQ(CPlane(XYZ(0, 0, 0), CVector(0, 0, -2)).GetPerpLn(XYZ(1, 2, 3), normal), ERR_OK);
-  EXPECT_PT_EQ(PtOf(normal), XYZ(1, 2, 3));
-  EXPECT_PT_EQ(DirOf(normal), CVector(0, 0, -1));
+  EXPECT_COORDS_EQ(PtOf(normal), XYZ(1, 2, 3));
+  EXPECT_COORDS_EQ(DirOf(normal), CVector(0, 0, -1));
 
   CPlane out;
   EXPECT_EQ(kXY.GetParlPln(5.0, out), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(out), XYZ(0, 0, 5));
+  EXPECT_COORDS_NEAR(PtOf(out), XYZ(0, 0, 5), kNear);
   ExpectCoef(out, 0, 0, 1, -5);
   EXPECT_EQ(kXY.GetParlPln(-5.0, out), ERR_OK);
   ExpectCoef(out, 0, 0, 1, 5);
   EXPECT_EQ(kXY.GetParlPln(XYZ(1, 2, 3), out), ERR_OK);
-  EXPECT_PT_EQ(PtOf(out), XYZ(1, 2, 3));
+  EXPECT_COORDS_EQ(PtOf(out), XYZ(1, 2, 3));
   ExpectCoef(out, 0, 0, 1, -3);
   EXPECT_TRUE(InStep(out));
   // An oblique plane moves along its normal.
@@ -264,29 +264,29 @@ TEST(CPlane, PerpendicularPlaneThroughALine) {
 TEST(CPlane, IntersectionWithALine) {
   XYZ pt = SentinelPt();
   EXPECT_EQ(kXY.GetInsctPt(CLine(XYZ(1, 1, 1), CVector(0, 0, 1)), pt), ERR_OK);
-  EXPECT_PT_NEAR(pt, XYZ(1, 1, 0));
+  EXPECT_COORDS_NEAR(pt, XYZ(1, 1, 0), kNear);
   EXPECT_EQ(CPlane(0, 0, 2, -4).GetInsctPt(CLine(XYZ(0, 0, 0), CVector(1, 1, 1)), pt), ERR_OK);
-  EXPECT_PT_NEAR(pt, XYZ(2, 2, 2));
+  EXPECT_COORDS_NEAR(pt, XYZ(2, 2, 2), kNear);
   EXPECT_EQ(CPlane(1, 1, 0, -2).GetInsctPt(CRay(XYZ(5, 0, 0), CVector(-1, 0, 0)), pt), ERR_OK);
-  EXPECT_PT_NEAR(pt, XYZ(2, 0, 0));
+  EXPECT_COORDS_NEAR(pt, XYZ(2, 0, 0), kNear);
 
   pt = SentinelPt();
   EXPECT_EQ(kXY.GetInsctPt(CLine(XYZ(1, 1, 1), CVector(1, 0, 0)), pt), ERR_FAIL);  // parallel
   EXPECT_EQ(kXY.GetInsctPt(CLine(XYZ(1, 1, 0), CVector(0, 1, 0)), pt), ERR_FAIL);  // in it
-  EXPECT_PT_EQ(pt, SentinelPt());
+  EXPECT_COORDS_EQ(pt, SentinelPt());
 }
 
 TEST(CPlane, IntersectionWithAPlane) {
   CLine out;
   EXPECT_EQ(kXY.GetInsctLn(CPlane(XYZ(1, 5, 5), CVector(1, 0, 0)), out), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(out), XYZ(1, 0, 0));
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+  EXPECT_COORDS_NEAR(PtOf(out), XYZ(1, 0, 0), kNear);
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 1, 0), kNear);
 
   // The base point is the point of the line nearest to this plane's point.
   CPlane const shifted(XYZ(0, 7, 0), CVector(0, 0, 1));
   EXPECT_EQ(shifted.GetInsctLn(CPlane(1, 0, 1, -4), out), ERR_OK);
-  EXPECT_PT_NEAR(PtOf(out), XYZ(4, 7, 0));
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+  EXPECT_COORDS_NEAR(PtOf(out), XYZ(4, 7, 0), kNear);
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 1, 0), kNear);
 }
 
 TEST(CPlane, IntersectionWithAPlaneFailsWithoutTouchingTheOutput) {
@@ -304,17 +304,17 @@ TEST(CPlane, IntersectionWithAPlaneFailsWithoutTouchingTheOutput) {
   for (CPlane const& other : others) {
     CLine out(SentinelPt(), CVector(0, 1, 0));
     EXPECT_EQ(kXY.GetInsctLn(other, out), ERR_FAIL);
-    EXPECT_PT_EQ(PtOf(out), SentinelPt());
-    EXPECT_PT_EQ(DirOf(out), CVector(0, 1, 0));
+    EXPECT_COORDS_EQ(PtOf(out), SentinelPt());
+    EXPECT_COORDS_EQ(DirOf(out), CVector(0, 1, 0));
   }
 }
 
 TEST(CPlane, ThroughRandomPoints) {
-  RandomGeometry random(42u);
+  SeededInputs random(42u);
   for (int i = 0; i < 50; ++i) {
-    XYZ const p1 = random.Point();
-    XYZ const p2 = random.Point();
-    XYZ const p3 = random.Point();
+    XYZ const p1 = random.Point(50.0);
+    XYZ const p2 = random.Point(50.0);
+    XYZ const p3 = random.Point(50.0);
     CPlane const pl(p1, p2, p3);
     EXPECT_TRUE(InStep(pl));
     EXPECT_EQ(pl.IsOn(p1), ERR_YES);
@@ -380,15 +380,15 @@ TEST(CPlane, ThroughThreePointsAgreesWithTheDocumentedStepsOnHardTriangles) {
   // Triangles of every size and shape, from wide open to collinear within rounding, with the
   // third point next to the line or a side shorter than the tolerance, under several distance
   // tolerances: the plane is bit for bit the one the documented steps give.
-  RandomGeometry random(7u);
+  SeededInputs random(7u);
   int collinear = 0;
   int horizontal = 0;
   for (double const dist : {1e-6, 1e-12, 1e-3, 1e-17}) {
-    ScopedLinesDistTol const scoped(dist);
+    ScopedTol const scoped(dist);
     for (int i = 0; i < 4000; ++i) {
-      XYZ const p1 = random.Point();
-      CVector const u = random.Direction();
-      CVector const w = random.Direction();
+      XYZ const p1 = random.Point(50.0);
+      CVector const u = random.UnitDirection();
+      CVector const w = random.UnitDirection();
       double const size = std::pow(10.0, random.Uniform(-9, 4));
       double const sine = std::pow(10.0, random.Uniform(-18, 0));
       double const along = random.Uniform(-2, 2) * size;
@@ -413,14 +413,14 @@ TEST(CPlane, SecondAndThirdPointsWithinTheToleranceGiveTheXYPlane) {
   // p3 within dist of p2 in every coordinate, p1 near or far and in any direction: the points
   // count as collinear whatever angle the sides make, also when p1 lies a million times the
   // tolerance away and the rounding of the sides is comparable to the tolerance.
-  RandomGeometry random(11u);
+  SeededInputs random(11u);
   double const tol = CMT::GetTol().GetDist();
   for (int i = 0; i < 2000; ++i) {
-    XYZ const p2 = random.Point();
+    XYZ const p2 = random.Point(50.0);
     XYZ const p3 = p2 + XYZ(random.Uniform(-0.99, 0.99) * tol, random.Uniform(-0.99, 0.99) * tol,
                             random.Uniform(-0.99, 0.99) * tol);
     double const reach = std::pow(10.0, random.Uniform(-5, 9));
-    XYZ const p1 = p2 + XYZ(random.Direction() * reach);
+    XYZ const p1 = p2 + XYZ(random.UnitDirection() * reach);
     CPlane const pl(p1, p2, p3);
     EXPECT_TRUE(SamePlane(pl, CPlane())) << "reach " << reach;
     EXPECT_TRUE(SamePlane(pl, DocumentedThreePointPlane(p1, p2, p3))) << "reach " << reach;
@@ -439,8 +439,8 @@ TEST(CPlane, SaveWritesPointNormalAndStoredCoefficients) {
   reader.script = {D(1), D(2), D(3), D(0), D(0), D(1), D(0), D(1), D(0), D(-7)};
   CPlane pl;
   EXPECT_EQ(pl.Load(&reader), ERR_OK);
-  EXPECT_PT_EQ(PtOf(pl), XYZ(1, 2, 3));
-  EXPECT_PT_EQ(NormOf(pl), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(PtOf(pl), XYZ(1, 2, 3));
+  EXPECT_COORDS_EQ(NormOf(pl), CVector(0, 0, 1));
   ExpectCoef(pl, 0, 1, 0, -7);
   EXPECT_EQ(pl.IsOn(XYZ(0, 7, 0)), ERR_YES);
   EXPECT_TRUE(reader.script.empty());

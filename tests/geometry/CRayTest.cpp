@@ -18,20 +18,20 @@ CRay const kRay(XYZ(0, 0, 0), CVector(1, 0, 0));  // from the origin along +X
 }  // namespace
 
 TEST(CRay, Construction) {
-  EXPECT_PT_EQ(PtOf(CRay()), XYZ(0, 0, 0));
-  EXPECT_PT_EQ(DirOf(CRay()), CVector(0, 0, 1));
+  EXPECT_COORDS_EQ(PtOf(CRay()), XYZ(0, 0, 0));
+  EXPECT_COORDS_EQ(DirOf(CRay()), CVector(0, 0, 1));
   CRay const twoPoints(XYZ(1, 1, 1), XYZ(1, 1, -3));
-  EXPECT_PT_EQ(PtOf(twoPoints), XYZ(1, 1, 1));
-  EXPECT_PT_EQ(DirOf(twoPoints), CVector(0, 0, -1));
+  EXPECT_COORDS_EQ(PtOf(twoPoints), XYZ(1, 1, 1));
+  EXPECT_COORDS_EQ(DirOf(twoPoints), CVector(0, 0, -1));
 
   CRay copy;
   CRay& self = (copy = twoPoints);  // a reference, unlike the line's result code
   EXPECT_EQ(&self, &copy);
-  EXPECT_PT_EQ(DirOf(copy), CVector(0, 0, -1));
+  EXPECT_COORDS_EQ(DirOf(copy), CVector(0, 0, -1));
 
   CLine const carrier(twoPoints);
-  EXPECT_PT_EQ(PtOf(carrier), XYZ(1, 1, 1));
-  EXPECT_PT_EQ(DirOf(carrier), CVector(0, 0, -1));
+  EXPECT_COORDS_EQ(PtOf(carrier), XYZ(1, 1, 1));
+  EXPECT_COORDS_EQ(DirOf(carrier), CVector(0, 0, -1));
 }
 
 TEST(CRay, DistanceFromAPointIsOneSided) {
@@ -61,14 +61,14 @@ TEST(CRay, DistanceFromAPointIsOneSided) {
 TEST(CRay, FootOfThePerpendicular) {
   XYZ foot = SentinelPt();
   EXPECT_EQ(kRay.GetPerpPt(XYZ(3, 4, 0), foot), ERR_OK);
-  EXPECT_PT_NEAR(foot, XYZ(3, 0, 0));
+  EXPECT_COORDS_NEAR(foot, XYZ(3, 0, 0), kNear);
   EXPECT_EQ(kRay.GetPerpPt(XYZ(2, 0, 0), foot), ERR_YES);
-  EXPECT_PT_EQ(foot, XYZ(2, 0, 0));
+  EXPECT_COORDS_EQ(foot, XYZ(2, 0, 0));
 
   foot = SentinelPt();
   EXPECT_EQ(kRay.GetPerpPt(XYZ(-3, 4, 0), foot), ERR_FAIL);  // meets the carrier behind
   EXPECT_EQ(kRay.GetPerpPt(XYZ(-3, 0, 0), foot), ERR_FAIL);
-  EXPECT_PT_EQ(foot, SentinelPt());
+  EXPECT_COORDS_EQ(foot, SentinelPt());
 }
 
 TEST(CRay, DistanceToALineIsThatOfTheCarrierLines) {
@@ -83,8 +83,8 @@ TEST(CRay, DistanceToALineIsThatOfTheCarrierLines) {
 TEST(CRay, AntiDirReversesOnlyTheDirection) {
   CRay ray(XYZ(1, 2, 3), CVector(1, 0, 0));
   EXPECT_EQ(ray.AntiDir(), ERR_OK);
-  EXPECT_PT_EQ(PtOf(ray), XYZ(1, 2, 3));
-  EXPECT_PT_EQ(DirOf(ray), CVector(-1, 0, 0));
+  EXPECT_COORDS_EQ(PtOf(ray), XYZ(1, 2, 3));
+  EXPECT_COORDS_EQ(DirOf(ray), CVector(-1, 0, 0));
   ray.AntiDir();
   EXPECT_EQ(ray.IsSame(CRay(XYZ(1, 2, 3), CVector(1, 0, 0))), ERR_YES);
 }
@@ -118,17 +118,17 @@ TEST(CRay, InheritedQueriesUseTheRayDistance) {
   CLine out;
   // Off the carrier: as for the line.
   EXPECT_EQ(kRay.GetPerpLn(XYZ(3, 2, 0), out), ERR_OK);
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 1, 0));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 1, 0), kNear);
   // On the carrier behind the start: the on-the-line perpendicular of the X direction.
   EXPECT_EQ(kRay.GetPerpLn(XYZ(-4, 0, 0), out), ERR_OK);
-  EXPECT_PT_EQ(PtOf(out), XYZ(-4, 0, 0));
-  EXPECT_PT_EQ(DirOf(out), CVector(0, 0, -1));
+  EXPECT_COORDS_EQ(PtOf(out), XYZ(-4, 0, 0));
+  EXPECT_COORDS_EQ(DirOf(out), CVector(0, 0, -1));
   // Behind the start and off the carrier: the plane through the carrier and the point.
   EXPECT_EQ(kRay.GetPerpLn(XYZ(-4, 0, 2), out), ERR_OK);
-  EXPECT_PT_NEAR(DirOf(out), CVector(0, 0, 1));
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(0, 0, 1), kNear);
 
   // The carrier lines are intersected, also outside the extent of the ray.
   XYZ pt;
   EXPECT_EQ(kRay.GetIntPt(CRay(XYZ(-2, 5, 0), CVector(0, 1, 0)), pt), ERR_OK);
-  EXPECT_PT_NEAR(pt, XYZ(-2, 0, 0));
+  EXPECT_COORDS_NEAR(pt, XYZ(-2, 0, 0), kNear);
 }

@@ -5,25 +5,26 @@
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 
-#include "PointsTestSupport.h"
+#include "support/Coords.h"
 #include "support/RecordingFiler.h"
+#include "support/ScopedTol.h"
 
 using Norv::ERR_FAIL;
 using Norv::ERR_OK;
 using Norv::ERR_YES;
 
 TEST(CVector, ConstructionAndConversions) {
-  EXPECT_COORDS_EQ(CVector(), 0.0, 0.0, 0.0);
-  EXPECT_COORDS_EQ(CVector(XYZ(1, 1, 1), XYZ(4, 5, 1)), 3.0, 4.0, 0.0);
-  EXPECT_COORDS_EQ(CVector(XYZ(1, 2, 3)), 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(CVector(), XYZ(0.0, 0.0, 0.0));
+  EXPECT_COORDS_EQ(CVector(XYZ(1, 1, 1), XYZ(4, 5, 1)), XYZ(3.0, 4.0, 0.0));
+  EXPECT_COORDS_EQ(CVector(XYZ(1, 2, 3)), XYZ(1.0, 2.0, 3.0));
   XYZ p;
   EXPECT_EQ(CVector(4, 5, 6).GetPt(p), ERR_OK);
-  EXPECT_COORDS_EQ(p, 4.0, 5.0, 6.0);
+  EXPECT_COORDS_EQ(p, XYZ(4.0, 5.0, 6.0));
   CVector v(9, 9, 9);
   EXPECT_EQ(v = CVector(1, 2, 3), ERR_OK);
-  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 2.0, 3.0));
   EXPECT_EQ(v.Init(), ERR_OK);
-  EXPECT_COORDS_EQ(v, 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(v, XYZ(0.0, 0.0, 0.0));
 }
 
 TEST(CVector, SubscriptFallsBackToZ) {
@@ -38,11 +39,11 @@ TEST(CVector, SubscriptFallsBackToZ) {
 TEST(CVector, Arithmetic) {
   CVector a(1, 2, 3);
   CVector b(10, 20, 30);
-  EXPECT_COORDS_EQ(a + b, 11.0, 22.0, 33.0);
-  EXPECT_COORDS_EQ(a - b, -9.0, -18.0, -27.0);
-  EXPECT_COORDS_EQ(a * 0.5, 0.5, 1.0, 1.5);
+  EXPECT_COORDS_EQ(a + b, XYZ(11.0, 22.0, 33.0));
+  EXPECT_COORDS_EQ(a - b, XYZ(-9.0, -18.0, -27.0));
+  EXPECT_COORDS_EQ(a * 0.5, XYZ(0.5, 1.0, 1.5));
   // A point moved along a vector.
-  EXPECT_COORDS_EQ(XYZ(1, 1, 1) + a * 2.0, 3.0, 5.0, 7.0);
+  EXPECT_COORDS_EQ(XYZ(1, 1, 1) + a * 2.0, XYZ(3.0, 5.0, 7.0));
 }
 
 TEST(CVector, IsLegalIsStrictOnTheLength) {
@@ -69,7 +70,7 @@ TEST(CVector, IsSameDirNormalisesBothCopies) {
   EXPECT_EQ(v.IsSameDir(CVector(5, 0, 0)), ERR_YES);
   EXPECT_EQ(v.IsSameDir(CVector(-5, 0, 0)), ERR_OK);
   EXPECT_EQ(CVector(1, 1, 0).IsSameDir(CVector(3, 3, 0)), ERR_YES);
-  EXPECT_COORDS_EQ(v, 1.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 0.0, 0.0));
   // Too short to normalise: compared as they are.
   EXPECT_EQ(CVector(0, 0, 1e-13).IsSameDir(CVector(0, 0, -1e-13)), ERR_YES);
   EXPECT_EQ(CVector(0, 0, 1e-13).IsSameDir(CVector(0, 0, 1)), ERR_OK);
@@ -110,50 +111,50 @@ TEST(CVector, UnitRefusesLengthsAtOrBelowTheMathTolerance) {
   double const math = CMT::GetTol().GetMath();
   CVector tiny(0, 0, 1e-13);
   EXPECT_EQ(tiny.Unit(), ERR_FAIL);
-  EXPECT_COORDS_EQ(tiny, 0.0, 0.0, 1e-13);
+  EXPECT_COORDS_EQ(tiny, XYZ(0.0, 0.0, 1e-13));
   CVector atLimit(0, 0, math);
   EXPECT_EQ(atLimit.Unit(), ERR_FAIL);
-  EXPECT_COORDS_EQ(atLimit, 0.0, 0.0, math);
+  EXPECT_COORDS_EQ(atLimit, XYZ(0.0, 0.0, math));
   CVector aboveLimit(0, 0, Above(math));
   EXPECT_EQ(aboveLimit.Unit(), ERR_OK);
-  EXPECT_COORDS_EQ(aboveLimit, 0.0, 0.0, 1.0);
+  EXPECT_COORDS_EQ(aboveLimit, XYZ(0.0, 0.0, 1.0));
   CVector v(3, 0, -4);
   EXPECT_EQ(v.Unit(), ERR_OK);
-  EXPECT_COORDS_NEAR(v, 0.6, 0.0, -0.8);
+  EXPECT_COORDS_NEAR(v, XYZ(0.6, 0.0, -0.8), 1e-12);
 }
 
 TEST(CVector, SetLength) {
   CVector v(3, 0, 4);
   EXPECT_EQ(v.SetLength(5), ERR_OK);
-  EXPECT_COORDS_NEAR(v, 3.0, 0.0, 4.0);
+  EXPECT_COORDS_NEAR(v, XYZ(3.0, 0.0, 4.0), 1e-12);
   EXPECT_EQ(v.SetLength(10), ERR_OK);
-  EXPECT_COORDS_NEAR(v, 6.0, 0.0, 8.0);
+  EXPECT_COORDS_NEAR(v, XYZ(6.0, 0.0, 8.0), 1e-12);
   EXPECT_EQ(v.SetLength(-1), ERR_OK);  // a negative length reverses the direction
-  EXPECT_COORDS_NEAR(v, -0.6, 0.0, -0.8);
+  EXPECT_COORDS_NEAR(v, XYZ(-0.6, 0.0, -0.8), 1e-12);
   double const len = 2.5;
   EXPECT_EQ(v.SetLength(len), ERR_OK);
-  EXPECT_COORDS_NEAR(v, -1.5, 0.0, -2.0);  // the direction is kept
+  EXPECT_COORDS_NEAR(v, XYZ(-1.5, 0.0, -2.0), 1e-12);  // the direction is kept
 }
 
 TEST(CVector, SetLengthOfADirectionlessVectorGivesZero) {
   CVector tiny(0, 0, 1e-13);
   EXPECT_EQ(tiny.SetLength(5), ERR_OK);
-  EXPECT_COORDS_EQ(tiny, 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(tiny, XYZ(0.0, 0.0, 0.0));
   CVector atLimit(0, 0, CMT::GetTol().GetMath());
   EXPECT_EQ(atLimit.SetLength(5), ERR_OK);
-  EXPECT_COORDS_EQ(atLimit, 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(atLimit, XYZ(0.0, 0.0, 0.0));
 }
 
 TEST(CVector, SetLengthReadsTheLengthBeforeChangingAComponentItMayAlias) {
   CVector v(3, 0, 4);
   EXPECT_EQ(v.SetLength(v.m_X), ERR_OK);  // the new length is 3
-  EXPECT_COORDS_NEAR(v, 1.8, 0.0, 2.4);
+  EXPECT_COORDS_NEAR(v, XYZ(1.8, 0.0, 2.4), 1e-12);
 }
 
 TEST(CVector, AntiDirNegatesZeroToo) {
   CVector v(1, 0, -2);
   EXPECT_EQ(v.AntiDir(), ERR_OK);
-  EXPECT_COORDS_EQ(v, -1.0, 0.0, 2.0);
+  EXPECT_COORDS_EQ(v, XYZ(-1.0, 0.0, 2.0));
   EXPECT_TRUE(std::signbit(v.m_Y));
 }
 
@@ -164,9 +165,9 @@ TEST(CVector, DotCrossAndTripleProducts) {
   EXPECT_EQ(d, 12.0);
   CVector c;
   EXPECT_EQ(x.GetCrossProd(y, c), ERR_OK);  // right-handed
-  EXPECT_COORDS_EQ(c, 0.0, 0.0, 1.0);
+  EXPECT_COORDS_EQ(c, XYZ(0.0, 0.0, 1.0));
   EXPECT_EQ(CVector(1, 2, 3).GetCrossProd(CVector(4, 5, 6), c), ERR_OK);
-  EXPECT_COORDS_EQ(c, -3.0, 6.0, -3.0);
+  EXPECT_COORDS_EQ(c, XYZ(-3.0, 6.0, -3.0));
   EXPECT_EQ(x.GetHybrdProd(y, z, d), ERR_OK);
   EXPECT_EQ(d, 1.0);
   EXPECT_EQ(y.GetHybrdProd(x, z, d), ERR_OK);
@@ -179,10 +180,10 @@ TEST(CVector, CrossProductIntoAnOperand) {
   CVector a(1, 2, 3);
   CVector b(4, 5, 6);
   a.GetCrossProd(b, a);
-  EXPECT_COORDS_EQ(a, -3.0, 6.0, -3.0);
+  EXPECT_COORDS_EQ(a, XYZ(-3.0, 6.0, -3.0));
   CVector c(1, 2, 3);
   c.GetCrossProd(b, b);
-  EXPECT_COORDS_EQ(b, -3.0, 6.0, -3.0);
+  EXPECT_COORDS_EQ(b, XYZ(-3.0, 6.0, -3.0));
 }
 
 TEST(CVector, GetAngTo) {
@@ -241,7 +242,7 @@ TEST(CVector, GetAngToTheAxes) {
 TEST(CVector, ScaleTreatsTheVectorAsAPoint) {
   CVector v(1, 2, 3);
   EXPECT_EQ(v.Scale(2.0, XYZ(1, 1, 1)), ERR_OK);
-  EXPECT_COORDS_EQ(v, 1.0, 3.0, 5.0);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 3.0, 5.0));
 }
 
 TEST(CVector, ToleranceIsReadAtTheCall) {
@@ -249,7 +250,7 @@ TEST(CVector, ToleranceIsReadAtTheCall) {
   CVector tilted(1, 5e-4, 0);
   EXPECT_EQ(x.IsParl(tilted), ERR_OK);
   EXPECT_EQ(CVector(0, 0, 5e-4).IsLegal(), ERR_YES);
-  ScopedDistTol coarse(1e-3);
+  ScopedTol coarse(1e-3);
   EXPECT_EQ(x.IsParl(tilted), ERR_YES);
   EXPECT_EQ(CVector(0, 0, 5e-4).IsLegal(), ERR_OK);
 }
@@ -262,16 +263,16 @@ TEST(CVector, SaveAndLoadThreeDoubles) {
   in.ReplayFrom(out.calls);
   CVector v(7, 7, 7);
   EXPECT_EQ(v.Load(&in), ERR_OK);
-  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 2.0, 3.0));
   RecordingFiler empty;
   EXPECT_EQ(v.Load(&empty), ERR_OK);
-  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 2.0, 3.0));
 }
 
 TEST(CVector, TransIgnoresTheTranslation) {
   CVector v(1, 2, 3);
   EXPECT_EQ(v.Trans(CMatrix(XYZ(10, 0, 0))), ERR_OK);
-  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 2.0, 3.0));
 }
 
 TEST(CVector, TransToMatPlnAndBack) {
@@ -281,10 +282,10 @@ TEST(CVector, TransToMatPlnAndBack) {
   CVector v(1, 0, 0);
   CVector world;
   EXPECT_EQ(v.TransToMatPln(m, world), ERR_OK);
-  EXPECT_COORDS_EQ(world, 0.0, 1.0, 0.0);
+  EXPECT_COORDS_EQ(world, XYZ(0.0, 1.0, 0.0));
   EXPECT_EQ(world.TransToWcPln(m, world), ERR_OK);
-  EXPECT_COORDS_NEAR(world, 1.0, 0.0, 0.0);
-  EXPECT_COORDS_EQ(v, 1.0, 0.0, 0.0);
+  EXPECT_COORDS_NEAR(world, XYZ(1.0, 0.0, 0.0), 1e-12);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 0.0, 0.0));
 }
 
 TEST(CVector, TransToWcPlnWithASingularMatrixAppliesItAsItIs) {
@@ -292,46 +293,46 @@ TEST(CVector, TransToWcPlnWithASingularMatrixAppliesItAsItIs) {
   CMatrix const m(rows);
   CVector out;
   EXPECT_EQ(CVector(4, 5, 6).TransToWcPln(m, out), ERR_OK);
-  EXPECT_COORDS_EQ(out, 8.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(out, XYZ(8.0, 0.0, 0.0));
 }
 
 TEST(CVector, RotateAcceptsOnlyAnglesOfOneTurn) {
   double const pi = CMT::GetPI();
   CVector v(1, 0, 0);
   EXPECT_EQ(v.Rotate(pi / 2, CVector(0, 0, 5)), ERR_OK);
-  EXPECT_COORDS_NEAR(v, 0.0, 1.0, 0.0);
+  EXPECT_COORDS_NEAR(v, XYZ(0.0, 1.0, 0.0), 1e-12);
   for (double bad : {-0.1, Below(0.0), 7.0, Above(2 * pi), std::nan("")}) {
     CVector w(1, 0, 0);
     EXPECT_EQ(w.Rotate(bad, CVector(0, 0, 1)), ERR_FAIL) << bad;
-    EXPECT_COORDS_EQ(w, 1.0, 0.0, 0.0);
+    EXPECT_COORDS_EQ(w, XYZ(1.0, 0.0, 0.0));
   }
   CVector full(1, 0, 0);
   EXPECT_EQ(full.Rotate(2 * pi, CVector(0, 0, 1)), ERR_OK);
-  EXPECT_COORDS_NEAR(full, 1.0, 0.0, 0.0);
+  EXPECT_COORDS_NEAR(full, XYZ(1.0, 0.0, 0.0), 1e-12);
   CVector none(1, 2, 3);
   EXPECT_EQ(none.Rotate(0.0, CVector(1, 1, 1)), ERR_OK);
-  EXPECT_COORDS_NEAR(none, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_NEAR(none, XYZ(1.0, 2.0, 3.0), 1e-12);
 }
 
 TEST(CVector, RotateAboutAnAxisOffTheCoordinateAxes) {
   // A third of a turn about (1, 1, 1) cycles the coordinate axes: x → y → z.
   CVector v(1, 0, 0);
   EXPECT_EQ(v.Rotate(2 * CMT::GetPI() / 3, CVector(1, 1, 1)), ERR_OK);
-  EXPECT_COORDS_NEAR(v, 0.0, 1.0, 0.0);
+  EXPECT_COORDS_NEAR(v, XYZ(0.0, 1.0, 0.0), 1e-12);
 }
 
 TEST(CVector, ProjectionOntoAPlaneDependsOnlyOnTheNormal) {
   CVector out;
   EXPECT_EQ(CVector(1, 1, 1).GetProjVec(CPlane(), out), ERR_OK);
-  EXPECT_COORDS_EQ(out, 1.0, 1.0, 0.0);
+  EXPECT_COORDS_EQ(out, XYZ(1.0, 1.0, 0.0));
   EXPECT_EQ(CVector(0, 0, 1).GetProjVec(CPlane(), out), ERR_OK);
-  EXPECT_COORDS_EQ(out, 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(out, XYZ(0.0, 0.0, 0.0));
   EXPECT_EQ(CVector(1, 1, 1).GetProjVec(CPlane(0, 0, 1, -5), out), ERR_OK);
-  EXPECT_COORDS_NEAR(out, 1.0, 1.0, 0.0);
+  EXPECT_COORDS_NEAR(out, XYZ(1.0, 1.0, 0.0), 1e-12);
   // v − (v · n) n with n = (1, 1, 0)/√2.
   CVector v(2, 0, 3);
   EXPECT_EQ(v.GetProjVec(CPlane(XYZ(4, 4, 4), CVector(1, 1, 0)), v), ERR_OK);
-  EXPECT_COORDS_NEAR(v, 1.0, -1.0, 3.0);
+  EXPECT_COORDS_NEAR(v, XYZ(1.0, -1.0, 3.0), 1e-12);
 }
 
 TEST(CVector, ProjectionOntoDegenerateCoefficientsFailsAndKeepsTheOutput) {
@@ -342,16 +343,16 @@ TEST(CVector, ProjectionOntoDegenerateCoefficientsFailsAndKeepsTheOutput) {
   pl.Load(&in);
   CVector out(7, 8, 9);
   EXPECT_EQ(CVector(1, 2, 3).GetProjVec(pl, out), ERR_FAIL);
-  EXPECT_COORDS_EQ(out, 7.0, 8.0, 9.0);
+  EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
 }
 
 TEST(CVector, MirrorReflectsInTheNormalOnly) {
   CVector out;
   EXPECT_EQ(CVector(1, 1, 1).Mirror(CPlane(), out), ERR_OK);
-  EXPECT_COORDS_NEAR(out, 1.0, 1.0, -1.0);
+  EXPECT_COORDS_NEAR(out, XYZ(1.0, 1.0, -1.0), 1e-12);
   EXPECT_EQ(CVector(1, 1, 1).Mirror(CPlane(0, 0, 1, -5), out), ERR_OK);
-  EXPECT_COORDS_NEAR(out, 1.0, 1.0, -1.0);
+  EXPECT_COORDS_NEAR(out, XYZ(1.0, 1.0, -1.0), 1e-12);
   CVector v(1, 0, 0);
   EXPECT_EQ(v.Mirror(CPlane(XYZ(3, 0, 0), CVector(1, 1, 0)), v), ERR_OK);
-  EXPECT_COORDS_NEAR(v, 0.0, -1.0, 0.0);
+  EXPECT_COORDS_NEAR(v, XYZ(0.0, -1.0, 0.0), 1e-12);
 }

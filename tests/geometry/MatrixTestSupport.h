@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <norvmath/CMatrix.h>
+
+#include "support/Coords.h"
+#include "support/SeededInputs.h"
 
 using Flat = std::array<double, 16>;
 
@@ -52,40 +54,14 @@ inline CVector Mapped(CMatrix const& m, CVector v) {
   return v;
 }
 
-inline void ExpectPtNear(XYZ const& got, XYZ const& expected, double tol = 1e-12) {
-  EXPECT_NEAR(got.m_X, expected.m_X, tol);
-  EXPECT_NEAR(got.m_Y, expected.m_Y, tol);
-  EXPECT_NEAR(got.m_Z, expected.m_Z, tol);
-}
-
-inline void ExpectVecNear(CVector const& got, CVector const& expected, double tol = 1e-12) {
-  EXPECT_NEAR(got.m_X, expected.m_X, tol);
-  EXPECT_NEAR(got.m_Y, expected.m_Y, tol);
-  EXPECT_NEAR(got.m_Z, expected.m_Z, tol);
-}
-
-/// A fixed, seeded stream of values in [lo, hi).
-class Seeded {
-public:
-  explicit Seeded(unsigned seed) : m_Gen(seed) {}
-  double Next(double lo = -1.0, double hi = 1.0) {
-    return std::uniform_real_distribution<double>(lo, hi)(m_Gen);
-  }
-  XYZ Pt(double r = 10.0) { return XYZ(Next(-r, r), Next(-r, r), Next(-r, r)); }
-  CVector Vec() { return CVector(Next(), Next(), Next()); }
-
-private:
-  std::mt19937 m_Gen;
-};
-
 /// Seeded general matrices: every element random, the corner in [0.5, 2).
 inline std::vector<CMatrix> RandomMatrices(int count, unsigned seed = 20240601u) {
-  Seeded rnd(seed);
+  SeededInputs rnd(seed);
   std::vector<CMatrix> out;
   for (int n = 0; n < count; ++n) {
     Flat v{};
-    for (int k = 0; k < 15; ++k) v[k] = rnd.Next(-3.0, 3.0);
-    v[15] = rnd.Next(0.5, 2.0);
+    for (int k = 0; k < 15; ++k) v[k] = rnd.Uniform(-3.0, 3.0);
+    v[15] = rnd.Uniform(0.5, 2.0);
     out.push_back(FromFlat(v));
   }
   return out;
@@ -94,11 +70,11 @@ inline std::vector<CMatrix> RandomMatrices(int count, unsigned seed = 20240601u)
 /// Seeded affine matrices: random axis rows and origin, fourth column 0 and corner 1, so that
 /// `operator*` is the plain matrix product on them.
 inline std::vector<CMatrix> RandomAffine(int count, unsigned seed = 7u) {
-  Seeded rnd(seed);
+  SeededInputs rnd(seed);
   std::vector<CMatrix> out;
   for (int n = 0; n < count; ++n) {
     Flat v{};
-    for (int k = 0; k < 15; ++k) v[k] = (k % 4 == 3) ? 0.0 : rnd.Next(-3.0, 3.0);
+    for (int k = 0; k < 15; ++k) v[k] = (k % 4 == 3) ? 0.0 : rnd.Uniform(-3.0, 3.0);
     v[15] = 1.0;
     out.push_back(FromFlat(v));
   }

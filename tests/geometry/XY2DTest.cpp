@@ -5,8 +5,9 @@
 #include <norvmath/CMatrix.h>
 #include <norvmath/XYZ.h>
 
-#include "PointsTestSupport.h"
+#include "support/Coords.h"
 #include "support/RecordingFiler.h"
+#include "support/ScopedTol.h"
 
 using Norv::ERR_OK;
 using Norv::ERR_YES;
@@ -109,5 +110,5 @@ TEST(XY2D, SaveAndLoadTwoDoubles) {
 TEST(XYZ, AssignedFromXY2DTakesZZero) {
   XYZ p(5, 5, 5);
   EXPECT_EQ(p = XY2D(1, 2), ERR_OK);
-  EXPECT_COORDS_EQ(p, 1.0, 2.0, 0.0);
+  EXPECT_COORDS_EQ(p, XYZ(1.0, 2.0, 0.0));
 }

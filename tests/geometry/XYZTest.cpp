@@ -4,21 +4,22 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 
-#include "PointsTestSupport.h"
+#include "support/Coords.h"
 #include "support/RecordingFiler.h"
+#include "support/ScopedTol.h"
 
 using Norv::ERR_FAIL;
 using Norv::ERR_OK;
 using Norv::ERR_YES;
 
 TEST(XYZ, ConstructionAndConversions) {
-  EXPECT_COORDS_EQ(XYZ(), 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(XYZ(), XYZ(0.0, 0.0, 0.0));
   XYZ p(1, 2, 3);
   XYZ fromVec(CVector(4, 5, 6));
-  EXPECT_COORDS_EQ(fromVec, 4.0, 5.0, 6.0);
+  EXPECT_COORDS_EQ(fromVec, XYZ(4.0, 5.0, 6.0));
   CVector v;
   EXPECT_EQ(p.GetVec(v), ERR_OK);
-  EXPECT_COORDS_EQ(v, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(v, XYZ(1.0, 2.0, 3.0));
   double x = 0, y = 0, z = 0;
   EXPECT_EQ(p.Get(&x, &y, &z), ERR_OK);
   EXPECT_EQ(x, 1.0);
@@ -26,11 +27,11 @@ TEST(XYZ, ConstructionAndConversions) {
   EXPECT_EQ(z, 3.0);
   XYZ q(9, 9, 9);
   EXPECT_EQ(q = p, ERR_OK);  // assignment reports a code, not a reference
-  EXPECT_COORDS_EQ(q, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(q, XYZ(1.0, 2.0, 3.0));
   EXPECT_EQ(q.Init(), ERR_OK);
-  EXPECT_COORDS_EQ(q, 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(q, XYZ(0.0, 0.0, 0.0));
   EXPECT_EQ(q.Set(7, 8, 9), ERR_OK);
-  EXPECT_COORDS_EQ(q, 7.0, 8.0, 9.0);
+  EXPECT_COORDS_EQ(q, XYZ(7.0, 8.0, 9.0));
 }
 
 TEST(XYZ, SubscriptFallsBackToX) {
@@ -45,19 +46,19 @@ TEST(XYZ, SubscriptFallsBackToX) {
 TEST(XYZ, Arithmetic) {
   XYZ a(1, 2, 3);
   XYZ b(10, 20, 30);
-  EXPECT_COORDS_EQ(a + b, 11.0, 22.0, 33.0);
-  EXPECT_COORDS_EQ(a - b, -9.0, -18.0, -27.0);
-  EXPECT_COORDS_EQ(a * -2.0, -2.0, -4.0, -6.0);
-  EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 2.0, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(a + b, XYZ(11.0, 22.0, 33.0));
+  EXPECT_COORDS_EQ(a - b, XYZ(-9.0, -18.0, -27.0));
+  EXPECT_COORDS_EQ(a * -2.0, XYZ(-2.0, -4.0, -6.0));
+  EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 2.0, XYZ(1.0, 2.0, 3.0));
 }
 
 TEST(XYZ, DivisionByNearZeroGivesThePositiveInfinitePoint) {
   double const inf = CMT::GetInfinite();
-  EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 1e-7, inf, inf, inf);
-  EXPECT_COORDS_EQ(XYZ(-2, 4, -6) / -1e-7, inf, inf, inf);
-  EXPECT_COORDS_EQ(XYZ(1, 1, 1) / Below(Dist()), inf, inf, inf);
+  EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 1e-7, XYZ(inf, inf, inf));
+  EXPECT_COORDS_EQ(XYZ(-2, 4, -6) / -1e-7, XYZ(inf, inf, inf));
+  EXPECT_COORDS_EQ(XYZ(1, 1, 1) / Below(Dist()), XYZ(inf, inf, inf));
   // A divisor equal to the tolerance is not below it.
-  EXPECT_COORDS_EQ(XYZ(0, 0, 0) / Dist(), 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(XYZ(0, 0, 0) / Dist(), XYZ(0.0, 0.0, 0.0));
   EXPECT_DOUBLE_EQ((XYZ(1, 0, 0) / Dist()).m_X, 1e6);
 }
 
@@ -86,7 +87,7 @@ TEST(XYZ, IsSameReadsTheToleranceAtTheCall) {
   XYZ origin;
   XYZ near(0, 5e-4, 0);
   EXPECT_EQ(origin.IsSame(near), ERR_OK);
-  ScopedDistTol coarse(1e-3);
+  ScopedTol coarse(1e-3);
   EXPECT_EQ(origin.IsSame(near), ERR_YES);
 }
 
@@ -161,11 +162,11 @@ TEST(XYZ, IfTriPtsColnComparesUnitDirectionsWithTheDistanceTolerance) {
 TEST(XYZ, ScaleAboutACentre) {
   XYZ p(1, 2, 3);
   EXPECT_EQ(p.Scale(2.0, XYZ(1, 1, 1)), ERR_OK);
-  EXPECT_COORDS_EQ(p, 1.0, 3.0, 5.0);
+  EXPECT_COORDS_EQ(p, XYZ(1.0, 3.0, 5.0));
   EXPECT_EQ(p.Scale(-1.0, XYZ()), ERR_OK);
-  EXPECT_COORDS_EQ(p, -1.0, -3.0, -5.0);
+  EXPECT_COORDS_EQ(p, XYZ(-1.0, -3.0, -5.0));
   EXPECT_EQ(p.Scale(0.0, XYZ(4, 4, 4)), ERR_OK);
-  EXPECT_COORDS_EQ(p, 4.0, 4.0, 4.0);
+  EXPECT_COORDS_EQ(p, XYZ(4.0, 4.0, 4.0));
 }
 
 TEST(XYZ, SaveWritesThreeDoubles) {
@@ -180,7 +181,7 @@ TEST(XYZ, LoadReadsThreeDoublesThroughTheVirtualSlot) {
   XYZ p(9, 9, 9);
   XYZ& base = p;
   EXPECT_EQ(base.Load(&filer), ERR_OK);
-  EXPECT_COORDS_EQ(p, -1.0, 0.5, 7.0);
+  EXPECT_COORDS_EQ(p, XYZ(-1.0, 0.5, 7.0));
   EXPECT_TRUE(filer.script.empty());
 }
 
@@ -189,7 +190,7 @@ TEST(XYZ, LoadFromAnExhaustedFilerKeepsTheCoordinates) {
   filer.script = {D(4)};
   XYZ p(1, 2, 3);
   EXPECT_EQ(p.Load(&filer), ERR_OK);
-  EXPECT_COORDS_EQ(p, 4.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(p, XYZ(4.0, 2.0, 3.0));
 }
 
 TEST(XYZ, SaveLoadRoundTrip) {
@@ -200,7 +201,7 @@ TEST(XYZ, SaveLoadRoundTrip) {
   XYZ p;
   p.Load(&in);
   EXPECT_TRUE(std::signbit(p.m_X));
-  EXPECT_COORDS_EQ(p, 0.0, 1e-300, -1e20);
+  EXPECT_COORDS_EQ(p, XYZ(0.0, 1e-300, -1e20));
 }
 
 namespace {
@@ -222,7 +223,7 @@ CMatrix Collapsing() {
 TEST(XYZ, TransAppliesTheTranslation) {
   XYZ p(1, 2, 3);
   EXPECT_EQ(p.Trans(CMatrix(XYZ(10, 0, 0))), ERR_OK);
-  EXPECT_COORDS_EQ(p, 11.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(p, XYZ(11.0, 2.0, 3.0));
 }
 
 TEST(XYZ, TransToMatPlnAndBack) {
@@ -230,17 +231,17 @@ TEST(XYZ, TransToMatPlnAndBack) {
   XYZ const p(1, 0, 0);
   XYZ world;
   EXPECT_EQ(p.TransToMatPln(m, world), ERR_OK);
-  EXPECT_COORDS_EQ(world, 5.0, 1.0, 0.0);
-  EXPECT_COORDS_EQ(p, 1.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(world, XYZ(5.0, 1.0, 0.0));
+  EXPECT_COORDS_EQ(p, XYZ(1.0, 0.0, 0.0));
   XYZ local;
   EXPECT_EQ(world.TransToWcPln(m, local), ERR_OK);
-  EXPECT_COORDS_NEAR(local, 1.0, 0.0, 0.0);
+  EXPECT_COORDS_NEAR(local, XYZ(1.0, 0.0, 0.0), 1e-12);
   // The output may be the point itself.
   XYZ q(1, 0, 0);
   q.TransToMatPln(m, q);
-  EXPECT_COORDS_EQ(q, 5.0, 1.0, 0.0);
+  EXPECT_COORDS_EQ(q, XYZ(5.0, 1.0, 0.0));
   q.TransToWcPln(m, q);
-  EXPECT_COORDS_NEAR(q, 1.0, 0.0, 0.0);
+  EXPECT_COORDS_NEAR(q, XYZ(1.0, 0.0, 0.0), 1e-12);
 }
 
 TEST(XYZ, TransToWcPlnWithASingularMatrixAppliesItAsItIs) {
@@ -249,8 +250,8 @@ TEST(XYZ, TransToWcPlnWithASingularMatrixAppliesItAsItIs) {
   XYZ forward, backward;
   p.TransToMatPln(m, forward);
   EXPECT_EQ(p.TransToWcPln(m, backward), ERR_OK);
-  EXPECT_COORDS_EQ(forward, 1.0, 2.0, 3.0);
-  EXPECT_COORDS_EQ(backward, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(forward, XYZ(1.0, 2.0, 3.0));
+  EXPECT_COORDS_EQ(backward, XYZ(1.0, 2.0, 3.0));
 }
 
 TEST(XYZ, RotateAboutAnAxisThroughAPoint) {
@@ -259,19 +260,19 @@ TEST(XYZ, RotateAboutAnAxisThroughAPoint) {
   XYZ const pivot(1, 0, 0);
   XYZ p(2, 0, 0);
   EXPECT_EQ(p.Rotate(pi / 2, up, pivot), ERR_OK);
-  EXPECT_COORDS_NEAR(p, 1.0, 1.0, 0.0);
+  EXPECT_COORDS_NEAR(p, XYZ(1.0, 1.0, 0.0), 1e-12);
   p.Set(2, 0, 0);
   EXPECT_EQ(p.Rotate(-pi / 2, up, pivot), ERR_OK);  // any angle: reduced to one turn
-  EXPECT_COORDS_NEAR(p, 1.0, -1.0, 0.0);
+  EXPECT_COORDS_NEAR(p, XYZ(1.0, -1.0, 0.0), 1e-12);
   p.Set(2, 0, 0);
   EXPECT_EQ(p.Rotate(pi / 2, CVector(0, 0, -7), pivot), ERR_OK);  // axis length is irrelevant
-  EXPECT_COORDS_NEAR(p, 1.0, -1.0, 0.0);
+  EXPECT_COORDS_NEAR(p, XYZ(1.0, -1.0, 0.0), 1e-12);
   p.Set(2, 0, 0);
   EXPECT_EQ(p.Rotate(2 * pi + 1e-12, up, pivot), ERR_OK);
-  EXPECT_COORDS_NEAR(p, 2.0, 0.0, 0.0);
+  EXPECT_COORDS_NEAR(p, XYZ(2.0, 0.0, 0.0), 1e-12);
   p.Set(2, 0, 5);
   EXPECT_EQ(p.Rotate(5 * pi, up, XYZ()), ERR_OK);
-  EXPECT_COORDS_NEAR(p, -2.0, 0.0, 5.0);
+  EXPECT_COORDS_NEAR(p, XYZ(-2.0, 0.0, 5.0), 1e-12);
 }
 
 TEST(XYZ, RotateSnapsAnglesWithinTheAngleToleranceOfAWholeTurn) {
@@ -309,32 +310,32 @@ TEST(XYZ, ProjectionAndMirrorInTheXYPlane) {
   XYZ const p(1, 2, 3);
   XYZ out;
   EXPECT_EQ(p.GetProjPt(xy, out), ERR_OK);
-  EXPECT_COORDS_EQ(out, 1.0, 2.0, 0.0);
+  EXPECT_COORDS_EQ(out, XYZ(1.0, 2.0, 0.0));
   EXPECT_EQ(p.GetMirrorPt(xy, out), ERR_OK);
-  EXPECT_COORDS_EQ(out, 1.0, 2.0, -3.0);
+  EXPECT_COORDS_EQ(out, XYZ(1.0, 2.0, -3.0));
   // A point within the tolerance of the plane is its own projection.
   XYZ const onPlane(1, 2, 5e-7);
   EXPECT_EQ(onPlane.GetProjPt(xy, out), ERR_OK);
-  EXPECT_COORDS_EQ(out, 1.0, 2.0, 5e-7);
+  EXPECT_COORDS_EQ(out, XYZ(1.0, 2.0, 5e-7));
 }
 
 TEST(XYZ, ProjectionAndMirrorInAnObliquePlane) {
   CPlane const pl(XYZ(0, 0, 0), CVector(1, 1, 0));  // x + y = 0
   XYZ out;
   EXPECT_EQ(XYZ(1, 1, 5).GetProjPt(pl, out), ERR_OK);
-  EXPECT_COORDS_NEAR(out, 0.0, 0.0, 5.0);
+  EXPECT_COORDS_NEAR(out, XYZ(0.0, 0.0, 5.0), 1e-12);
   EXPECT_EQ(XYZ(1, 1, 5).GetMirrorPt(CPlane(XYZ(0, 0, 3), CVector(0, 0, -2)), out), ERR_OK);
-  EXPECT_COORDS_NEAR(out, 1.0, 1.0, 1.0);
+  EXPECT_COORDS_NEAR(out, XYZ(1.0, 1.0, 1.0), 1e-12);
   XYZ p(2, 0, 0);
   EXPECT_EQ(p.GetMirrorPt(pl, p), ERR_OK);  // into the point itself
-  EXPECT_COORDS_NEAR(p, 0.0, -2.0, 0.0);
+  EXPECT_COORDS_NEAR(p, XYZ(0.0, -2.0, 0.0), 1e-12);
 }
 
 TEST(XYZ, ProjectionOntoDegenerateCoefficientsFailsAndKeepsTheOutput) {
   CPlane const pl = DegeneratePlane();
   XYZ out(7, 8, 9);
   EXPECT_EQ(XYZ(1, 2, 3).GetProjPt(pl, out), ERR_FAIL);
-  EXPECT_COORDS_EQ(out, 7.0, 8.0, 9.0);
+  EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
   EXPECT_EQ(XYZ(1, 2, 3).GetMirrorPt(pl, out), ERR_FAIL);
-  EXPECT_COORDS_EQ(out, 7.0, 8.0, 9.0);
+  EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
 }

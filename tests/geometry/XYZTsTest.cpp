@@ -1,7 +1,8 @@
 #include <norvmath/XYZTs.h>
 
-#include "PointsTestSupport.h"
+#include "support/Coords.h"
 #include "support/RecordingFiler.h"
+#include "support/ScopedTol.h"
 
 using Norv::ERR_FAIL;
 using Norv::ERR_OK;
@@ -21,7 +22,7 @@ void ExpectTagged(XYZTs const& t) {
   EXPECT_EQ(t.GetParaType(), Math::SYM_XY);
   XYZ p;
   t.GetPt(p);
-  EXPECT_COORDS_EQ(p, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(p, XYZ(1.0, 2.0, 3.0));
   for (int i = 0; i < 4; ++i) {
     double v = -1;
     EXPECT_EQ(t.GetParaVal(i, v), ERR_OK);
@@ -33,7 +34,7 @@ void ExpectDefault(XYZTs const& t) {
   EXPECT_EQ(t.GetParaType(), Math::SYM_PARA_DEFAULT);
   XYZ p(9, 9, 9);
   EXPECT_EQ(t.GetPt(p), ERR_OK);
-  EXPECT_COORDS_EQ(p, 0.0, 0.0, 0.0);
+  EXPECT_COORDS_EQ(p, XYZ(0.0, 0.0, 0.0));
   for (int i = 0; i < 4; ++i) {
     double v = -1;
     t.GetParaVal(i, v);
@@ -118,7 +119,7 @@ TEST(XYZTs, LoadKeepsTheTagWhenTheIntegerReadFillsNothing) {
   EXPECT_EQ(t.GetParaType(), Math::SYM_XY);
   XYZ p;
   t.GetPt(p);
-  EXPECT_COORDS_EQ(p, 4.0, 5.0, 6.0);
+  EXPECT_COORDS_EQ(p, XYZ(4.0, 5.0, 6.0));
   double v = 0;
   t.GetParaVal(0, v);
   EXPECT_EQ(v, 7.0);

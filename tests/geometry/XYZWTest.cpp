@@ -2,16 +2,17 @@
 
 #include <memory>
 
-#include "PointsTestSupport.h"
+#include "support/Coords.h"
 #include "support/RecordingFiler.h"
+#include "support/ScopedTol.h"
 
 using Norv::ERR_OK;
 using Norv::ERR_YES;
 
-#define EXPECT_XYZW_EQ(p, x, y, z, w) \
-  do {                                \
-    EXPECT_COORDS_EQ(p, x, y, z);     \
-    EXPECT_EQ((p).m_W, (w));          \
+#define EXPECT_XYZW_EQ(p, x, y, z, w)  \
+  do {                                 \
+    EXPECT_COORDS_EQ(p, XYZ(x, y, z)); \
+    EXPECT_EQ((p).m_W, (w));           \
   } while (0)
 
 TEST(XYZW, ConstructionStartsWithWeightZero) {
@@ -65,7 +66,7 @@ TEST(XYZW, HomogeneousRoundTrip) {
   // Multiplied by the reciprocal, not divided: 1/3 rounds, so 3 × (1/3) is 1 within rounding.
   XYZW third(3, 6, -9, 3);
   third.TransFromHomogenTo3D();
-  EXPECT_COORDS_NEAR(third, 1.0, 2.0, -3.0);
+  EXPECT_COORDS_NEAR(third, XYZ(1.0, 2.0, -3.0), 1e-12);
 }
 
 TEST(XYZW, HomogeneousDivisionRefusesAWeightWithinTheTolerance) {
@@ -96,7 +97,7 @@ TEST(XYZW, InheritedOperationsSeeOnlyXYZ) {
 TEST(XYZ, AssignedFromXYZWTakesNoWeight) {
   XYZ p;
   EXPECT_EQ(p = XYZW(1, 2, 3, 4), ERR_OK);
-  EXPECT_COORDS_EQ(p, 1.0, 2.0, 3.0);
+  EXPECT_COORDS_EQ(p, XYZ(1.0, 2.0, 3.0));
 }
 
 TEST(XYZW, SaveAndLoadFourDoublesThroughTheBase) {

@@ -14,7 +14,7 @@
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
-#include "properties/SeededInputs.h"
+#include "support/SeededInputs.h"
 
 namespace {
 

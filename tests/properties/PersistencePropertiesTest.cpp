@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "persistence/PersistentCases.h"
-#include "properties/SeededInputs.h"
+#include "support/SeededInputs.h"
 
 namespace {
 
