@@ -2,9 +2,9 @@
 #define NORVMATH_CBOX_H
 
 #include <norvmath/CMT.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 class CMatrix;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include <norvmath/CMatrix.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 class CPlane;

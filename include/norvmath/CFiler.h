@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include <norvmath/norvmath_export.h>
+#include <norvmath/Config.h>
 
 /// The host's stream. The library writes and reads every persistent record as a plain sequence of
 /// these calls and never looks at their results; the encoding belongs to the implementation.

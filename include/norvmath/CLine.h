@@ -6,19 +6,9 @@
 
 #include <norvmath/CMT.h>
 #include <norvmath/CVector.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
-#include <norvmath/norvmath_export.h>
-
-// An inline virtual query keeps one address across the shared library's boundary (default
-// visibility, also where inline members are hidden), so that a host's compiler can compare a
-// vtable slot with its own inline copy and, when they match, take the inlined body instead of
-// an indirect call. Only the shared library of a GNU-style compiler needs it.
-#if defined(__GNUC__) && !defined(NORVMATH_STATIC_DEFINE)
-#define NORVMATH_INLINE_VISIBLE __attribute__((visibility("default")))
-#else
-#define NORVMATH_INLINE_VISIBLE
-#endif
 
 class CFiler;
 class CMatrix;

@@ -3,8 +3,8 @@
 
 #include <norvmath/CMathGlobalParas.h>
 #include <norvmath/CTol.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 

@@ -2,8 +2,8 @@
 #define NORVMATH_CMATHGLOBALPARAS_H
 
 #include <norvmath/CTol.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include <norvmath/CVector.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 class CLine;

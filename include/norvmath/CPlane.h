@@ -7,9 +7,9 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CTol.h>
 #include <norvmath/CVector.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 class CRay;

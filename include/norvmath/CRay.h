@@ -2,8 +2,8 @@
 #define NORVMATH_CRAY_H
 
 #include <norvmath/CLine.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
-#include <norvmath/norvmath_export.h>
 
 /// A half-line: the points m_Pt + t·m_Dir with t ≥ 0, starting at `m_Pt`.
 ///

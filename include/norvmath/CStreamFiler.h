@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <norvmath/CFiler.h>
-#include <norvmath/norvmath_export.h>
+#include <norvmath/Config.h>
 
 /// A ready-made filer over standard streams, so that a host can persist geometry without writing
 /// its own. The encoding is fixed and independent of the machine:

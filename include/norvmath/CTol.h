@@ -1,8 +1,8 @@
 #ifndef NORVMATH_CTOL_H
 #define NORVMATH_CTOL_H
 
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include <norvmath/CMT.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 class CMatrix;

@@ -1,9 +1,9 @@
 #ifndef NORVMATH_XYZTS_H
 #define NORVMATH_XYZTS_H
 
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include <norvmath/CMT.h>
+#include <norvmath/Config.h>
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
-#include <norvmath/norvmath_export.h>
 
 class CFiler;
 
