@@ -77,10 +77,22 @@ public:
 
   /// a[i][j] = A[i][j] for all 16 values (`m_Scale` at [3][3]). `ERR_OK`.
   Norv::ERR Get2DArray(double (*a)[4]) const {
-    a[0][0] = m_XAx.m_X, a[0][1] = m_XAx.m_Y, a[0][2] = m_XAx.m_Z, a[0][3] = m_PAx.m_X;
-    a[1][0] = m_YAx.m_X, a[1][1] = m_YAx.m_Y, a[1][2] = m_YAx.m_Z, a[1][3] = m_PAx.m_Y;
-    a[2][0] = m_ZAx.m_X, a[2][1] = m_ZAx.m_Y, a[2][2] = m_ZAx.m_Z, a[2][3] = m_PAx.m_Z;
-    a[3][0] = m_Ori.m_X, a[3][1] = m_Ori.m_Y, a[3][2] = m_Ori.m_Z, a[3][3] = m_Scale;
+    a[0][0] = m_XAx.m_X;
+    a[0][1] = m_XAx.m_Y;
+    a[0][2] = m_XAx.m_Z;
+    a[0][3] = m_PAx.m_X;
+    a[1][0] = m_YAx.m_X;
+    a[1][1] = m_YAx.m_Y;
+    a[1][2] = m_YAx.m_Z;
+    a[1][3] = m_PAx.m_Y;
+    a[2][0] = m_ZAx.m_X;
+    a[2][1] = m_ZAx.m_Y;
+    a[2][2] = m_ZAx.m_Z;
+    a[2][3] = m_PAx.m_Z;
+    a[3][0] = m_Ori.m_X;
+    a[3][1] = m_Ori.m_Y;
+    a[3][2] = m_Ori.m_Z;
+    a[3][3] = m_Scale;
     return Norv::ERR_OK;
   }
   Norv::ERR GetXAx(CVector& v) const {
@@ -342,10 +354,22 @@ public:
 private:
   /// Writes the 16 values of the array view from a[i][j]; the mirror members are not touched.
   void SetArray(double const (*a)[4]) {
-    m_XAx.m_X = a[0][0], m_XAx.m_Y = a[0][1], m_XAx.m_Z = a[0][2], m_PAx.m_X = a[0][3];
-    m_YAx.m_X = a[1][0], m_YAx.m_Y = a[1][1], m_YAx.m_Z = a[1][2], m_PAx.m_Y = a[1][3];
-    m_ZAx.m_X = a[2][0], m_ZAx.m_Y = a[2][1], m_ZAx.m_Z = a[2][2], m_PAx.m_Z = a[2][3];
-    m_Ori.m_X = a[3][0], m_Ori.m_Y = a[3][1], m_Ori.m_Z = a[3][2], m_Scale = a[3][3];
+    m_XAx.m_X = a[0][0];
+    m_XAx.m_Y = a[0][1];
+    m_XAx.m_Z = a[0][2];
+    m_PAx.m_X = a[0][3];
+    m_YAx.m_X = a[1][0];
+    m_YAx.m_Y = a[1][1];
+    m_YAx.m_Z = a[1][2];
+    m_PAx.m_Y = a[1][3];
+    m_ZAx.m_X = a[2][0];
+    m_ZAx.m_Y = a[2][1];
+    m_ZAx.m_Z = a[2][2];
+    m_PAx.m_Z = a[2][3];
+    m_Ori.m_X = a[3][0];
+    m_Ori.m_Y = a[3][1];
+    m_Ori.m_Z = a[3][2];
+    m_Scale = a[3][3];
   }
   /// The direction angle in [0, 2π) of pln's normal projected on the XY plane, components within
   /// dist of zero taken as zero (a normal along ±Z, or zero, gives 0).
