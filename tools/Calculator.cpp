@@ -1,0 +1,400 @@
+#include "Calculator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace norvcalc {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kE = 2.718281828459045;
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+/// Offset of the first character that is not a blank, for a caret under a whole text.
+std::size_t FirstNonBlank(std::string_view text) {
+  std::size_t const first = text.find_first_not_of(" \t");
+  return first == std::string_view::npos ? 0 : first;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string Join(std::vector<std::string> const& names, char const* separator) {
+  std::string joined;
+  for (std::string const& name : names) {
+    if (!joined.empty()) joined += separator;
+    joined += name;
+  }
+  return joined;
+}
+
+/// The texts that a condition side hands to the evaluator: the pieces between runs of the
+/// comparison characters, with their offsets.
+std::vector<Piece> ComparisonPieces(std::string_view side, std::size_t offset) {
+  std::vector<Piece> pieces;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < side.size() && std::string_view("<=>").find(side[i]) != std::string_view::npos) ++i;
+    if (i == side.size()) return pieces;
+    std::size_t const end = std::min(side.find_first_of("<=>", i), side.size());
+    pieces.push_back({side.substr(i, end - i), offset + i});
+    i = end;
+  }
+}
+
+}  // namespace
+
+Calculator::Calculator() {
+  m_Exp.SetErrorFunc(&Calculator::Collect, this);
+  m_Exp.SetStrict(true);
+  // pi is a variable of the tool, so that it can be overridden: the parameterless function of
+  // the same name would hide it, and takes a name no text can spell.
+  for (int i = 1;; ++i) {
+    CExp::Function* function = nullptr;
+    m_Exp.GetFuncIndex(i, function);
+    if (function == nullptr) break;
+    if (EqualIgnoringAsciiCase(function->name, "pi")) function->name.clear();
+  }
+  m_Exp.AddValueTable('v', "pi", "", kPi, true);
+  m_Exp.AddValueTable('v', "e", "", kE, true);
+}
+
+bool Calculator::SetDigits(int digits) {
+  if (digits < kMinDigits || digits > kMaxDigits) return false;
+  m_Digits = digits;
+  return true;
+}
+
+void Calculator::Collect(int code, void* context) {
+  static_cast<Calculator*>(context)->m_Reported.push_back(code);
+}
+
+// --- Lines and statements --------------------------------------------------------------------
+
+bool Calculator::RunLine(Origin const& origin, std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::size_t const zero = line.find('\0');
+  if (zero != std::string_view::npos) {
+    Report(origin, "error: the line holds a zero byte", line, zero);
+    return false;
+  }
+  bool ok = true;
+  for (Piece const& piece : SplitLine(line)) ok = RunStatement(origin, line, piece) && ok;
+  return ok;
+}
+
+bool Calculator::RunStatement(Origin const& origin, std::string_view line, Piece const& piece) {
+  Statement const statement = ReadStatement(piece.text);
+  std::size_t const exprOffset = piece.offset + statement.exprOffset;
+  bool const reachable = statement.kind != Statement::kExpression &&
+                         NameFault(statement.name, IsFunction(statement.name)) == nullptr;
+  if (reachable && statement.kind == Statement::kDefinition) {
+    return DefineDependent(origin, line, statement.name, statement.expr, exprOffset);
+  }
+  if (reachable && statement.kind == Statement::kAssignment) {
+    return Assign(origin, line, statement.name, statement.expr, exprOffset, true);
+  }
+  if (statement.kind == Statement::kDefinition) {
+    std::string const name(statement.name);
+    Report(origin,
+           "error: no variable can be named " + Quoted(name) + ": " +
+               NameFault(name, IsFunction(name)) + " (see --help)",
+           line, piece.offset + FirstNonBlank(piece.text));
+    return false;
+  }
+  if (!Recompute(origin, NamesIn(piece.text))) return false;
+  Evaluation const evaluation = Evaluate(piece.text);
+  if (evaluation.code != 0 || !std::isfinite(evaluation.value)) {
+    return ReportFailure(origin, line, piece.offset, evaluation);
+  }
+  PrintValue(evaluation.value);
+  return true;
+}
+
+bool Calculator::Assign(Origin const& origin, std::string_view line, std::string_view name,
+                        std::string_view expr, std::size_t exprOffset, bool print) {
+  std::string const key(name);
+  auto const definition = m_Definitions.find(key);
+  if (definition != m_Definitions.end()) {
+    Report(origin,
+           "error: " + Quoted(key) + " is a dependent variable (" + key +
+               " := " + definition->second + "); it follows its definition and cannot be " +
+               "assigned (redefine it with " + key + " := EXPR)",
+           line, exprOffset > 0 ? exprOffset - 1 : 0);
+    return false;
+  }
+  if (!Recompute(origin, NamesIn(expr))) return false;
+  Evaluation const evaluation = Evaluate(expr);
+  if (evaluation.code != 0 || !std::isfinite(evaluation.value)) {
+    return ReportFailure(origin, line, exprOffset, evaluation,
+                         Quoted(key) + (Exists(key) ? " keeps its value" : " stays undefined"));
+  }
+  StoreValue(key, evaluation.value);
+  if (print) PrintValue(evaluation.value);
+  return true;
+}
+
+bool Calculator::DefineDependent(Origin const& origin, std::string_view line, std::string_view name,
+                                 std::string_view expr, std::size_t exprOffset) {
+  std::string const key(name);
+  std::string const exp(TrimBlanks(expr));
+  if (exp.empty()) {
+    Report(origin,
+           "error 1: " + std::string(CExp::GetErrorText(1)) + ": " + key + " := needs an " +
+               "expression",
+           line, exprOffset);
+    return false;
+  }
+  for (std::string const& read : NamesIn(exp)) {
+    std::set<std::string> seen;
+    std::vector<std::string> path{key};
+    if (PathTo(read, key, seen, path)) {
+      Report(origin,
+             "error: " + key + " := " + exp +
+                 " would make the dependent variables a cycle: " + Join(path, " -> "),
+             line, exprOffset + FirstNonBlank(expr));
+      return false;
+    }
+  }
+  StoreDefinition(key, exp);
+  return true;
+}
+
+int Calculator::Define(std::string_view definition, bool dependent) {
+  std::size_t const equal = definition.find('=');
+  std::string const name(TrimBlanks(definition.substr(0, std::min(equal, definition.size()))));
+  if (equal == std::string_view::npos || name.empty()) {
+    std::fprintf(stderr, "norvcalc: '%s' is not NAME=%s (see --help)\n",
+                 std::string(definition).c_str(), dependent ? "EXPR" : "VALUE");
+    return kExitUsage;
+  }
+  if (char const* fault = NameFault(name, IsFunction(name))) {
+    std::fprintf(stderr, "norvcalc: bad variable name '%s': %s (see --help)\n", name.c_str(),
+                 fault);
+    return kExitUsage;
+  }
+  std::string_view const expr = definition.substr(equal + 1);
+  bool const ok = dependent ? DefineDependent(Origin{}, definition, name, expr, equal + 1)
+                            : Assign(Origin{}, definition, name, expr, equal + 1, false);
+  return ok ? kExitOk : kExitFailed;
+}
+
+// --- Conditions ------------------------------------------------------------------------------
+
+bool Calculator::Decide(Origin const& origin, std::string_view cond) {
+  std::size_t const zero = cond.find('\0');
+  if (zero != std::string_view::npos) {
+    Report(origin, "error: the condition holds a zero byte", cond, zero);
+    return false;
+  }
+  ConditionFault const fault = CheckCondition(cond, m_Exp.IsStrict());
+  if (!fault.reason.empty()) {
+    Report(origin, "error: the condition cannot be decided: " + fault.reason, cond, fault.offset);
+    return false;
+  }
+  if (!Recompute(origin, NamesIn(cond))) return false;
+  SetAngleMode();
+  m_Reported.clear();
+  bool const answer = m_Exp.IsBoolTrue(cond);
+  if (!m_Reported.empty()) {
+    Evaluation failure;
+    failure.code = m_Reported.front();
+    int const offset = m_Exp.GetErrorOffset();
+    if (offset >= 0) failure.offset = static_cast<std::size_t>(offset);
+    return ReportFailure(origin, cond, 0, failure, "the condition is not decided");
+  }
+  // The sides the answer rests on must be finite numbers: evaluate again those the evaluator
+  // evaluated (the left side, and the right one when the left does not decide).
+  std::size_t const connective = cond.find_first_of("&|");
+  std::vector<Piece> pieces = ComparisonPieces(cond.substr(0, connective), 0);
+  if (connective != std::string_view::npos) {
+    bool const left = m_Exp.IsBoolTrue(cond.substr(0, connective));
+    if ((cond[connective] == '&') == left) {
+      for (Piece const& piece : ComparisonPieces(cond.substr(connective + 1), connective + 1)) {
+        pieces.push_back(piece);
+      }
+    }
+  }
+  for (Piece const& piece : pieces) {
+    Evaluation const side = Evaluate(piece.text);
+    if (side.code == 0 && !std::isfinite(side.value)) {
+      return ReportFailure(origin, cond, piece.offset, side, "the condition is not decided");
+    }
+  }
+  std::printf("%s\n", answer ? "true" : "false");
+  std::fflush(stdout);
+  return true;
+}
+
+// --- Evaluation and reports ------------------------------------------------------------------
+
+void Calculator::SetAngleMode() { Evaluate("0"); }
+
+Calculator::Evaluation Calculator::Evaluate(std::string_view text) {
+  Evaluation evaluation;
+  m_Reported.clear();
+  evaluation.code = m_Degree ? m_Exp.exprCalExpByDegree(text, &evaluation.value)
+                             : m_Exp.exprCalExpByRadian(text, &evaluation.value);
+  int const offset = m_Exp.GetErrorOffset();
+  if (evaluation.code != 0 && offset >= 0) evaluation.offset = static_cast<std::size_t>(offset);
+  return evaluation;
+}
+
+bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std::size_t offset,
+                               Evaluation const& evaluation, std::string const& context) {
+  std::string_view const text = line.substr(std::min(offset, line.size()));
+  std::string const suffix = context.empty() ? std::string() : "; " + context;
+  if (evaluation.code == 0) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", evaluation.value);
+    Report(origin, "error: the result is not a finite number (" + std::string(value) + ")" + suffix,
+           line, offset + FirstNonBlank(text));
+    return false;
+  }
+  std::size_t const place = evaluation.offset == kNoOffset ? kNoOffset : offset + evaluation.offset;
+  std::string message = "error " + std::to_string(evaluation.code);
+  if (place != kNoOffset) message += " at " + TokenAt(line, place);
+  message += ": " + std::string(CExp::GetErrorText(evaluation.code)) + suffix;
+  Report(origin, message, line, place);
+  return false;
+}
+
+void Calculator::PrintValue(double value) const {
+  std::printf("%.*g\n", m_Digits, value);
+  std::fflush(stdout);
+}
+
+// --- Dependent variables ---------------------------------------------------------------------
+
+bool Calculator::Recompute(Origin const& origin, std::vector<std::string> const& names) {
+  std::set<std::string> seen;
+  std::vector<std::string> order;
+  for (std::string const& name : names) Order(name, seen, order);
+  for (std::string const& name : order) {
+    std::string const& exp = m_Definitions.at(name);
+    Evaluation const evaluation = Evaluate(exp);
+    if (evaluation.code != 0 || !std::isfinite(evaluation.value)) {
+      std::string const shown = name + " := " + exp;
+      return ReportFailure(origin, shown, name.size() + 4, evaluation,
+                           "in the dependent variable " + Quoted(name));
+    }
+    m_Exp.SetVarValue(name, evaluation.value);
+  }
+  return true;
+}
+
+void Calculator::Order(std::string const& name, std::set<std::string>& seen,
+                       std::vector<std::string>& order) const {
+  auto const definition = m_Definitions.find(name);
+  if (definition == m_Definitions.end() || !seen.insert(name).second) return;
+  for (std::string const& read : NamesIn(definition->second)) Order(read, seen, order);
+  order.push_back(name);
+}
+
+bool Calculator::PathTo(std::string const& from, std::string const& target,
+                        std::set<std::string>& seen, std::vector<std::string>& path) const {
+  path.push_back(from);
+  if (from == target) return true;
+  auto const definition = m_Definitions.find(from);
+  if (definition != m_Definitions.end() && seen.insert(from).second) {
+    for (std::string const& read : NamesIn(definition->second)) {
+      if (PathTo(read, target, seen, path)) return true;
+    }
+  }
+  path.pop_back();
+  return false;
+}
+
+void Calculator::PrintVariables() {
+  struct Row {
+    std::string name, value, definition;
+  };
+  std::vector<Row> rows;
+  std::size_t nameWidth = 4;
+  std::size_t valueWidth = 5;
+  for (int i = 1; i <= m_Exp.GetVarCount(); ++i) {
+    CExp::_table const* record = nullptr;
+    m_Exp.GetValIndex(i, record);
+    if (record == nullptr) continue;
+    Row row{record->name, std::string(), std::string()};
+    auto const definition = m_Definitions.find(record->name);
+    double value = record->value;
+    if (definition != m_Definitions.end()) {
+      row.definition = definition->second;
+      std::set<std::string> seen;
+      std::vector<std::string> order;
+      Order(record->name, seen, order);
+      for (std::string const& name : order) {
+        Evaluation const evaluation = Evaluate(m_Definitions.at(name));
+        if (evaluation.code != 0) {
+          row.value = "error " + std::to_string(evaluation.code);
+          break;
+        }
+        m_Exp.SetVarValue(name, evaluation.value);
+        value = evaluation.value;
+      }
+    }
+    if (row.value.empty()) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.*g", m_Digits, value);
+      row.value = text;
+    }
+    nameWidth = std::max(nameWidth, row.name.size());
+    valueWidth = std::max(valueWidth, row.value.size());
+    rows.push_back(std::move(row));
+  }
+  std::printf("%-*s  %-*s  %s\n", static_cast<int>(nameWidth), "name", static_cast<int>(valueWidth),
+              "value", "definition");
+  for (Row const& row : rows) {
+    std::string line = row.name + std::string(nameWidth - row.name.size() + 2, ' ') + row.value;
+    if (!row.definition.empty()) {
+      line += std::string(valueWidth - row.value.size() + 2, ' ') + row.definition;
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// --- Tables ----------------------------------------------------------------------------------
+
+bool Calculator::IsFunction(std::string_view name) {
+  for (int i = 1;; ++i) {
+    CExp::Function* function = nullptr;
+    m_Exp.GetFuncIndex(i, function);
+    if (function == nullptr) return false;
+    if (EqualIgnoringAsciiCase(function->name, name)) return true;
+  }
+}
+
+bool Calculator::Exists(std::string_view name) const {
+  double unused = 0.0;
+  return m_Exp.GetVarValue(name, unused);
+}
+
+void Calculator::StoreValue(std::string_view name, double value) {
+  if (!m_Exp.SetVarValue(name, value)) {
+    m_Exp.AddValueTable('v', name, std::string_view(), value, true);
+  }
+}
+
+void Calculator::StoreDefinition(std::string const& name, std::string const& exp) {
+  m_Definitions[name] = exp;
+  int const position = m_Exp.FindVar(name);
+  if (position > 0) {
+    CExp::_table const record{'d', name, exp, 0.0};
+    m_Exp.SetValIndex(position, &record);
+  } else {
+    m_Exp.AddValueTable('d', name, exp, 0.0, true);
+  }
+}
+
+}  // namespace norvcalc

@@ -1,0 +1,36 @@
+// Error reports of norvcalc on standard error: where the text came from, what failed, and the
+// text with a caret under the failing place.
+
+#ifndef NORVCALC_DIAGNOSTIC_H
+#define NORVCALC_DIAGNOSTIC_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace norvcalc {
+
+/// Where a line came from: `source` is a file name, "<stdin>", or empty for the command line
+/// and the prompt (which carry no line number).
+struct Origin {
+  std::string source;
+  long line = 0;
+};
+
+/// No place in the text to point at.
+constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
+
+/// The token of the evaluator's language that begins at `offset`, quoted, for a message: a
+/// one-character operator or the run up to the next delimiter, cut when long; "the end of the
+/// text" at the end.
+std::string TokenAt(std::string_view text, std::size_t offset);
+
+/// Prints «norvcalc: [source:line: ]message» and, when `offset` is a place in `text`, the
+/// text (cut around the place when long, control characters shown as "?") with a caret under
+/// the place.
+void Report(Origin const& origin, std::string const& message, std::string_view text,
+            std::size_t offset);
+
+}  // namespace norvcalc
+
+#endif

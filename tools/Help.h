@@ -1,0 +1,16 @@
+// The help of norvcalc.
+
+#ifndef NORVCALC_HELP_H
+#define NORVCALC_HELP_H
+
+namespace norvcalc {
+
+/// Prints the whole help, with the table of failure codes, on standard output.
+void PrintHelp();
+
+/// Prints the commands of the prompt on standard output.
+void PrintPromptHelp();
+
+}  // namespace norvcalc
+
+#endif

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Drives the prompt of norvcalc through a pseudo-terminal, as a user at a terminal would.
+
+    prompt_session.py NORVCALC editing|plain
+
+With "editing" (norvcalc built with libedit) a line corrected with the arrow keys must be
+evaluated as corrected, the up arrow must recall it, and the history file must hold it; with
+"plain" only the commands and the exit status are checked. Every read has a timeout, and the
+tool is killed if it outlives the session.
+"""
+
+import os
+import pty
+import re
+import select
+import signal
+import sys
+import tempfile
+import time
+
+READ_TIMEOUT = 10.0
+LEFT = "\x1b[D"
+UP = "\x1b[A"
+
+
+class Session:
+    def __init__(self, tool, state_dir):
+        env = dict(os.environ, TERM="vt100", XDG_STATE_HOME=state_dir, HOME=state_dir)
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.execve(tool, [tool], env)
+        self.seen = ""
+
+    def expect(self, pattern, what):
+        """Reads until `pattern` (a regular expression) appears in what the tool wrote since
+        the last match; fails after READ_TIMEOUT seconds."""
+        deadline = time.monotonic() + READ_TIMEOUT
+        while True:
+            match = re.search(pattern, self.seen)
+            if match:
+                self.seen = self.seen[match.end():]
+                return match
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                fail(f"{what}: no {pattern!r} within {READ_TIMEOUT} s; the tool wrote {self.seen!r}")
+            try:
+                chunk = os.read(self.fd, 4096)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                fail(f"{what}: the tool ended before {pattern!r}; it wrote {self.seen!r}")
+            self.seen += chunk.decode("utf-8", "replace")
+
+    def type_line(self, keys, what):
+        self.expect(r"> ", f"prompt before {what}")
+        os.write(self.fd, keys.encode() + b"\r")
+
+    def status(self):
+        """Waits for the tool to end; its exit status."""
+        deadline = time.monotonic() + READ_TIMEOUT
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                return os.waitstatus_to_exitcode(status)
+            try:
+                if select.select([self.fd], [], [], 0.1)[0]:
+                    os.read(self.fd, 4096)
+            except OSError:
+                pass
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
+        fail("the tool did not end after quit")
+
+
+def fail(message):
+    print(f"prompt session: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def main():
+    tool, mode = sys.argv[1], sys.argv[2]
+    editing = mode == "editing"
+    with tempfile.TemporaryDirectory() as state_dir:
+        session = Session(tool, state_dir)
+        if editing:
+            # "2*5", cursor two places left (before "*"), then "0": the line is "20*5".
+            session.type_line("2*5" + LEFT + LEFT + "0", "the corrected line")
+            session.expect(r"\n100\r\n", "the corrected line evaluated as corrected")
+            session.type_line(UP, "the recalled line")
+            session.expect(r"\n100\r\n", "the line recalled from the history")
+        session.type_line("a=3; b:=a*2", "an assignment and a definition")
+        session.expect(r"\n3\r\n", "the assignment")
+        session.type_line("vars", "vars")
+        session.expect(r"name +value +definition\r\n", "the head of the variable table")
+        session.expect(r"\na +3\r\n", "the variable a in the table")
+        session.expect(r"b +6 +a\*2\r\n", "the dependent variable b in the table")
+        session.type_line("1/0", "a failing line")
+        session.expect(r"error 9 at '0'", "the failure")
+        session.type_line("quit", "quit")
+        status = session.status()
+        if status != 1:
+            fail(f"exit status {status} after a last line that failed, expected 1")
+        if editing:
+            history = os.path.join(state_dir, "norvcalc", "history")
+            try:
+                with open(history, encoding="utf-8", errors="replace") as lines:
+                    kept = lines.read()
+            except OSError as error:
+                fail(f"no history file {history}: {error}")
+            if "20*5" not in kept or "vars" not in kept:
+                fail(f"the history file does not hold the lines typed: {kept!r}")
+            if os.stat(history).st_mode & 0o077:
+                fail("the history file is readable by others")
+
+
+if __name__ == "__main__":
+    main()
