@@ -2,6 +2,7 @@
 #define NORVMATH_CPLANE_H
 
 #include <cmath>
+#include <iosfwd>
 
 #include <norvmath/CLine.h>
 #include <norvmath/CMT.h>
@@ -12,26 +13,35 @@
 #include <norvmath/XYZ.h>
 
 class CFiler;
+class CPlane;
 class CRay;
 class XYZW;
+
+/// Writes `CPlane(XYZ(x, y, z), CVector(x, y, z))`: point and normal, every value in its
+/// shortest form that reads back to the same double.
+NORVMATH_EXPORT std::ostream& operator<<(std::ostream& os, CPlane const& pl);
 
 /// An infinite plane, kept twice and in step: a point `m_Pt` with a unit normal `m_Norm`, and
 /// the coefficients of a·x + b·y + c·z + d = 0 with (a, b, c) = m_Norm and d = −(m_Norm · m_Pt).
 ///
 /// The coefficients serve `IsOn`, `GetInsctPt` and the projections of points; the normal serves
 /// the parallel and perpendicular tests, angles, `GetPerpLn`, `GetParlPln` and `GetInsctLn`.
-/// "dist" below is `CMT::GetTol().GetDist()`, read at every call.
+/// "dist" below is `CMT::GetTol().GetDist()` and "math" `CMT::GetTol().GetMath()`, read at every
+/// call.
+///
+/// Operations return `ERR_OK` unless stated; predicates answer `ERR_YES` or `ERR_OK`; on
+/// `ERR_FAIL` the outputs are untouched unless stated. NaN never passes a guard.
 ///
 /// A plane built from a degenerate normal (too short to normalise) keeps the normal as given
 /// and has coefficients (0, 0, 0, 0); the setters refuse such a normal with `ERR_FAIL`.
 class NORVMATH_EXPORT CPlane final {
 public:
   /// The XY plane: point (0, 0, 0), normal (0, 0, 1), coefficients (0, 0, 1, 0).
-  CPlane() : m_A(0.0), m_B(0.0), m_C(1.0), m_D(0.0), m_Pt(), m_Norm(0.0, 0.0, 1.0) {}
+  CPlane();
   /// The plane a·x + b·y + c·z + d = 0, the coefficients divided by L = |(a, b, c)|. The point
   /// is taken on the first axis whose normalised coefficient exceeds dist in magnitude:
-  /// (−d/a, 0, 0), (0, −d/b, 0) or (0, 0, −d/c). L at or below dist: point and normal zero,
-  /// coefficients (0, 0, 0, 0).
+  /// (−d/a, 0, 0), (0, −d/b, 0) or (0, 0, −d/c). L not above dist (NaN included): point and
+  /// normal zero, coefficients (0, 0, 0, 0).
   CPlane(double a, double b, double c, double d);
   /// Point `pt`, normal `norm` normalised. A normal at or below math stays as given and the
   /// coefficients are (0, 0, 0, 0).
@@ -41,58 +51,30 @@ public:
   /// (`XYZ::IfTriPtsColn`) give the XY plane through the origin; a `p3` within dist of the line
   /// p1 p2 (`CLine(p1, p2).GetDistToPt(p3)` at or below dist) gives the horizontal plane
   /// through `p1`. Inline: a triangle that clearly spans a plane needs neither test.
-  CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3)
-      : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(p1), m_Norm() {
-    CVector const side1(p1, p2);
-    CVector const side2(p1, p3);
-    side1.GetCrossProd(side2, m_Norm);
-    if (!IsClearlyAPlane(side1, side2, m_Norm) && !SettleDoubtfulNormal(p1, p2, p3)) {
-      return;  // collinear: the XY plane
-    }
-    UpdateCoef();  // a degenerate normal keeps the zero coefficients
-  }
+  CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3);
   CPlane(CPlane const& pl) = default;
   ~CPlane() = default;
 
-  /// Copies all six members. `ERR_OK`.
-  Norv::ERR operator=(CPlane const& pl) {
-    m_A = pl.m_A;
-    m_B = pl.m_B;
-    m_C = pl.m_C;
-    m_D = pl.m_D;
-    m_Pt = pl.m_Pt;
-    m_Norm = pl.m_Norm;
-    return Norv::ERR_OK;
-  }
+  /// Copies all six members; returns `ERR_OK`.
+  Norv::ERR operator=(CPlane const& pl);
 
-  /// Stores point and normal, then brings the coefficients in step. `ERR_FAIL` for a normal at
-  /// or below math: point and normal stay stored as given, the coefficients keep their values.
-  Norv::ERR Set(XYZ const& pt, CVector const& norm) {
-    m_Pt = pt;
-    m_Norm = norm;
-    return UpdateCoef();
-  }
+  /// Stores point and normal, then brings the coefficients in step.
+  /// \retval ERR_FAIL for a normal at or below math: point and normal stay stored as given,
+  /// the coefficients keep their values.
+  Norv::ERR Set(XYZ const& pt, CVector const& norm);
   /// Stores the normal, then as `Set`.
-  Norv::ERR SetNorm(CVector const& norm) {
-    m_Norm = norm;
-    return UpdateCoef();
-  }
+  Norv::ERR SetNorm(CVector const& norm);
   /// Stores the point, then as `Set` (fails only when the stored normal is degenerate).
-  Norv::ERR SetPt(XYZ const& pt) {
-    m_Pt = pt;
-    return UpdateCoef();
-  }
-  Norv::ERR GetPt(XYZ& pt) const { return pt = m_Pt; }
-  Norv::ERR GetNorm(CVector& norm) const { return norm = m_Norm; }
-  /// (a, b, c, d) into the x, y, z and w of `coef`. `ERR_OK`.
+  Norv::ERR SetPt(XYZ const& pt);
+  Norv::ERR GetPt(XYZ& pt) const;
+  Norv::ERR GetNorm(CVector& norm) const;
+  /// (a, b, c, d) into the x, y, z and w of `coef`.
   Norv::ERR GetPlnCoef(XYZW& coef) const;
   /// Always `ERR_YES`: the plane is not examined.
-  Norv::ERR IsLegal() const { return Norv::ERR_YES; }
+  Norv::ERR IsLegal() const;
 
-  /// `ERR_YES` when |a·x + b·y + c·z + d| < dist (strictly), else `ERR_OK`.
-  Norv::ERR IsOn(XYZ const& p) const {
-    return std::fabs(Eval(p)) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
-  }
+  /// `ERR_YES` when |a·x + b·y + c·z + d| < dist (strictly).
+  Norv::ERR IsOn(XYZ const& p) const;
   /// `ERR_YES` when the base point and the base point + direction both lie on the plane.
   Norv::ERR IsOn(CLine const& ln) const;
   /// `ERR_YES` when |direction · m_Norm| < dist (strictly); a line in the plane is parallel.
@@ -104,66 +86,50 @@ public:
   Norv::ERR IsPerp(CLine const& ln) const;
   Norv::ERR IsPerp(CRay const& ray) const;
   /// `ERR_YES` when |m_Norm · pl.m_Norm| < dist (strictly).
-  Norv::ERR IsPerp(CPlane const& pl) const {
-    double const dot =
-        m_Norm.m_X * pl.m_Norm.m_X + m_Norm.m_Y * pl.m_Norm.m_Y + m_Norm.m_Z * pl.m_Norm.m_Z;
-    return std::fabs(dot) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
-  }
+  Norv::ERR IsPerp(CPlane const& pl) const;
 
-  /// dist = the distance from `p` to its projection onto the plane (never negative); `ERR_OK`.
-  /// `ERR_FAIL` with `dist` unchanged when the coefficients are degenerate.
+  /// dist = the distance from `p` to its projection onto the plane (never negative).
+  /// \retval ERR_FAIL when the coefficients are degenerate; `dist` untouched.
   Norv::ERR GetDistTo(XYZ const& p, double& dist) const;
-  /// For a line parallel to the plane (|ln.m_Dir · m_Norm| < dist): the distance of its base
-  /// point, `ERR_OK`. Any other line meets the plane: `ERR_FAIL`, `dist` unchanged.
+  /// dist = the distance of a line parallel to the plane (|ln.m_Dir · m_Norm| < dist): that of
+  /// its base point.
+  /// \retval ERR_FAIL for any other line, which meets the plane (NaN included); `dist` untouched.
   Norv::ERR GetDistTo(CLine const& ln, double& dist) const;
-  /// For parallel planes (`IsParl`): the distance of `pl`'s point from this plane, `ERR_OK`.
-  /// Otherwise `ERR_FAIL`, `dist` unchanged.
+  /// dist = the distance of a parallel plane (`IsParl`): that of its point.
+  /// \retval ERR_FAIL for planes that are not parallel; `dist` untouched.
   Norv::ERR GetDistTo(CPlane const& pl, double& dist) const;
-  /// The angle between the normals in [0, π] (opposite normals give π); −`CMT::GetInfinite`
-  /// for a normal shorter than dist. Always `ERR_OK`.
+  /// ang = the angle between the normals in [0, π] (opposite normals give π), as
+  /// `CVector::GetAngTo`; −`CMT::GetInfinite` for a normal shorter than dist. Always `ERR_OK`.
   Norv::ERR GetAngToPln(CPlane const& pl, double& ang) const;
 
-  /// `out` = the normal line through `p`: base point `p`, direction m_Norm normalised. `ERR_OK`.
+  /// out = the normal line through `p`: base point `p`, direction m_Norm normalised.
   Norv::ERR GetPerpLn(XYZ const& p, CLine& out) const;
-  /// `out` = the parallel plane through `p` with this normal. `ERR_OK`.
+  /// out = the parallel plane through `p` with this normal.
   Norv::ERR GetParlPln(XYZ const& p, CPlane& out) const;
-  /// `out` = the parallel plane at signed distance `dist`, through m_Pt + dist·unit(m_Norm):
-  /// a positive distance moves to the side the normal points to. `ERR_OK`.
+  /// out = the parallel plane at signed distance `dist`, through m_Pt + dist·unit(m_Norm): a
+  /// positive distance moves to the side the normal points to.
   Norv::ERR GetParlPln(double dist, CPlane& out) const;
-  /// `out` = the plane perpendicular to this one that contains `ln`'s base point and the normal
+  /// out = the plane perpendicular to this one that contains `ln`'s base point and the normal
   /// line through it: normal m_Norm × ln.m_Dir, normalised. When that cross product is not
   /// longer than dist (a line along the normal), the normal is the unit perpendicular that
-  /// `CLine::GetPerpLn` yields at that point on the normal line of this plane. `ERR_OK`.
+  /// `CLine::GetPerpLn` yields at that point on the normal line of this plane.
   Norv::ERR GetPerpPln(CLine const& ln, CPlane& out) const;
-  /// The point where `ln` meets the plane: with den = (a, b, c) · ln.m_Dir,
-  /// pt = ln.m_Pt − ((a, b, c) · ln.m_Pt + d) / den × ln.m_Dir. `ERR_FAIL` with `pt` unchanged
-  /// when |den| < dist (strictly): a line parallel to the plane or in it.
-  Norv::ERR GetInsctPt(CLine const& ln, XYZ& pt) const {
-    XYZ const& base = ln.m_Pt;
-    CVector const& dir = ln.m_Dir;
-    double const den = m_A * dir.m_X + m_B * dir.m_Y + m_C * dir.m_Z;
-    if (std::fabs(den) < CMT::GetTol().GetDist()) return Norv::ERR_FAIL;  // parallel or in it
-    // The parameter of the crossing is −Eval(base) / den; subtracting Eval(base) / den times
-    // the direction gives the same doubles with one negation less.
-    double const s = Eval(base) / den;
-    double const x = base.m_X - s * dir.m_X;  // `pt` may be the line's own point
-    double const y = base.m_Y - s * dir.m_Y;
-    double const z = base.m_Z - s * dir.m_Z;
-    pt.m_X = x;
-    pt.m_Y = y;
-    pt.m_Z = z;
-    return Norv::ERR_OK;
-  }
-  /// The line where the planes meet: direction m_Norm × pl.m_Norm normalised, base point the
-  /// point of that line nearest to m_Pt. `ERR_FAIL` with `out` unchanged for parallel or
-  /// coincident planes (`IsParl`), and for planes so nearly parallel that the base point cannot
-  /// be found.
+  /// pt = the point where `ln` meets the plane: with den = (a, b, c) · ln.m_Dir,
+  /// pt = ln.m_Pt − ((a, b, c) · ln.m_Pt + d) / den × ln.m_Dir.
+  /// \retval ERR_FAIL when |den| < dist (strictly), a line parallel to the plane or in it, or
+  /// NaN; `pt` untouched.
+  Norv::ERR GetInsctPt(CLine const& ln, XYZ& pt) const;
+  /// out = the line where the planes meet: direction m_Norm × pl.m_Norm (computed so that it
+  /// keeps its accuracy for nearly parallel planes) normalised, base point the point of that
+  /// line nearest to m_Pt.
+  /// \retval ERR_FAIL for parallel or coincident planes (`IsParl`), and for planes so nearly
+  /// parallel that the base point cannot be found; `out` untouched.
   Norv::ERR GetInsctLn(CPlane const& pl, CLine& out) const;
 
   /// Record: the `XYZ` record of m_Pt, the `CVector` record of m_Norm, then a, b, c, d as four
-  /// doubles. `ERR_OK`.
+  /// doubles.
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// Reads the record of `Save`; the coefficients are taken as stored, not recomputed. `ERR_OK`.
+  /// Reads the record of `Save`; the coefficients are taken as stored, not recomputed.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
@@ -178,45 +144,25 @@ private:
   ///   neither p2 nor p3, as some component exceeds dist, and both sides normalise.
   /// - The unit sides are not the same or opposite within dist per component, which would
   ///   bound the sine of the angle at p1 by √3·dist + 8·2⁻⁵³: here sin² > 4·dist² + 1e-26.
-  /// - The distance of p3 from the line, √|side2² − (side2 · unit(side1))²| as rounded, exceeds
-  ///   dist: here |side1 × side2|² / side1² > 4·dist² + 1e-13·side2², which keeps it above
-  ///   1.9·dist after a cancellation error of at most 20·2⁻⁵³·side2². This also keeps p2 and
-  ///   p3 apart: coinciding, they would put p3 within 1.74·dist + 2⁻⁵²·(|side1| + |side2|)
-  ///   of the line.
-  static bool IsClearlyAPlane(CVector const& side1, CVector const& side2, CVector const& normal) {
-    CTol const& tol = CMT::GetTol();
-    double const distSq4 = 4.0 * (tol.GetDist() * tol.GetDist());
-    double const mathSq4 = 4.0 * (tol.GetMath() * tol.GetMath());
-    double const side1Sq = SquaredLength(side1.m_X, side1.m_Y, side1.m_Z);
-    double const side2Sq = SquaredLength(side2.m_X, side2.m_Y, side2.m_Z);
-    double const normalSq = SquaredLength(normal.m_X, normal.m_Y, normal.m_Z);
-    double floor = distSq4 > mathSq4 ? distSq4 : mathSq4;
-    if (floor < 1e-100) floor = 1e-100;
-    double const angleBound = side1Sq * side2Sq * (distSq4 + 1e-26);
-    double const lineBound = side1Sq * (distSq4 + 1e-13 * side2Sq);
-    // A NaN side makes the normal NaN, so the last comparison refuses it.
-    return (side1Sq < side2Sq ? side1Sq : side2Sq) > floor &&
-           normalSq > (angleBound > lineBound ? angleBound : lineBound);
-  }
+  /// - The distance of p3 from the line, the residual of side2 after its component along the
+  ///   rounded unit side1, exceeds dist: here |side1 × side2|² / side1² > 4·dist² + 1e-26·side2²
+  ///   (the rounded normal within 4·2⁻⁵³·|side1|·|side2| of the true one), so the true distance
+  ///   exceeds 1.41·dist + 6·10⁻¹⁴·|side2|, and the residual errs by at most 16·2⁻⁵³·|side2|.
+  ///   This also keeps p2 and p3 apart: coinciding, they would put p3 within 1.74·dist plus a
+  ///   few ulps of |side2| of the line.
+  static bool IsClearlyAPlane(CVector const& side1, CVector const& side2, CVector const& normal);
   /// (x² + y²) + z², summed as a vector's length is.
-  static double SquaredLength(double x, double y, double z) { return x * x + y * y + z * z; }
+  static double SquaredLength(double x, double y, double z);
   /// The documented tests of the three-point constructor for a triangle that is not clearly
   /// a plane, with m_Pt = p1 and m_Norm = (p2 − p1) × (p3 − p1) set: collinear points make
   /// this the XY plane and give false; p3 within dist of `CLine(p1, p2)` makes the normal
   /// (0, 0, 1). True when the coefficients are still to be derived.
   bool SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3);
   /// a·x + b·y + c·z + d at `p`.
-  double Eval(XYZ const& p) const { return m_A * p.m_X + m_B * p.m_Y + m_C * p.m_Z + m_D; }
-  /// Normalises m_Norm and derives the coefficients from it and m_Pt. `ERR_FAIL` and nothing
-  /// else changed when the normal is at or below math.
-  Norv::ERR UpdateCoef() {
-    if (m_Norm.Unit() != Norv::ERR_OK) return Norv::ERR_FAIL;
-    m_A = m_Norm.m_X;
-    m_B = m_Norm.m_Y;
-    m_C = m_Norm.m_Z;
-    m_D = -(m_Norm.m_X * m_Pt.m_X + m_Norm.m_Y * m_Pt.m_Y + m_Norm.m_Z * m_Pt.m_Z);
-    return Norv::ERR_OK;
-  }
+  double Eval(XYZ const& p) const;
+  /// Normalises m_Norm and derives the coefficients from it and m_Pt.
+  /// \retval ERR_FAIL when the normal is at or below math; nothing else changed.
+  Norv::ERR UpdateCoef();
 
   double m_A;      ///< Coefficient a (the normal's x).
   double m_B;      ///< Coefficient b.
@@ -229,5 +175,109 @@ private:
   friend class XYZ;
   friend class CVector;
 };
+
+inline CPlane::CPlane() : m_A(0.0), m_B(0.0), m_C(1.0), m_D(0.0), m_Pt(), m_Norm(0.0, 0.0, 1.0) {}
+
+inline CPlane::CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3)
+    : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(p1), m_Norm() {
+  CVector const side1(p1, p2);
+  CVector const side2(p1, p3);
+  side1.GetCrossProd(side2, m_Norm);
+  if (!IsClearlyAPlane(side1, side2, m_Norm) && !SettleDoubtfulNormal(p1, p2, p3)) {
+    return;  // collinear: the XY plane
+  }
+  UpdateCoef();  // a degenerate normal keeps the zero coefficients
+}
+
+inline Norv::ERR CPlane::operator=(CPlane const& pl) {
+  m_A = pl.m_A;
+  m_B = pl.m_B;
+  m_C = pl.m_C;
+  m_D = pl.m_D;
+  m_Pt = pl.m_Pt;
+  m_Norm = pl.m_Norm;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CPlane::Set(XYZ const& pt, CVector const& norm) {
+  m_Pt = pt;
+  m_Norm = norm;
+  return UpdateCoef();
+}
+
+inline Norv::ERR CPlane::SetNorm(CVector const& norm) {
+  m_Norm = norm;
+  return UpdateCoef();
+}
+
+inline Norv::ERR CPlane::SetPt(XYZ const& pt) {
+  m_Pt = pt;
+  return UpdateCoef();
+}
+
+inline Norv::ERR CPlane::GetPt(XYZ& pt) const { return pt = m_Pt; }
+
+inline Norv::ERR CPlane::GetNorm(CVector& norm) const { return norm = m_Norm; }
+
+inline Norv::ERR CPlane::IsLegal() const { return Norv::ERR_YES; }
+
+inline Norv::ERR CPlane::IsOn(XYZ const& p) const {
+  return std::fabs(Eval(p)) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
+}
+
+inline Norv::ERR CPlane::IsPerp(CPlane const& pl) const {
+  double const dot =
+      m_Norm.m_X * pl.m_Norm.m_X + m_Norm.m_Y * pl.m_Norm.m_Y + m_Norm.m_Z * pl.m_Norm.m_Z;
+  return std::fabs(dot) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
+}
+
+inline Norv::ERR CPlane::GetInsctPt(CLine const& ln, XYZ& pt) const {
+  XYZ const& base = ln.m_Pt;
+  CVector const& dir = ln.m_Dir;
+  double const den = m_A * dir.m_X + m_B * dir.m_Y + m_C * dir.m_Z;
+  if (!(std::fabs(den) >= CMT::GetTol().GetDist())) return Norv::ERR_FAIL;  // parallel, NaN
+  // The parameter of the crossing is −Eval(base) / den; subtracting Eval(base) / den times
+  // the direction gives the same doubles with one negation less.
+  double const s = Eval(base) / den;
+  double const x = base.m_X - s * dir.m_X;  // `pt` may be the line's own point
+  double const y = base.m_Y - s * dir.m_Y;
+  double const z = base.m_Z - s * dir.m_Z;
+  pt.m_X = x;
+  pt.m_Y = y;
+  pt.m_Z = z;
+  return Norv::ERR_OK;
+}
+
+inline bool CPlane::IsClearlyAPlane(CVector const& side1, CVector const& side2,
+                                    CVector const& normal) {
+  CTol const& tol = CMT::GetTol();
+  double const distSq4 = 4.0 * (tol.GetDist() * tol.GetDist());
+  double const mathSq4 = 4.0 * (tol.GetMath() * tol.GetMath());
+  double const side1Sq = SquaredLength(side1.m_X, side1.m_Y, side1.m_Z);
+  double const side2Sq = SquaredLength(side2.m_X, side2.m_Y, side2.m_Z);
+  double const normalSq = SquaredLength(normal.m_X, normal.m_Y, normal.m_Z);
+  double floor = distSq4 > mathSq4 ? distSq4 : mathSq4;
+  if (floor < 1e-100) floor = 1e-100;
+  double const angleBound = side1Sq * side2Sq * (distSq4 + 1e-26);
+  double const lineBound = side1Sq * (distSq4 + 1e-26 * side2Sq);
+  // A NaN side makes the normal NaN, so the last comparison refuses it.
+  return (side1Sq < side2Sq ? side1Sq : side2Sq) > floor &&
+         normalSq > (angleBound > lineBound ? angleBound : lineBound);
+}
+
+inline double CPlane::SquaredLength(double x, double y, double z) { return x * x + y * y + z * z; }
+
+inline double CPlane::Eval(XYZ const& p) const {
+  return m_A * p.m_X + m_B * p.m_Y + m_C * p.m_Z + m_D;
+}
+
+inline Norv::ERR CPlane::UpdateCoef() {
+  if (m_Norm.Unit() != Norv::ERR_OK) return Norv::ERR_FAIL;
+  m_A = m_Norm.m_X;
+  m_B = m_Norm.m_Y;
+  m_C = m_Norm.m_Z;
+  m_D = -(m_Norm.m_X * m_Pt.m_X + m_Norm.m_Y * m_Pt.m_Y + m_Norm.m_Z * m_Pt.m_Z);
+  return Norv::ERR_OK;
+}
 
 #endif

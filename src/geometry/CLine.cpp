@@ -1,12 +1,16 @@
 #include <norvmath/CLine.h>
 
 #include <cmath>
+#include <ostream>
 
 #include <norvmath/CFiler.h>
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 #include <norvmath/CRay.h>
+
+#include "LineKernels.h"
+#include "PrintLine.h"
 
 namespace {
 
@@ -15,9 +19,7 @@ double Tol() { return CMT::GetTol().GetDist(); }
 /// The local frame of a line: origin on the line, X along its direction, Z along a chosen
 /// normal n, Y = n × direction, each axis normalised. This is the frame that the matrix
 /// constructor from an origin, an X axis and a Z axis builds, including its fallback to the
-/// world axes when an axis is too short to normalise. The normals the line queries choose are
-/// perpendicular to the direction, so the frame is orthonormal and world coordinates come into
-/// it by dot products with the axes.
+/// world axes when an axis is too short to normalise.
 struct LineFrame {
   LineFrame(XYZ const& origin, CVector const& dir, CVector const& normal)
       : o(origin), x(dir), y(normal.Cross(dir)), z(normal) {
@@ -29,13 +31,6 @@ struct LineFrame {
     }
   }
 
-  /// Frame coordinates of a world point.
-  XYZ PointToLocal(XYZ const& p) const {
-    CVector const d(o, p);
-    return XYZ(d.Dot(x), d.Dot(y), d.Dot(z));
-  }
-  /// Frame components of a world vector.
-  CVector VectorToLocal(CVector const& v) const { return CVector(v.Dot(x), v.Dot(y), v.Dot(z)); }
   /// World vector of frame components (u, v, w).
   CVector VectorToWorld(double u, double v, double w) const { return x * u + y * v + z * w; }
 
@@ -61,6 +56,24 @@ CVector OnLineNormal(CVector const& dir) {
   return dir.Cross(horizontal);
 }
 
+/// The common perpendicular of two lines that are not parallel: its unit normal n̂ and the
+/// signed distance z = (ln.m_Pt − line.m_Pt) · n̂ of the other line's point from the plane
+/// through this line with that normal. `parallel` when |n| ≤ dist (or NaN).
+struct CommonPerp {
+  CommonPerp(XYZ const& pt, CVector const& dir, XYZ const& otherPt, CVector const& otherDir)
+      : normal(norvmath_detail::CommonNormal(dir, otherDir)), length(normal.Length()) {
+    parallel = !(length > Tol());
+    if (parallel) return;
+    normal = normal * (1.0 / length);
+    z = CVector(pt, otherPt).Dot(normal);
+  }
+
+  CVector normal;
+  double length;
+  bool parallel = true;
+  double z = 0.0;
+};
+
 }  // namespace
 
 CLine::CLine(CRay const& ray) : m_Pt(ray.m_Pt), m_Dir(ray.m_Dir) {}
@@ -70,29 +83,45 @@ CLine::~CLine() {}
 Norv::ERR CLine::Trans(CMatrix const& m) {
   m.Trans(m_Pt.m_X, m_Pt.m_Y, m_Pt.m_Z);
   m.Trans(m_Dir);
-  return m_Dir.Length() <= Tol() ? Norv::ERR_FAIL : Norv::ERR_OK;
+  return m_Dir.Length() > Tol() ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 Norv::ERR CLine::GetDistToLn(CLine const& ln, double& dist) const {
-  CVector const n = m_Dir.Cross(ln.m_Dir);
-  if (n.Length() <= Tol()) return GetDistToPt(ln.m_Pt, dist);
-  dist = std::fabs(LineFrame(m_Pt, m_Dir, n).PointToLocal(ln.m_Pt).m_Z);
+  CommonPerp const perp(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir);
+  if (perp.parallel) return GetDistToPt(ln.m_Pt, dist);
+  dist = std::fabs(perp.z);
   return Norv::ERR_OK;
 }
 
 Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
-  double const tol = Tol();
-  CVector const n = m_Dir.Cross(ln.m_Dir);
-  if (n.Length() <= tol) return Norv::ERR_FAIL;  // parallel or coincident
-  LineFrame const frame(m_Pt, m_Dir, n);
-  XYZ const q = frame.PointToLocal(ln.m_Pt);
-  if (std::fabs(q.m_Z) > tol) return Norv::ERR_FAIL;  // skew
-  // In the frame this line is the X axis; the other line crosses it where its y vanishes.
-  CVector const e = frame.VectorToLocal(ln.m_Dir);
-  double const x = q.m_X - e.m_X * q.m_Y / e.m_Y;
-  pt = XYZ(frame.o.m_X + x * frame.x.m_X, frame.o.m_Y + x * frame.x.m_Y,
-           frame.o.m_Z + x * frame.x.m_Z);
+  CommonPerp const perp(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir);
+  if (perp.parallel || !(std::fabs(perp.z) <= Tol())) return Norv::ERR_FAIL;
+  // The point m_Pt + s·m_Dir nearest to the other line: s = ((w × e) · n) / (n · n) with
+  // w = ln.m_Pt − m_Pt, e = ln.m_Dir and n = m_Dir × e. For nearly parallel lines w × e
+  // cancels as the common normal does, so it is formed from w split exactly into a rounded
+  // part and its rounding error, and the rounded part's products taken exactly.
+  double const w[3] = {ln.m_Pt.m_X - m_Pt.m_X, ln.m_Pt.m_Y - m_Pt.m_Y, ln.m_Pt.m_Z - m_Pt.m_Z};
+  double const from[3] = {m_Pt.m_X, m_Pt.m_Y, m_Pt.m_Z};
+  double const to[3] = {ln.m_Pt.m_X, ln.m_Pt.m_Y, ln.m_Pt.m_Z};
+  double err[3];
+  for (int i = 0; i < 3; ++i) {  // w[i] + err[i] = to[i] − from[i] exactly (Knuth's TwoSum)
+    double const b = w[i] - to[i];
+    err[i] = (to[i] - (w[i] - b)) + (-from[i] - b);
+  }
+  CVector const rounded(w[0], w[1], w[2]);
+  CVector const moment = norvmath_detail::AccurateCross(rounded, ln.m_Dir) +
+                         CVector(err[0], err[1], err[2]).Cross(ln.m_Dir);
+  SetFootAt(moment.Dot(perp.normal) / perp.length, pt);
   return Norv::ERR_OK;
+}
+
+Norv::ERR CLine::GetAngTo(CLine const& ln, double& ang) const {
+  return m_Dir.GetAngTo(ln.m_Dir, ang);
+}
+
+Norv::ERR CLine::IsParl(CLine const& ln) const {
+  return norvmath_detail::CommonNormal(m_Dir, ln.m_Dir).Length() <= Tol() ? Norv::ERR_YES
+                                                                          : Norv::ERR_OK;
 }
 
 Norv::ERR CLine::IsPerp(CLine const& ln) const {
@@ -101,11 +130,9 @@ Norv::ERR CLine::IsPerp(CLine const& ln) const {
 }
 
 Norv::ERR CLine::IsCopln(CLine const& ln) const {
-  double const tol = Tol();
-  CVector const n = m_Dir.Cross(ln.m_Dir);
-  if (n.Length() <= tol) return Norv::ERR_YES;  // parallel lines always share a plane
-  double const z = LineFrame(m_Pt, m_Dir, n).PointToLocal(ln.m_Pt).m_Z;
-  return std::fabs(z) <= tol ? Norv::ERR_YES : Norv::ERR_OK;
+  CommonPerp const perp(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir);
+  if (perp.parallel) return Norv::ERR_YES;  // parallel lines always share a plane
+  return std::fabs(perp.z) <= Tol() ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 Norv::ERR CLine::IsSame(CLine const& ln) const {
@@ -191,4 +218,12 @@ Norv::ERR CLine::Load(CFiler* filer) {
   m_Pt.Load(filer);
   m_Dir.Load(filer);
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, CLine const& ln) {
+  XYZ pt;
+  CVector dir;
+  ln.GetPt(pt);
+  ln.GetDir(dir);
+  return norvmath_detail::PrintPointAndDir(os, "CLine", pt, dir);
 }

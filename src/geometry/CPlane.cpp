@@ -1,12 +1,16 @@
 #include <norvmath/CPlane.h>
 
 #include <cmath>
+#include <ostream>
 
 #include <norvmath/CFiler.h>
 #include <norvmath/CLine.h>
 #include <norvmath/CMT.h>
 #include <norvmath/CRay.h>
 #include <norvmath/XYZW.h>
+
+#include "LineKernels.h"
+#include "PrintLine.h"
 
 namespace {
 
@@ -18,7 +22,7 @@ CPlane::CPlane(double a, double b, double c, double d)
     : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(), m_Norm() {
   double const tol = Tol();
   double const len = (CVector(a, b, c)).Length();
-  if (len <= tol) return;  // no normal: a degenerate plane with zero coefficients
+  if (!(len > tol)) return;  // no normal (or NaN): a degenerate plane with zero coefficients
   m_A = a / len;
   m_B = b / len;
   m_C = c / len;
@@ -93,7 +97,7 @@ Norv::ERR CPlane::GetDistTo(XYZ const& p, double& dist) const {
 }
 
 Norv::ERR CPlane::GetDistTo(CLine const& ln, double& dist) const {
-  if (std::fabs(ln.m_Dir.Dot(m_Norm)) >= Tol()) return Norv::ERR_FAIL;  // the line meets it
+  if (!(std::fabs(ln.m_Dir.Dot(m_Norm)) < Tol())) return Norv::ERR_FAIL;  // it meets the plane
   return GetDistTo(ln.m_Pt, dist);
 }
 
@@ -141,7 +145,7 @@ Norv::ERR CPlane::GetPerpPln(CLine const& ln, CPlane& out) const {
 
 Norv::ERR CPlane::GetInsctLn(CPlane const& pl, CLine& out) const {
   if (IsParl(pl) == Norv::ERR_YES) return Norv::ERR_FAIL;
-  CVector const along = m_Norm.Cross(pl.m_Norm);
+  CVector const along = norvmath_detail::CommonNormal(m_Norm, pl.m_Norm);
   // From this plane's point straight across the intersection line, inside this plane.
   CLine const across(m_Pt, m_Norm.Cross(along));
   XYZ base;
@@ -168,4 +172,12 @@ Norv::ERR CPlane::Load(CFiler* filer) {
   filer->ReadDouble(&m_C);
   filer->ReadDouble(&m_D);
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, CPlane const& pl) {
+  XYZ pt;
+  CVector norm;
+  pl.GetPt(pt);
+  pl.GetNorm(norm);
+  return norvmath_detail::PrintPointAndDir(os, "CPlane", pt, norm);
 }

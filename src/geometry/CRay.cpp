@@ -1,28 +1,26 @@
 #include <norvmath/CRay.h>
 
+#include <cmath>
+#include <ostream>
+
 #include <norvmath/CMT.h>
 
-namespace {
-
-/// Whether `p` lies behind the start of the ray at `start` along `dir`: the angle between the
-/// direction and the way to `p` exceeds a right angle. A direction too short to measure an
-/// angle gives −infinite, which counts as in front.
-bool IsBehind(XYZ const& start, CVector const& dir, XYZ const& p) {
-  double ang = 0.0;
-  dir.GetAngTo(CVector(start, p), ang);
-  return ang > CMT::GetPI() * 0.5;
-}
-
-}  // namespace
+#include "PrintLine.h"
 
 CRay::~CRay() {}
+
+bool CRay::IsBehind(XYZ const& p) const {
+  // The angle to p − m_Pt exceeds π/2 exactly when the dot product is negative; a direction
+  // shorter than dist has no angle and counts as in front.
+  return m_Dir.Length() >= CMT::GetTol().GetDist() && CVector(m_Pt, p).Dot(m_Dir) < 0.0;
+}
 
 Norv::ERR CRay::GetDistToPt(XYZ const& p, double& dist) const {
   if (CVector(m_Pt, p).IsLegal() != Norv::ERR_YES) {
     dist = 0.0;
     return Norv::ERR_OK;
   }
-  if (IsBehind(m_Pt, m_Dir, p)) {
+  if (IsBehind(p)) {
     m_Pt.GetDistToPt(p, dist);  // the nearest point of the ray is its start
     return Norv::ERR_FAIL;
   }
@@ -45,8 +43,8 @@ Norv::ERR CRay::GetPerpPt(XYZ const& p, XYZ& foot) const {
     foot = p;
     return Norv::ERR_YES;
   }
-  if (IsBehind(m_Pt, m_Dir, p)) return Norv::ERR_FAIL;
-  SetCarrierFoot(p, foot);
+  if (IsBehind(p)) return Norv::ERR_FAIL;
+  SetFootAt(CarrierPerp(p).t, foot);
   return Norv::ERR_OK;
 }
 
@@ -63,4 +61,12 @@ Norv::ERR CRay::IfOverlap(CLine const& ln) const {
 Norv::ERR CRay::IsSame(CRay const& ray) const {
   if (m_Dir.IsSameDir(ray.m_Dir) != Norv::ERR_YES) return Norv::ERR_OK;
   return m_Pt.IsSame(ray.m_Pt);
+}
+
+std::ostream& operator<<(std::ostream& os, CRay const& ray) {
+  XYZ pt;
+  CVector dir;
+  ray.GetPt(pt);
+  ray.GetDir(dir);
+  return norvmath_detail::PrintPointAndDir(os, "CRay", pt, dir);
 }

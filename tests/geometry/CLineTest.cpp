@@ -302,7 +302,7 @@ TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
     for (int k = 0; k <= 12; ++k) pts.push_back(XYZ(0, tol, std::sqrt(k * ulp)));
     int on = 0;
     for (XYZ const& p : pts) {
-      double const dist = DocumentedDist(line, p);
+      double const dist = LineDist(line, p);
       bool const expectOn = dist <= tol;
       on += expectOn ? 1 : 0;
       XYZ const expectFoot = expectOn ? p : XYZ(0, 0, 0);
@@ -335,7 +335,7 @@ TEST(CLine, OnTheLineAtTheToleranceForASkewLine) {
       double const r = tol * (1.0 + k * 0x1p-52) / std::sqrt(13.0);
       XYZ const p(1 + along * 2 + r * across.m_X, -2 + along * 3 + r * across.m_Y,
                   3 + along * 6 + r * across.m_Z);
-      bool const expectOn = DocumentedDist(line, p) <= tol;
+      bool const expectOn = LineDist(line, p) <= tol;
       on += expectOn ? 1 : 0;
       ++count;
       EXPECT_EQ(line.IsOn(p), expectOn ? ERR_YES : ERR_OK) << along << " " << k;

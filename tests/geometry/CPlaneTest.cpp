@@ -331,7 +331,7 @@ namespace {
 /// (p2 − p1) × (p3 − p1) through p1, normalised as `CPlane(pt, norm)` does.
 CPlane DocumentedThreePointPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
   if (p1.IfTriPtsColn(p2, p3) == ERR_YES) return CPlane();
-  if (DocumentedDist(CLine(p1, p2), p3) <= CMT::GetTol().GetDist()) {
+  if (LineDist(CLine(p1, p2), p3) <= CMT::GetTol().GetDist()) {
     return CPlane(p1, CVector(0, 0, 1));
   }
   CVector normal;
@@ -364,7 +364,7 @@ TEST(CPlane, ThirdPointAtTheToleranceFromTheLineFollowsTheLineDistance) {
       XYZ const p1(0, 0, 0);
       XYZ const p2(1, 0, 0);
       XYZ const p3(x, 0, tol * (1.0 + k * 0x1p-20));
-      bool const near = DocumentedDist(CLine(p1, p2), p3) <= tol;
+      bool const near = LineDist(CLine(p1, p2), p3) <= tol;
       horizontal += near ? 1 : 0;
       CPlane const pl(p1, p2, p3);
       EXPECT_TRUE(CoordsEqual(NormOf(pl), near ? CVector(0, 0, 1) : CVector(0, -1, 0)))

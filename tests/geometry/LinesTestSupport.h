@@ -32,16 +32,12 @@ inline CVector DirOf(CLine const& ln) {
   return d;
 }
 
-/// The documented distance from `p` to `ln`, written out from the members:
-/// √|v·v − t²| with v = p − base point and t = v · direction.
-inline double DocumentedDist(CLine const& ln, XYZ const& p) {
-  XYZ const b = PtOf(ln);
-  CVector const d = DirOf(ln);
-  double const vx = p.m_X - b.m_X;
-  double const vy = p.m_Y - b.m_Y;
-  double const vz = p.m_Z - b.m_Z;
-  double const t = vx * d.m_X + vy * d.m_Y + vz * d.m_Z;
-  return std::sqrt(std::fabs((vx * vx + vy * vy + vz * vz) - t * t));
+/// The line's own distance from `p` (`CLine::GetDistToPt` on a plain line), which the
+/// three-point plane and the on-the-line decisions are documented to take.
+inline double LineDist(CLine const& ln, XYZ const& p) {
+  double dist = -1.0;
+  ln.GetDistToPt(p, dist);
+  return dist;
 }
 
 #endif
