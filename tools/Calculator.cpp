@@ -263,7 +263,11 @@ bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std:
   std::size_t const place = evaluation.offset == kNoOffset ? kNoOffset : offset + evaluation.offset;
   std::string message = "error " + std::to_string(evaluation.code);
   if (place != kNoOffset) message += " at " + TokenAt(line, place);
-  message += ": " + std::string(CExp::GetErrorText(evaluation.code)) + suffix;
+  message += ": " + std::string(CExp::GetErrorText(evaluation.code));
+  if (evaluation.code == 2 && place != kNoOffset && TokenLength(line, place) > kMaxNameLength) {
+    message += " (a number or a name holds at most 79 characters)";
+  }
+  message += suffix;
   Report(origin, message, line, place);
   return false;
 }

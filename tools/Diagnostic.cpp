@@ -44,21 +44,25 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
-std::string TokenAt(std::string_view text, std::size_t offset) {
-  if (offset >= text.size()) return "the end of the text";
+std::size_t TokenLength(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return 0;
   auto const ends = [](char c) { return std::strchr("+-*/%^=(),<>&|;#: \t\r", c) != nullptr; };
+  if (ends(text[offset])) return 1;
   bool const hex = text.substr(offset, 2) == "0x" || text.substr(offset, 2) == "0X";
   bool const number = !hex && ((text[offset] >= '0' && text[offset] <= '9') || text[offset] == '.');
-  std::size_t length = 1;
-  if (!ends(text[offset])) {
-    for (std::size_t i = offset + 1; i < text.size(); ++i) {
-      // The sign of an exponent belongs to a number (1e-9).
-      bool const exponentSign = number && (text[i] == '+' || text[i] == '-') &&
-                                (text[i - 1] == 'e' || text[i - 1] == 'E');
-      if (ends(text[i]) && !exponentSign) break;
-      length = i - offset + 1;
-    }
+  std::size_t i = offset + 1;
+  for (; i < text.size(); ++i) {
+    // The sign of an exponent belongs to a number (1e-9).
+    bool const exponentSign =
+        number && (text[i] == '+' || text[i] == '-') && (text[i - 1] == 'e' || text[i - 1] == 'E');
+    if (ends(text[i]) && !exponentSign) break;
   }
+  return i - offset;
+}
+
+std::string TokenAt(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return "the end of the text";
+  std::size_t const length = TokenLength(text, offset);
   std::string_view token = text.substr(offset, length);
   bool const cut = CharCount(token) > kMaxTokenShown;
   if (cut) token = token.substr(0, AdvanceChars(token, 0, kMaxTokenShown));

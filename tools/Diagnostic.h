@@ -20,6 +20,10 @@ struct Origin {
 /// No place in the text to point at.
 constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
 
+/// Length of the token of the evaluator's language that begins at `offset`: one character for
+/// an operator, else the run up to the next operator or blank (with the sign of an exponent).
+std::size_t TokenLength(std::string_view text, std::size_t offset);
+
 /// The token of the evaluator's language that begins at `offset`, quoted, for a message: a
 /// one-character operator or the run up to the next delimiter, cut when long; "the end of the
 /// text" at the end.

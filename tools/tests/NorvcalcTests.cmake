@@ -77,7 +77,7 @@ foreach(refused IN ITEMS
         "two_numbers|2 3|'3'|  2 3\n    \\^\n$"
         "missing_operand|1+|the end of the text|  1\\+\n    \\^\n$"
         "malformed_number|1.2.3|'1.2.3'|  1.2.3\n  \\^\n$"
-        "long_number|${hundred_digits}|'1111|  1111[1]*\\.\\.\\.\n  \\^\n$")
+        "long_number|${hundred_digits}|'1111[^\n]*at most 79 characters|  1111[1]*\\.\\.\\.\n  \\^\n$")
   string(REPLACE "|" ";" refused "${refused}")
   list(GET refused 0 case)
   list(GET refused 1 text)
@@ -302,7 +302,7 @@ norvcalc_case(filter_commands_are_names INPUT "vars\n" STDERR "<stdin>:1: ${synt
 norvcalc_case(help ARGS --help
               STDOUT_MATCHES "^Usage: norvcalc.*--deg.*--rad.*--strict.*--lenient.*--digits.*--var.*--def.*--if.*-f FILE")
 norvcalc_case(help_reading ARGS -h
-              STDOUT_MATCHES "\nReading\\. Strict \\(the default\\): a number is decimal as in C \\(2, 1\\.5, \\.5, 1e-3, 2\\.5E\\+4\\)")
+              STDOUT_MATCHES "\nReading\\. Strict \\(the default\\): a number is a C number,.*\nLenient \\(--lenient\\), the evaluator's documented reading")
 norvcalc_case(help_codes ARGS --help STDOUT_MATCHES "\n   1  [^\n]+\n(      [^\n]+\n)*   2  syntax error[^\n]+\n(      [^\n]+\n)*   3  .*\n  10  [^\n]+\n(      [^\n]+\n)*Exit status:")
 norvcalc_case(unknown_option ARGS --frobnicate "1" STDERR "unknown option --frobnicate" EXIT 2)
 norvcalc_case(missing_value ARGS --var STDERR "--var needs a value" EXIT 2)
