@@ -1,45 +1,53 @@
 #ifndef NORVMATH_CEXP_H
 #define NORVMATH_CEXP_H
 
-#include <norvmath/norvmath_export.h>
+#include <norvmath/Config.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Evaluator of arithmetic text such as a dimension typed by a user («2*a+sin(30)»).
 ///
-/// The text is read once, left to right, by a recursive-descent parser that computes while it
-/// reads: there is no tree and no compiled form. The evaluator holds a table of named variables
-/// (read and assigned by expressions), a table of named functions of one double (19 built in,
-/// more added by the host), an angle mode for the trigonometric functions, the code of the most
-/// recent failure and an optional error callback.
+/// The evaluator holds a table of named variables (read and assigned by expressions), a table of
+/// named functions of one double (19 built in, more added by the host), an angle mode for the
+/// trigonometric functions, the code of the most recent failure and an optional error callback.
 ///
 /// Grammar, from the lowest precedence to the highest:
-///   - assignment: `variable = additive`, only as the whole expression;
-///   - additive: `term { (+|-) term }`, left associative;
-///   - term: `power { (*|/|%) power }`, left associative;
+///   - assignment: `variable = sum`, only as the whole expression;
+///   - sum: `product { (+|-) product }`, left associative;
+///   - product: `power { (*|/|%) power }`, left associative;
 ///   - power: `signed { ^ signed }`, left associative («2^3^2» is 64);
 ///   - signed: one optional `+` or `-`, binding tighter than `^` («-2^2» is 4);
-///   - call: `name ( [additive {, additive}] )`, else a group `( additive )`, else a number or
-///     a variable.
+///   - call: `name ( [sum {, sum}] )`, else a group `( sum )`, else a primary: a number or a
+///     variable.
 /// Function names ignore letter case; variable names match byte for byte. Both tables are
-/// searched front to back and the first entry of a name wins. Evaluation stops after the last
-/// token the grammar uses («2 3» is 2).
+/// searched front to back and the first entry of a name wins. In the default reading,
+/// evaluation stops after the last token the grammar uses («2 3» is 2); the strict reading
+/// (`SetStrict`) refuses such text.
 ///
-/// Result codes of an evaluation: 0 success; 1 empty text; 2 syntax error (unreadable token,
-/// missing operand, wrong argument count, more than 6 arguments, nesting deeper than
-/// `kMaxNesting`); 3 missing "(" after a function name or missing ")"; 4 a dependent variable
-/// could not be recomputed (`UpdateSlaveVar`); 5 tangent at ±90° or ±270°; 6 asin/acos of a value
-/// not inside (−1, 1); 7 sqrt of a value below −1e-10; 8 log/log10 of a value below 1e-10;
-/// 9 division or remainder by a divisor below 1e-8 in magnitude; 10 power with a zero base and a
-/// negative exponent, or a negative base and a non-integer exponent.
+/// Result codes of an evaluation (`GetErrorText` gives their texts): 0 success; 1 empty text;
+/// 2 syntax error (unreadable token, missing operand, wrong argument count, more than 6
+/// arguments, nesting deeper than `kMaxNesting`; in the strict reading also text left over, a
+/// malformed or too long number or name, a condition the condition grammar cannot express);
+/// 3 missing "(" after a function name or missing ")"; 4 a dependent variable could not be
+/// recomputed (`UpdateSlaveVar`); 5 tangent at ±90° or ±270° (or of NaN); 6 asin/acos of a
+/// value not inside (−1, 1); 7 sqrt of a value below −1e-10; 8 log/log10 of a value below 1e-10;
+/// 9 division or remainder by a divisor below 1e-8 in magnitude; 10 power with a zero base and
+/// a negative exponent, a negative base and a non-integer exponent, or a NaN operand. Every
+/// check refuses NaN with its own code. A failure stores its code (`GetError`) and the byte
+/// offset of the token where it happened (`GetErrorOffset`), and passes the code once to the
+/// error callback.
 ///
-/// A variable name is found through a hash index of first occurrences, at the same cost in a
-/// table of ten variables as in one of a hundred thousand; the short function table is scanned.
+/// Each text is compiled once into a short program, kept in a bounded cache of this evaluator
+/// and run again when the same text comes back; the program gives exactly what reading the
+/// text again would give (value, code, partial value, callback, assignment). Any change of the
+/// variable names, of the function table or of the reading invalidates the cache; values are
+/// read when a program runs, so changing them invalidates nothing.
 ///
 /// Copies share their variable and function records: a value assigned through one copy is seen
 /// through the other. One evaluator (or a set of copies) serves one evaluation at a time and is
@@ -64,14 +72,17 @@ public:
   /// Deepest nesting of groups and argument lists; one level deeper gives code 2, so that an
   /// evaluation never exhausts the stack.
   static constexpr int kMaxNesting = 256;
+  /// Default bound of the program cache, in programs; `SetCacheLimit` changes it.
+  static constexpr std::size_t kDefaultCacheLimit = 65536;
 
-  /// Empty variable table, the 19 built-in functions, degree mode, error 0, no callback.
+  /// Empty variable table, the 19 built-in functions, degree mode, error 0, no callback, the
+  /// default reading.
   CExp();
-  /// Copies every member; the copy lists the same records as `other`.
+  /// Copies every member but the program cache; the copy lists the same records as `other`.
   CExp(CExp const& other);
-  /// Copies every member; this evaluator then lists the same records as `other`.
+  /// Copies every member but the program cache; this evaluator then lists the same records as
+  /// `other`.
   CExp& operator=(CExp const& other);
-  /// Lets go of both tables; records no other evaluator lists are released.
   ~CExp();
 
   /// Evaluates `text` in the current angle mode. Returns 0 with the value in `*result`, or the
@@ -79,15 +90,30 @@ public:
   /// `*result` is set to 0 first and holds the last partial value after a failure. A null `text`
   /// counts as empty; a null `result` evaluates without storing the value.
   int CalExp(char const* text, double* result);
+  /// `CalExp` of the bytes of `text`; a zero byte in it ends the text, as in the form above.
+  int CalExp(std::string_view text, double* result);
   /// Sets degree mode (it stays set), then `CalExp`.
   int exprCalExpByDegree(char const* text, double* result);
+  int exprCalExpByDegree(std::string_view text, double* result);
   /// Sets radian mode (it stays set), then `CalExp`.
   int exprCalExpByRadian(char const* text, double* result);
+  int exprCalExpByRadian(std::string_view text, double* result);
+
+  /// Strict reading on or off (off by default, the documented reading). Strict: text left over
+  /// after a complete expression, an operand missing at the end, a number that is not of the C
+  /// form (digits, point, exponent with optional sign, or hexadecimal: `1e-3` is 0.001) and a
+  /// number or name longer than 79 characters give code 2 (3 right after a closing parenthesis);
+  /// every call resets the stored error first, so `GetError()` is the code of the last call.
+  void SetStrict(bool strict);
+  /// True when the strict reading is on.
+  bool IsStrict() const { return m_Strict; }
 
   /// Creates a variable record from copies of the values and puts it at the end of the table
   /// (`append` true) or at its front (false), where it hides older variables of its name.
   /// A null `name` or `exp` counts as empty text.
   void AddValueTable(char type, char const* name, char const* exp, double value, bool append);
+  void AddValueTable(char type, std::string_view name, std::string_view exp, double value,
+                     bool append);
   /// `record` = the variable at 1-based position `index`; unchanged when there is none.
   void GetValIndex(int index, _table const*& record) const;
   /// Copies type, name, exp and value of `*source` into the variable at 1-based position
@@ -96,24 +122,35 @@ public:
   void SetValIndex(int index, _table const* source);
   /// Number of variable records.
   int GetVarCount() const;
+  /// 1-based position of the first variable named exactly `name`, or -1 when there is none.
+  int FindVar(std::string_view name) const;
+  /// `value` = the value of the first variable named exactly `name`; false (value untouched)
+  /// when there is none.
+  bool GetVarValue(std::string_view name, double& value) const;
+  /// Sets the value of the first variable named exactly `name`; false (nothing changes) when
+  /// there is none.
+  bool SetVarValue(std::string_view name, double value);
 
   /// Appends a function of one parameter. Refused (nothing added) for a null function, an empty
-  /// or null name, or a name longer than 7 characters.
+  /// or null name, or a name longer than 7 characters (or holding a zero byte).
   void AddFunc(double (*func)(double), char const* name);
+  void AddFunc(double (*func)(double), std::string_view name);
   /// `record` = the function at 1-based position `index`; unchanged when there is none. The
-  /// record may be changed through it (for instance its `paramNum`).
+  /// record may be changed through it (for instance its `paramNum`); the change is seen by the
+  /// next evaluation.
   void GetFuncIndex(int index, Function*& record);
   /// Appends the 19 built-in functions: acos, asin, atan, ceil, cos, cosh, exp, fabs, floor, log,
   /// log10, sin, sinh, sqrt, tan, tanh, sign (the ramp max(x, 0)), pi (no parameter), abs.
   void IniFuncTable();
   /// Appends the built-in functions once more (the first entry of a name still wins), sets degree
-  /// mode and error 0, and empties the variable table. The callback stays.
+  /// mode and error 0, and empties the variable table. The callback and the reading stay.
   void Init();
 
   /// Recomputes every dependent variable (non-empty `exp`) in table order, writing each result
   /// straight into its value: an expression naming its own variable reads 0 for it, and a
   /// variable placed before one it reads uses that one's old value. At the first failure the
-  /// error becomes 4 (the callback saw the evaluation's own code) and false is returned.
+  /// error becomes 4 (the callback saw the evaluation's own code; the offset is the one in that
+  /// variable's expression) and false is returned.
   bool UpdateSlaveVar();
   /// Decides a condition: one comparison, or two joined by one "&" (and) or "|" (or), the right
   /// one evaluated only when the left does not decide. A comparison is an expression (true when
@@ -121,64 +158,76 @@ public:
   /// "<"); "<" and ">" are strict, the others accept a difference below 1e-5. A side that fails
   /// counts with the partial value `CalExp` leaves. The empty condition is true. A condition
   /// longer than 127 characters, or a side of the connective longer than 63, is refused: false,
-  /// error 2, callback 2. The text is not modified.
+  /// error 2, callback 2. The text is not modified. `GetErrorOffset()` is -1 after the call when
+  /// every evaluation in it succeeded, so a host tells "false" from "could not evaluate".
+  /// Strict reading: a second connective, a second comparison operator, an operator other than
+  /// the five (and "=="), an empty side or a failing evaluation gives false with the error set.
   bool IsBoolTrue(char const* cond);
+  bool IsBoolTrue(std::string_view cond);
   /// True when `c` is one of the characters of `s` (the terminating zero excluded).
   bool IsInStr(char c, char const* s) const;
 
-  /// Installs the error callback, or removes it with null.
-  void SetErrorFunc(void (*func)(int)) { m_ErrorFunc = func; }
-  /// Code of the most recent failure (0 after construction and `Init`; a success keeps it).
+  /// Installs the error callback, or removes it with null; replaces a callback with context.
+  void SetErrorFunc(void (*func)(int));
+  /// Installs an error callback that also receives `context`, or removes it with null; replaces
+  /// the plain callback.
+  void SetErrorFunc(void (*func)(int code, void* context), void* context);
+  /// Code of the most recent failure (0 after construction and `Init`; a success keeps it, except
+  /// in the strict reading).
   int GetError() const { return m_Error; }
+  /// Byte offset, in the text of the last call, of the token where it failed; -1 when that call
+  /// succeeded. For a condition the offset is in the condition text; for `UpdateSlaveVar` in the
+  /// expression of the variable that failed; 0 for an empty text.
+  int GetErrorOffset() const { return m_ErrorOffset; }
+  /// The text of a result code 0 to 10, and a text saying the code is unknown for any other
+  /// value; never null.
+  static char const* GetErrorText(int code);
+
+  /// Largest number of compiled programs kept (0: every evaluation reads its text in one pass).
+  /// Lowering it empties the cache.
+  void SetCacheLimit(std::size_t programs);
+  std::size_t GetCacheLimit() const;
 
 private:
-  /// State shared by every copy listing the same records: a counter bumped whenever a record
-  /// is renamed, so that each copy knows its name index is stale.
-  struct SharedNames {
-    std::uint64_t generation = 0;
-  };
+  /// State shared by every copy listing the same records.
+  struct SharedNames;
   /// One cell of the open-addressing index from a variable name to its first occurrence.
   struct NameCell {
     std::uint64_t hash;
     std::int64_t slot;  ///< `m_FrontSlot` + 0-based position; `kEmptySlot` when unused.
   };
+  class Cache;
+  template <class Backend>
+  class Grammar;
+  class Evaluation;
+  class Compilation;
 
   // Private operations are hidden, so that calls inside the library are direct calls.
 
-  // Tokens.
+  // Reading.
+  NORVMATH_NO_EXPORT int Evaluate(char const* text, double* result);
+  NORVMATH_NO_EXPORT int ReadOnePass(char const* text, double* result);
+  NORVMATH_NO_EXPORT int Finish(int code, int offset);
   NORVMATH_NO_EXPORT bool GetToken();
-  NORVMATH_NO_EXPORT void ReadRun(std::size_t length);
-  void PutBack() { m_Pos = m_TokenStart; }
-  NORVMATH_NO_EXPORT double TokenNumber() const;
-
-  // Grammar.
-  NORVMATH_NO_EXPORT bool Level1(double* result);
-  NORVMATH_NO_EXPORT bool Level2(double* result);
-  NORVMATH_NO_EXPORT bool Level3(double* result);
-  NORVMATH_NO_EXPORT bool Level4(double* result);
-  NORVMATH_NO_EXPORT bool Level5(double* value);
-  NORVMATH_NO_EXPORT bool Level6(double* result);
-  NORVMATH_NO_EXPORT bool Level7(double* result);
-  NORVMATH_NO_EXPORT bool Primitive(double* result);
-  NORVMATH_NO_EXPORT bool Nested(double* result);
-  NORVMATH_NO_EXPORT bool ReadArguments(double* args, int* count);
-  NORVMATH_NO_EXPORT bool ApplyFunction(Function const& fn, int count, double const* args,
-                                        double* result);
-  NORVMATH_NO_EXPORT bool Arith(char op, double* left, double* right);
-  NORVMATH_NO_EXPORT static void Unary(char op, double* value);
-  NORVMATH_NO_EXPORT bool Fail(int code);
+  NORVMATH_NO_EXPORT bool ReadRun(std::size_t length);
+  NORVMATH_NO_EXPORT bool ReadStrictNumber();
+  NORVMATH_NO_EXPORT int TokenOffset() const;
   NORVMATH_NO_EXPORT void Error();
+  NORVMATH_NO_EXPORT void InvalidatePrograms();
 
   // Tables.
   NORVMATH_NO_EXPORT Function* FindFunction(char const* name, std::size_t length) const;
-  NORVMATH_NO_EXPORT _table* FindVariable(char const* name, std::size_t length);
-  NORVMATH_NO_EXPORT void IndexVariable(std::size_t position, bool first);
-  NORVMATH_NO_EXPORT void RebuildIndex();
-  NORVMATH_NO_EXPORT void GrowIndex();
+  NORVMATH_NO_EXPORT std::ptrdiff_t FindPosition(char const* name, std::size_t length) const;
+  NORVMATH_NO_EXPORT _table* FindVariable(char const* name, std::size_t length) const;
+  NORVMATH_NO_EXPORT void IndexVariable(std::size_t position, bool first) const;
+  NORVMATH_NO_EXPORT void RebuildIndex() const;
+  NORVMATH_NO_EXPORT void GrowIndex() const;
+  NORVMATH_NO_EXPORT void WatchFunction(std::shared_ptr<Function> const& record);
 
   // Conditions.
-  NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond);
-  NORVMATH_NO_EXPORT bool Refuse();
+  NORVMATH_NO_EXPORT bool DecideCondition(char const* cond, std::size_t length);
+  NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond, char const* start, int& failedAt);
+  NORVMATH_NO_EXPORT bool Refuse(int offset);
 
   NORVMATH_NO_EXPORT static double sign(double x);
   NORVMATH_NO_EXPORT static double pi(double x);
@@ -193,8 +242,13 @@ private:
   int m_Error;
   bool m_Degree;
   void (*m_ErrorFunc)(int);
+  void (*m_ErrorFuncWithContext)(int, void*);
+  void* m_ErrorContext;
+  bool m_Strict;
+  int m_ErrorOffset;
 
-  // Working state of one evaluation.
+  // Working state of one reading.
+  char const* m_Text;
   char const* m_TokenStart;
   std::size_t m_TokenLen;
   Function* m_TokenFunc;  ///< The record a function token names.
@@ -203,10 +257,12 @@ private:
 
   // Name index of the variable table (exact while m_IndexGeneration equals the shared counter).
   std::shared_ptr<SharedNames> m_Shared;
-  std::vector<NameCell> m_Index;
-  std::size_t m_IndexCount;
-  std::uint64_t m_IndexGeneration;
+  mutable std::vector<NameCell> m_Index;
+  mutable std::size_t m_IndexCount;
+  mutable std::uint64_t m_IndexGeneration;
   std::int64_t m_FrontSlot;
+
+  std::unique_ptr<Cache> m_Cache;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <norvmath/CExp.h>
 
+#include "CExpCache.h"
 #include "ExprText.h"
 
 #include <cmath>
@@ -38,6 +39,11 @@ CExp::CExp()
       m_Error(0),
       m_Degree(true),
       m_ErrorFunc(nullptr),
+      m_ErrorFuncWithContext(nullptr),
+      m_ErrorContext(nullptr),
+      m_Strict(false),
+      m_ErrorOffset(-1),
+      m_Text(nullptr),
       m_TokenStart(nullptr),
       m_TokenLen(0),
       m_TokenFunc(nullptr),
@@ -46,12 +52,64 @@ CExp::CExp()
       m_Shared(std::make_shared<SharedNames>()),
       m_IndexCount(0),
       m_IndexGeneration(0),
-      m_FrontSlot(0) {
+      m_FrontSlot(0),
+      m_Cache(std::make_unique<Cache>()) {
   IniFuncTable();
 }
 
-CExp::CExp(CExp const& other) = default;
-CExp& CExp::operator=(CExp const& other) = default;
+CExp::CExp(CExp const& other)
+    : m_FuncList(other.m_FuncList),
+      m_VarList(other.m_VarList),
+      m_Token{},
+      m_TokenType(other.m_TokenType),
+      m_Pos(other.m_Pos),
+      m_Error(other.m_Error),
+      m_Degree(other.m_Degree),
+      m_ErrorFunc(other.m_ErrorFunc),
+      m_ErrorFuncWithContext(other.m_ErrorFuncWithContext),
+      m_ErrorContext(other.m_ErrorContext),
+      m_Strict(other.m_Strict),
+      m_ErrorOffset(other.m_ErrorOffset),
+      m_Text(nullptr),
+      m_TokenStart(nullptr),
+      m_TokenLen(0),
+      m_TokenFunc(nullptr),
+      m_TokenVar(nullptr),
+      m_Depth(0),
+      m_Shared(other.m_Shared),
+      m_Index(other.m_Index),
+      m_IndexCount(other.m_IndexCount),
+      m_IndexGeneration(other.m_IndexGeneration),
+      m_FrontSlot(other.m_FrontSlot),
+      m_Cache(std::make_unique<Cache>()) {
+  std::memcpy(m_Token, other.m_Token, sizeof m_Token);
+  m_Cache->limit = other.m_Cache->limit;
+}
+
+CExp& CExp::operator=(CExp const& other) {
+  if (this == &other) return *this;
+  CExp copy(other);
+  std::swap(m_FuncList, copy.m_FuncList);
+  std::swap(m_VarList, copy.m_VarList);
+  std::memcpy(m_Token, other.m_Token, sizeof m_Token);
+  m_TokenType = other.m_TokenType;
+  m_Pos = other.m_Pos;
+  m_Error = other.m_Error;
+  m_Degree = other.m_Degree;
+  m_ErrorFunc = other.m_ErrorFunc;
+  m_ErrorFuncWithContext = other.m_ErrorFuncWithContext;
+  m_ErrorContext = other.m_ErrorContext;
+  m_Strict = other.m_Strict;
+  m_ErrorOffset = other.m_ErrorOffset;
+  std::swap(m_Shared, copy.m_Shared);
+  std::swap(m_Index, copy.m_Index);
+  m_IndexCount = other.m_IndexCount;
+  m_IndexGeneration = other.m_IndexGeneration;
+  m_FrontSlot = other.m_FrontSlot;
+  std::swap(m_Cache, copy.m_Cache);
+  return *this;
+}
+
 CExp::~CExp() = default;
 
 double CExp::sign(double x) { return x > 0.0 ? x : 0.0; }
@@ -70,6 +128,7 @@ void CExp::IniFuncTable() {
       {Floor, "floor", 1}, {Log, "log", 1},   {Log10, "log10", 1}, {Sin, "sin", 1},
       {Sinh, "sinh", 1},   {Sqrt, "sqrt", 1}, {Tan, "tan", 1},     {Tanh, "tanh", 1},
       {sign, "sign", 1},   {pi, "pi", 0},     {Fabs, "abs", 1}};
+  InvalidatePrograms();
   m_FuncList.reserve(m_FuncList.size() + std::size(kBuiltIns));
   for (Entry const& entry : kBuiltIns) {
     m_FuncList.push_back(
@@ -78,18 +137,35 @@ void CExp::IniFuncTable() {
 }
 
 void CExp::AddFunc(double (*func)(double), char const* name) {
-  if (func == nullptr || name == nullptr) return;
-  std::size_t const length = norvexpr::BoundedLength(name, kMaxFuncName + 1);
-  if (length == 0 || length > kMaxFuncName) return;
-  m_FuncList.push_back(std::make_shared<Function>(Function{func, std::string(name, length), 1}));
+  if (name == nullptr) return;
+  AddFunc(func, std::string_view(name, norvexpr::BoundedLength(name, kMaxFuncName + 1)));
+}
+
+void CExp::AddFunc(double (*func)(double), std::string_view name) {
+  if (func == nullptr || name.empty() || name.size() > kMaxFuncName) return;
+  if (name.find('\0') != std::string_view::npos) return;
+  InvalidatePrograms();
+  m_FuncList.push_back(std::make_shared<Function>(Function{func, std::string(name), 1}));
 }
 
 void CExp::GetFuncIndex(int index, Function*& record) {
   if (index < 1 || static_cast<std::size_t>(index) > m_FuncList.size()) return;
-  record = m_FuncList[static_cast<std::size_t>(index) - 1].get();
+  std::shared_ptr<Function> const& handed = m_FuncList[static_cast<std::size_t>(index) - 1];
+  WatchFunction(handed);
+  record = handed.get();
+}
+
+/// A record handed out for writing may change behind the evaluator's back: every evaluation
+/// compares it with what the programs relied on (its name and parameter count).
+void CExp::WatchFunction(std::shared_ptr<Function> const& record) {
+  for (SharedNames::Watched const& w : m_Shared->watched) {
+    if (w.record == record) return;
+  }
+  m_Shared->watched.push_back(SharedNames::Watched{record, record->name, record->paramNum});
 }
 
 void CExp::Init() {
+  InvalidatePrograms();
   IniFuncTable();
   m_Degree = true;
   m_Error = 0;
@@ -99,6 +175,37 @@ void CExp::Init() {
   m_IndexCount = 0;
   m_FrontSlot = 0;
   m_IndexGeneration = m_Shared->generation;
+}
+
+void CExp::SetErrorFunc(void (*func)(int)) {
+  m_ErrorFunc = func;
+  m_ErrorFuncWithContext = nullptr;
+  m_ErrorContext = nullptr;
+}
+
+void CExp::SetErrorFunc(void (*func)(int code, void* context), void* context) {
+  m_ErrorFunc = nullptr;
+  m_ErrorFuncWithContext = func;
+  m_ErrorContext = func != nullptr ? context : nullptr;
+}
+
+char const* CExp::GetErrorText(int code) {
+  static char const* const kTexts[] = {
+      "success",
+      "the expression text is empty",
+      "syntax error: a token cannot be read, an operand is missing or a function has the wrong "
+      "number of arguments",
+      "a function name is not followed by \"(\" or a closing \")\" is missing",
+      "a dependent variable could not be recomputed",
+      "tangent of an angle at 90 or 270 degrees",
+      "arc sine or arc cosine of a value not inside (-1, 1)",
+      "square root of a negative value",
+      "logarithm of a value that is not positive",
+      "division by zero",
+      "power of a zero base with a negative exponent or of a negative base with a non-integer "
+      "exponent"};
+  if (code < 0 || code > 10) return "unknown result code";
+  return kTexts[code];
 }
 
 CExp::Function* CExp::FindFunction(char const* name, std::size_t length) const {
@@ -117,8 +224,14 @@ CExp::Function* CExp::FindFunction(char const* name, std::size_t length) const {
 // --- Variables -------------------------------------------------------------------------------
 
 void CExp::AddValueTable(char type, char const* name, char const* exp, double value, bool append) {
-  auto record = std::make_shared<_table>(_table{type, name ? std::string(name) : std::string(),
-                                                exp ? std::string(exp) : std::string(), value});
+  AddValueTable(type, name ? std::string_view(name) : std::string_view(),
+                exp ? std::string_view(exp) : std::string_view(), value, append);
+}
+
+void CExp::AddValueTable(char type, std::string_view name, std::string_view exp, double value,
+                         bool append) {
+  InvalidatePrograms();
+  auto record = std::make_shared<_table>(_table{type, std::string(name), std::string(exp), value});
   bool const indexed = m_IndexGeneration == m_Shared->generation;
   if (append) {
     m_VarList.push_back(std::move(record));
@@ -142,6 +255,7 @@ void CExp::SetValIndex(int index, _table const* source) {
   if (target.name != source->name) {
     // Every copy listing this record holds the same shared counter: all their indexes go stale.
     ++m_Shared->generation;
+    ++m_Shared->epoch;
     target.name = source->name;
   }
   target.type = source->type;
@@ -151,29 +265,53 @@ void CExp::SetValIndex(int index, _table const* source) {
 
 int CExp::GetVarCount() const { return static_cast<int>(m_VarList.size()); }
 
+int CExp::FindVar(std::string_view name) const {
+  std::ptrdiff_t const position = FindPosition(name.data(), name.size());
+  return position < 0 ? -1 : static_cast<int>(position) + 1;
+}
+
+bool CExp::GetVarValue(std::string_view name, double& value) const {
+  _table const* const record = FindVariable(name.data(), name.size());
+  if (record == nullptr) return false;
+  value = record->value;
+  return true;
+}
+
+bool CExp::SetVarValue(std::string_view name, double value) {
+  _table* const record = FindVariable(name.data(), name.size());
+  if (record == nullptr) return false;
+  record->value = value;
+  return true;
+}
+
 // The index maps a name to the slot of its first occurrence, slot = m_FrontSlot + position, so
 // that putting a record at the front shifts no stored entry. Cells keep only the hash and the
 // slot; names are compared on the records themselves, which keeps the index valid for as long
 // as no record is renamed.
 
-CExp::_table* CExp::FindVariable(char const* name, std::size_t length) {
+CExp::_table* CExp::FindVariable(char const* name, std::size_t length) const {
+  std::ptrdiff_t const position = FindPosition(name, length);
+  return position < 0 ? nullptr : m_VarList[static_cast<std::size_t>(position)].get();
+}
+
+std::ptrdiff_t CExp::FindPosition(char const* name, std::size_t length) const {
   if (m_IndexGeneration != m_Shared->generation) RebuildIndex();
-  if (m_Index.empty()) return nullptr;
+  if (m_Index.empty()) return -1;
   std::uint64_t const hash = norvexpr::HashName(name, length);
   std::size_t const mask = m_Index.size() - 1;
   for (std::size_t cell = static_cast<std::size_t>(hash) & mask;; cell = (cell + 1) & mask) {
     NameCell const& entry = m_Index[cell];
-    if (entry.slot == kEmptySlot) return nullptr;
+    if (entry.slot == kEmptySlot) return -1;
     if (entry.hash != hash) continue;
-    _table* const candidate = m_VarList[static_cast<std::size_t>(entry.slot - m_FrontSlot)].get();
-    if (candidate->name.size() == length &&
-        std::memcmp(candidate->name.data(), name, length) == 0) {
-      return candidate;
+    std::ptrdiff_t const position = static_cast<std::ptrdiff_t>(entry.slot - m_FrontSlot);
+    std::string const& known = m_VarList[static_cast<std::size_t>(position)]->name;
+    if (known.size() == length && (length == 0 || std::memcmp(known.data(), name, length) == 0)) {
+      return position;
     }
   }
 }
 
-void CExp::IndexVariable(std::size_t position, bool first) {
+void CExp::IndexVariable(std::size_t position, bool first) const {
   if ((m_IndexCount + 1) * 2 > m_Index.size()) GrowIndex();
   std::string const& name = m_VarList[position]->name;
   std::uint64_t const hash = norvexpr::HashName(name.data(), name.size());
@@ -195,7 +333,7 @@ void CExp::IndexVariable(std::size_t position, bool first) {
   }
 }
 
-void CExp::GrowIndex() {
+void CExp::GrowIndex() const {
   std::size_t capacity = m_Index.empty() ? 16 : m_Index.size() * 2;
   while (capacity < (m_IndexCount + 1) * 2) capacity *= 2;
   std::vector<NameCell> cells(capacity, NameCell{0, kEmptySlot});
@@ -209,7 +347,7 @@ void CExp::GrowIndex() {
   m_Index.swap(cells);
 }
 
-void CExp::RebuildIndex() {
+void CExp::RebuildIndex() const {
   std::size_t capacity = 16;
   while (capacity < (m_VarList.size() + 1) * 2) capacity *= 2;
   m_Index.assign(capacity, NameCell{0, kEmptySlot});

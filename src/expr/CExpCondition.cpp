@@ -4,8 +4,10 @@
 
 #include "ExprText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -58,47 +60,112 @@ bool Compare(Comparison op, double left, double right) {
   return equal;
 }
 
+/// In the strict reading, the offset of the first thing in one comparison (`side`, `length`
+/// bytes at offset `base` of the condition) that its grammar cannot express, or -1: a second
+/// operator, an operator other than "<", "<=", ">", ">=", "=" and "==", or an operator with a
+/// side missing. A side of a connective may not be empty either.
+int InexpressibleAt(char const* side, std::size_t length, int base, bool ofConnective) {
+  if (ofConnective && length == 0) return base;
+  int runs = 0;
+  for (std::size_t i = 0; i < length;) {
+    if (!IsComparisonChar(side[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t run = i;
+    while (run < length && IsComparisonChar(side[run])) ++run;
+    std::string_view const op(side + i, run - i);
+    int const at = base + static_cast<int>(i);
+    if (++runs > 1) return at;
+    if (op != "<" && op != "<=" && op != ">" && op != ">=" && op != "=" && op != "==") return at;
+    if (i == 0 || run == length) return at;
+    i = run;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool CExp::IsBoolTrue(char const* cond) {
   if (cond == nullptr) cond = "";
-  std::size_t const length = norvexpr::BoundedLength(cond, kMaxCondition + 1);
-  if (length > kMaxCondition) return Refuse();
+  return DecideCondition(cond, norvexpr::BoundedLength(cond, kMaxCondition + 1));
+}
+
+bool CExp::IsBoolTrue(std::string_view cond) {
+  std::size_t const length = std::min(cond.size(), cond.find('\0'));
+  return DecideCondition(length == 0 ? "" : cond.data(), std::min(length, kMaxCondition + 1));
+}
+
+bool CExp::DecideCondition(char const* cond, std::size_t length) {
+  if (m_Strict) m_Error = 0;
+  if (length > kMaxCondition) return Refuse(static_cast<int>(kMaxCondition));
   char work[kMaxCondition + 1];
   std::memcpy(work, cond, length);
   work[length] = '\0';
   char* const connective = std::strpbrk(work, "&|");
-  if (connective == nullptr) return IsSingleBoolTrue(work);
+  int failedAt = -1;
+  if (connective == nullptr) {
+    if (m_Strict) {
+      int const at = InexpressibleAt(work, length, 0, false);
+      if (at >= 0) return Refuse(at);
+    }
+    bool const answer = IsSingleBoolTrue(work, work, failedAt);
+    m_ErrorOffset = failedAt;
+    return answer && !(m_Strict && failedAt >= 0);
+  }
   std::size_t const leftLength = static_cast<std::size_t>(connective - work);
-  if (leftLength > kMaxSide || length - leftLength - 1 > kMaxSide) return Refuse();
+  std::size_t const rightLength = length - leftLength - 1;
+  if (leftLength > kMaxSide) return Refuse(static_cast<int>(kMaxSide));
+  if (rightLength > kMaxSide) return Refuse(static_cast<int>(leftLength + 1 + kMaxSide));
+  if (m_Strict) {
+    char const* const second = std::strpbrk(connective + 1, "&|");
+    if (second != nullptr) return Refuse(static_cast<int>(second - work));
+    int at = InexpressibleAt(work, leftLength, 0, true);
+    if (at < 0) {
+      at = InexpressibleAt(connective + 1, rightLength, static_cast<int>(leftLength + 1), true);
+    }
+    if (at >= 0) return Refuse(at);
+  }
   bool const isAnd = *connective == '&';
   *connective = '\0';
-  bool const left = IsSingleBoolTrue(work);
-  if (isAnd != left) return left;  // false and ..., true or ...: decided by the left part
-  return IsSingleBoolTrue(connective + 1);
+  bool answer = IsSingleBoolTrue(work, work, failedAt);
+  // false and ..., true or ...: decided by the left part
+  if (isAnd == answer && !(m_Strict && failedAt >= 0)) {
+    answer = IsSingleBoolTrue(connective + 1, work, failedAt);
+  }
+  m_ErrorOffset = failedAt;
+  return answer && !(m_Strict && failedAt >= 0);
 }
 
-bool CExp::IsSingleBoolTrue(char* cond) {
+bool CExp::IsSingleBoolTrue(char* cond, char const* start, int& failedAt) {
   Comparison const op = FindComparison(cond);
   char* cursor = cond;
   char* const leftText = NextPiece(cursor);
   if (leftText == nullptr) return true;
   char* const rightText = NextPiece(cursor);
+  auto evaluate = [&](char const* piece, double& value) {
+    if (CalExp(piece, &value) == 0) return true;
+    failedAt = m_ErrorOffset + static_cast<int>(piece - start);
+    return false;
+  };
   double left = 0.0;
-  CalExp(leftText, &left);
+  if (!evaluate(leftText, left) && m_Strict) return false;
   if (rightText == nullptr) return left > 0.0;
   double right = 0.0;
-  CalExp(rightText, &right);
+  if (!evaluate(rightText, right) && m_Strict) return false;
   return Compare(op, left, right);
 }
 
-bool CExp::Refuse() {
+bool CExp::Refuse(int offset) {
   m_Error = 2;
+  m_ErrorOffset = offset;
   Error();
   return false;
 }
 
 bool CExp::UpdateSlaveVar() {
+  if (m_Strict) m_Error = 0;
+  m_ErrorOffset = -1;
   for (std::size_t i = 0; i < m_VarList.size(); ++i) {
     _table& record = *m_VarList[i];
     if (record.exp.empty()) continue;

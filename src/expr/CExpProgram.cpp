@@ -1,0 +1,588 @@
+// Compilation of a text into a program, the cache of programs and the evaluation entry points.
+//
+// The compilation walks the same grammar as the one-pass reading and records, in the order the
+// reading applies them, the operations it would apply: loads of constants and variables,
+// operators, calls with their checks, the assignment, and a FAIL where the reading would stop
+// on the text itself (an unreadable token, a missing parenthesis, a wrong argument count).
+// Operands that are a constant or a variable stay in the operation that uses them instead of
+// being copied into a slot first, unless a later operation needs them in their slot.
+
+#include <norvmath/CExp.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "CExpCache.h"
+#include "CExpGrammar.h"
+#include "ExprOps.h"
+
+namespace norvexpr {
+namespace {
+
+// Operation codes. The three forms of an operator differ in where the right operand is: a
+// constant, a variable or a slot.
+enum Code : std::uint8_t {
+  kLoadK,
+  kLoadV,
+  kAddK,
+  kAddV,
+  kAddS,
+  kSubK,
+  kSubV,
+  kSubS,
+  kMulK,
+  kMulV,
+  kMulS,
+  kDivK,
+  kDivV,
+  kDivS,
+  kModK,
+  kModV,
+  kModS,
+  kPowK,
+  kPowV,
+  kPowS,
+  kNeg,
+  kCallNone,
+  kCallOneK,
+  kCallOneV,
+  kCallOneS,
+  kPowCheck,
+  kStore,
+  kFail,
+  kStop
+};
+
+enum Operand : std::uint8_t { kConstant = 0, kVariableOperand = 1, kSlot = 2 };
+
+std::uint8_t OperatorBase(char op) {
+  switch (op) {
+    case '+':
+      return kAddK;
+    case '-':
+      return kSubK;
+    case '*':
+      return kMulK;
+    case '/':
+      return kDivK;
+    case '%':
+      return kModK;
+    default:
+      return kPowK;
+  }
+}
+
+std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 32;
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+/// A hash of `length` bytes, eight at a time.
+std::uint64_t HashText(char const* text, std::size_t length) {
+  std::uint64_t h = length * 0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    h = Mix(h ^ word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, text + i, length - i);
+  return Mix(h ^ tail);
+}
+
+/// True when the zero-terminated `text` is exactly `stored`; reads no byte of `text` past its
+/// first difference from `stored`, so never past its terminator.
+bool SameText(std::string const& stored, char const* text) {
+  std::size_t const length = stored.size();
+  char const* const s = stored.data();
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] != s[i]) return false;
+  }
+  return text[length] == '\0';
+}
+
+}  // namespace
+}  // namespace norvexpr
+
+using norvexpr::Op;
+using norvexpr::Program;
+
+/// The backend of the compilation: a destination is a slot, and what a slot holds is known
+/// while compiling: a constant or a variable not yet copied into it, or a value stored in it.
+/// The result slot 0 is always stored, so that a failure leaves the partial value the one-pass
+/// reading leaves.
+class CExp::Compilation {
+public:
+  struct Dest {
+    int slot = -1;
+  };
+
+  explicit Compilation(Program& program) : p(program) {
+    held.push_back(Held{kStored, 0.0, nullptr});
+  }
+
+  Dest Scratch() {
+    int const slot = next++;
+    if (static_cast<std::size_t>(slot) >= held.size())
+      held.resize(static_cast<std::size_t>(slot) + 1);
+    held[static_cast<std::size_t>(slot)] = Held{kConstant, 0.0, nullptr};
+    p.slots = std::max(p.slots, static_cast<std::size_t>(next));
+    return Dest{slot};
+  }
+  void Free(Dest& dest) { next = dest.slot; }
+
+  void Number(Dest& dest, double value) {
+    At(dest) = Held{kConstant, value, nullptr};
+    if (dest.slot == 0) Materialize(dest);
+  }
+  void Variable(Dest& dest, _table* record) {
+    At(dest) = Held{kVariable, 0.0, record};
+    if (dest.slot == 0) Materialize(dest);
+  }
+  void Negate(Dest& value) {
+    Held& h = At(value);
+    if (h.kind == kConstant) {
+      h.k = -h.k;
+      return;
+    }
+    Materialize(value);
+    Emit(norvexpr::kNeg, value.slot, 0, 0);
+  }
+
+  bool Arith(char op, Dest& left, Dest const& right, int at) {
+    Materialize(left);
+    Op& o = EmitOperand(norvexpr::OperatorBase(op), right);
+    o.dst = Slot(left);
+    o.at = at;
+    return true;
+  }
+
+  bool Call(Function const& function, int count, Dest* args, Dest& dest, int at) {
+    norvexpr::Checked const kind = norvexpr::Classify(function.name);
+    if (count == 2 && kind == norvexpr::Checked::kPow) {
+      Materialize(args[0]);
+      Materialize(args[1]);
+      Op& o = Emit(norvexpr::kPowCheck, Slot(args[1]), Slot(args[0]), at);
+      o.kind = kind;
+    }
+    if (count > 1) return true;
+    if (count == 0) {
+      Materialize(dest);
+      Op& o = Emit(norvexpr::kCallNone, Slot(dest), 0, at);
+      o.fn = &function;
+      return true;
+    }
+    Op& o = EmitOperand(norvexpr::kCallOneK, args[0]);
+    o.dst = Slot(dest);
+    o.at = at;
+    o.fn = &function;
+    o.kind = kind;
+    At(dest) = Held{kStored, 0.0, nullptr};
+    return true;
+  }
+
+  void Assign(_table* target, Dest const&) {
+    Op& o = Emit(norvexpr::kStore, 0, 0, 0);
+    o.var = target;
+    Name(target);
+  }
+
+  bool Fail(int code, int at) {
+    Op& o = Emit(norvexpr::kFail, 0, 0, at);
+    o.src = static_cast<std::uint16_t>(code);
+    return false;
+  }
+
+  void End() { Emit(norvexpr::kStop, 0, 0, 0); }
+
+  /// False when the program needs more slots than an operation can name.
+  bool Fits() const { return p.slots <= 0xFFFF; }
+
+private:
+  enum Kind : std::uint8_t { kConstant, kVariable, kStored };
+  struct Held {
+    Kind kind;
+    double k;
+    _table* var;
+  };
+
+  Held& At(Dest const& dest) { return held[static_cast<std::size_t>(dest.slot)]; }
+  static std::uint16_t Slot(Dest const& dest) { return static_cast<std::uint16_t>(dest.slot); }
+
+  Op& Emit(std::uint8_t code, int dst, int src, int at) {
+    Op o{};
+    o.code = code;
+    o.dst = static_cast<std::uint16_t>(dst);
+    o.src = static_cast<std::uint16_t>(src);
+    o.at = at;
+    p.ops.push_back(o);
+    return p.ops.back();
+  }
+
+  /// An operation of the three operand forms, `base` being the constant form; the operand
+  /// stays where it is.
+  Op& EmitOperand(std::uint8_t base, Dest const& operand) {
+    Held const h = At(operand);
+    switch (h.kind) {
+      case kConstant: {
+        Op& o = Emit(static_cast<std::uint8_t>(base + norvexpr::kConstant), 0, 0, 0);
+        o.k = h.k;
+        return o;
+      }
+      case kVariable: {
+        Op& o = Emit(static_cast<std::uint8_t>(base + norvexpr::kVariableOperand), 0, 0, 0);
+        o.var = h.var;
+        Name(h.var);
+        return o;
+      }
+      default:
+        return Emit(static_cast<std::uint8_t>(base + norvexpr::kSlot), 0, operand.slot, 0);
+    }
+  }
+
+  void Materialize(Dest const& dest) {
+    Held& h = At(dest);
+    if (h.kind == kConstant) {
+      Emit(norvexpr::kLoadK, dest.slot, 0, 0).k = h.k;
+    } else if (h.kind == kVariable) {
+      Emit(norvexpr::kLoadV, dest.slot, 0, 0).var = h.var;
+      Name(h.var);
+    }
+    h = Held{kStored, 0.0, nullptr};
+  }
+
+  void Name(_table const* record) {
+    if (std::find(p.records.begin(), p.records.end(), record) == p.records.end()) {
+      p.records.push_back(record);
+    }
+  }
+
+  Program& p;
+  std::vector<Held> held;
+  int next = 1;
+};
+
+namespace norvexpr {
+namespace {
+
+/// Runs a program on `s` (at least `program.slots` doubles); returns 0 or the failure code with
+/// its offset in `at`. `s[0]` holds the result or the partial value.
+int Run(Program const& program, double* s, bool degree, int& at) {
+  s[0] = 0.0;
+  for (Op const* o = program.ops.data();; ++o) {
+    double& d = s[o->dst];
+    int code = 0;
+    switch (o->code) {
+      case kLoadK:
+        d = o->k;
+        continue;
+      case kLoadV:
+        d = o->var->value;
+        continue;
+      case kAddK:
+        d = d + o->k;
+        continue;
+      case kAddV:
+        d = d + o->var->value;
+        continue;
+      case kAddS:
+        d = d + s[o->src];
+        continue;
+      case kSubK:
+        d = d - o->k;
+        continue;
+      case kSubV:
+        d = d - o->var->value;
+        continue;
+      case kSubS:
+        d = d - s[o->src];
+        continue;
+      case kMulK:
+        d = d * o->k;
+        continue;
+      case kMulV:
+        d = d * o->var->value;
+        continue;
+      case kMulS:
+        d = d * s[o->src];
+        continue;
+      case kDivK:
+        code = Divide(d, o->k);
+        break;
+      case kDivV:
+        code = Divide(d, o->var->value);
+        break;
+      case kDivS:
+        code = Divide(d, s[o->src]);
+        break;
+      case kModK:
+        code = Remainder(d, o->k);
+        break;
+      case kModV:
+        code = Remainder(d, o->var->value);
+        break;
+      case kModS:
+        code = Remainder(d, s[o->src]);
+        break;
+      case kPowK:
+        code = Power(d, o->k);
+        break;
+      case kPowV:
+        code = Power(d, o->var->value);
+        break;
+      case kPowS:
+        code = Power(d, s[o->src]);
+        break;
+      case kNeg:
+        d = -d;
+        continue;
+      case kCallNone:
+        code = CallNone(*o->fn, d);
+        break;
+      case kCallOneK:
+        code = CallOne(*o->fn, o->kind, o->k, d, degree);
+        break;
+      case kCallOneV:
+        code = CallOne(*o->fn, o->kind, o->var->value, d, degree);
+        break;
+      case kCallOneS:
+        code = CallOne(*o->fn, o->kind, s[o->src], d, degree);
+        break;
+      case kPowCheck:
+        code = PowCheck(s[o->src], d);
+        break;
+      case kStore:
+        o->var->value = s[0];
+        continue;
+      case kFail:
+        at = o->at;
+        return o->src;
+      default:  // kStop
+        return 0;
+    }
+    if (code != 0) {
+      at = o->at;
+      return code;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace norvexpr
+
+// --- Cache -----------------------------------------------------------------------------------
+
+void CExp::Cache::Clear() {
+  if (running) {
+    pendingClear = true;
+    return;
+  }
+  programs.clear();
+  index.clear();
+  bytes = 0;
+  hits = 0;
+  misses = 0;
+  last = nullptr;
+  lastText = nullptr;
+}
+
+Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint64_t hash) const {
+  if (index.empty()) return nullptr;
+  std::size_t const mask = index.size() - 1;
+  for (std::size_t cell = static_cast<std::size_t>(hash) & mask;; cell = (cell + 1) & mask) {
+    std::uint32_t const entry = index[cell];
+    if (entry == 0) return nullptr;
+    Program const& program = *programs[entry - 1];
+    if (program.hash == hash && program.text.size() == length &&
+        std::memcmp(program.text.data(), text, length) == 0) {
+      return &program;
+    }
+  }
+}
+
+bool CExp::Cache::Admit() {
+  ++misses;
+  if (programs.size() < limit && bytes < kMaxBytes) return true;
+  if (misses <= hits || misses <= limit) return false;
+  Clear();
+  return true;
+}
+
+Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
+  if ((programs.size() + 1) * 2 > index.size()) {
+    std::size_t capacity = index.empty() ? 64 : index.size() * 2;
+    std::vector<std::uint32_t> cells(capacity, 0);
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      std::size_t cell = static_cast<std::size_t>(programs[i]->hash) & (capacity - 1);
+      while (cells[cell] != 0) cell = (cell + 1) & (capacity - 1);
+      cells[cell] = static_cast<std::uint32_t>(i + 1);
+    }
+    index.swap(cells);
+  }
+  std::size_t const mask = index.size() - 1;
+  std::size_t cell = static_cast<std::size_t>(program->hash) & mask;
+  while (index[cell] != 0) cell = (cell + 1) & mask;
+  programs.push_back(std::move(program));
+  index[cell] = static_cast<std::uint32_t>(programs.size());
+  bytes += programs.back()->Bytes();
+  if (slots.size() < programs.back()->slots) slots.resize(programs.back()->slots);
+  return programs.back().get();
+}
+
+// --- Evaluation ------------------------------------------------------------------------------
+
+int CExp::CalExp(char const* text, double* result) {
+  double discarded = 0.0;
+  if (result == nullptr) result = &discarded;
+  if (m_Strict) m_Error = 0;
+  if (text == nullptr || *text == '\0') {
+    *result = 0.0;
+    m_Error = 1;
+    m_ErrorOffset = 0;
+    Error();
+    return 1;
+  }
+  return Evaluate(text, result);
+}
+
+int CExp::CalExp(std::string_view text, double* result) {
+  std::string& buffer = m_Cache->viewText;
+  if (text.empty()) {
+    buffer.clear();
+  } else {
+    buffer.assign(text.data(), std::min(text.size(), text.find('\0')));
+  }
+  return CalExp(buffer.c_str(), result);
+}
+
+int CExp::exprCalExpByDegree(char const* text, double* result) {
+  m_Degree = true;
+  return CalExp(text, result);
+}
+
+int CExp::exprCalExpByDegree(std::string_view text, double* result) {
+  m_Degree = true;
+  return CalExp(text, result);
+}
+
+int CExp::exprCalExpByRadian(char const* text, double* result) {
+  m_Degree = false;
+  return CalExp(text, result);
+}
+
+int CExp::exprCalExpByRadian(std::string_view text, double* result) {
+  m_Degree = false;
+  return CalExp(text, result);
+}
+
+int CExp::Finish(int code, int offset) {
+  if (code == 0) {
+    m_ErrorOffset = -1;
+    return 0;
+  }
+  m_Error = code;
+  m_ErrorOffset = offset;
+  Error();
+  return code;
+}
+
+int CExp::Evaluate(char const* text, double* result) {
+  Cache& cache = *m_Cache;
+  if (cache.limit == 0 || cache.running) {
+    int const code = ReadOnePass(text, result);
+    if (code != 0) Error();
+    return code;
+  }
+  SharedNames& shared = *m_Shared;
+  if (cache.epoch != shared.epoch || !shared.watched.empty()) {
+    for (SharedNames::Watched& w : shared.watched) {
+      if (w.record->name != w.name || w.record->paramNum != w.paramNum) {
+        w.name = w.record->name;
+        w.paramNum = w.record->paramNum;
+        ++shared.epoch;
+      }
+    }
+    if (cache.epoch != shared.epoch) {
+      cache.Clear();
+      cache.epoch = shared.epoch;
+    }
+  }
+  Program const* program = nullptr;
+  if (text == cache.lastText && cache.last != nullptr &&
+      norvexpr::SameText(cache.last->text, text)) {
+    program = cache.last;
+  } else {
+    std::size_t const length = std::strlen(text);
+    std::uint64_t const hash = norvexpr::HashText(text, length);
+    program = cache.Find(text, length, hash);
+    if (program == nullptr) {
+      if (!cache.Admit()) {
+        int const code = ReadOnePass(text, result);
+        if (code != 0) Error();
+        return code;
+      }
+      auto compiled = std::make_unique<Program>();
+      compiled->text.assign(text, length);
+      compiled->hash = hash;
+      m_Text = text;
+      m_Pos = text;
+      m_Depth = 0;
+      Compilation compilation(*compiled);
+      if (!GetToken()) {
+        compilation.Fail(2, TokenOffset());
+      } else {
+        Grammar<Compilation> grammar(*this, compilation);
+        Compilation::Dest top{0};
+        if (grammar.Assignment(top)) compilation.End();
+      }
+      if (!compilation.Fits() || compiled->Bytes() > Cache::kMaxProgramBytes) {
+        int const code = ReadOnePass(text, result);
+        if (code != 0) Error();
+        return code;
+      }
+      program = cache.Insert(std::move(compiled));
+    } else {
+      cache.CountHit();
+    }
+    cache.last = program;
+    cache.lastText = text;
+  }
+  // A result that is the value of a variable the text names is seen by the one-pass reading
+  // as it is written; that rare case is read in one pass.
+  for (_table const* record : program->records) {
+    if (&record->value == result) {
+      int const code = ReadOnePass(text, result);
+      if (code != 0) Error();
+      return code;
+    }
+  }
+  double* const s = cache.slots.data();
+  int at = -1;
+  cache.running = true;
+  int const code = norvexpr::Run(*program, s, m_Degree, at);
+  cache.running = false;
+  *result = s[0];
+  if (cache.pendingClear) {
+    cache.pendingClear = false;
+    cache.Clear();
+  }
+  return Finish(code, at);
+}
+
+void CExp::InvalidatePrograms() {
+  if (!m_Cache->Empty()) m_Cache->Clear();
+}
+
+void CExp::SetCacheLimit(std::size_t programs) {
+  if (programs < m_Cache->limit) m_Cache->Clear();
+  m_Cache->limit = programs;
+}
+
+std::size_t CExp::GetCacheLimit() const { return m_Cache->limit; }
+
+void CExp::SetStrict(bool strict) {
+  if (strict != m_Strict) InvalidatePrograms();
+  m_Strict = strict;
+}

@@ -1,0 +1,96 @@
+// The operations of the evaluator that both readings share: the one-pass reading applies them
+// as it reads, a compiled program applies them when it runs, so both give the same bits. Each
+// returns 0 or the failure code; every check is written so that NaN fails it.
+
+#ifndef NORVMATH_SRC_EXPR_EXPROPS_H
+#define NORVMATH_SRC_EXPR_EXPROPS_H
+
+#include <norvmath/CExp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace norvexpr {
+
+/// The built-in names whose arguments are checked or whose angles follow the angle mode.
+enum class Checked : std::uint8_t {
+  kNone,
+  kSqrt,
+  kTan,
+  kSin,
+  kCos,
+  kArcSinCos,
+  kArcTan,
+  kLog,
+  kPow
+};
+
+Checked Classify(std::string const& name);
+
+constexpr double kPi = 3.141592653589793;
+
+inline int Divide(double& left, double right) {
+  if (!(std::fabs(right) >= 1e-8)) return 9;
+  left = left / right;
+  return 0;
+}
+
+/// The quotient is cut toward zero in floating point, so the remainder takes the sign of the
+/// left operand and no quotient can overflow an integer.
+inline int Remainder(double& left, double right) {
+  if (!(std::fabs(right) >= 1e-8)) return 9;
+  left = left - std::trunc(left / right) * right;
+  return 0;
+}
+
+/// left ^ right: an exponent within the distance tolerance of an integer counts as that
+/// integer, so a negative base accepts it.
+int Power(double& left, double right);
+
+inline int Arith(char op, double& left, double right) {
+  switch (op) {
+    case '+':
+      left = left + right;
+      return 0;
+    case '-':
+      left = left - right;
+      return 0;
+    case '*':
+      left = left * right;
+      return 0;
+    case '/':
+      return Divide(left, right);
+    case '%':
+      return Remainder(left, right);
+    case '^':
+      return Power(left, right);
+    default:
+      return 0;
+  }
+}
+
+/// The argument check of a two-argument "pow".
+inline int PowCheck(double base, double exponent) {
+  if (std::isnan(base) || std::isnan(exponent)) return 10;
+  if ((base < 1e-5 && std::fabs(exponent - std::trunc(exponent)) > 1e-5) ||
+      (std::fabs(base) < 1e-5 && exponent < 1e-5)) {
+    return 10;
+  }
+  return 0;
+}
+
+/// A parameterless function receives the destination's current value.
+inline int CallNone(CExp::Function const& function, double& dest) {
+  if (function.func == nullptr) return 2;
+  dest = function.func(dest);
+  return 0;
+}
+
+/// A function of one argument: the destination takes the argument, the checks run on it as
+/// written, then the angle conversions of the mode and the call.
+int CallOne(CExp::Function const& function, Checked kind, double x, double& dest, bool degree);
+
+}  // namespace norvexpr
+
+#endif

@@ -1,0 +1,382 @@
+// The compiled path against the one-pass reading: an evaluator with its program cache and one
+// with the cache off read the same texts over the same tables, and must agree on every bit.
+
+#include <norvmath/CExp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Every allocation of the test program is counted, so that a test can show that a cache hit
+// allocates nothing.
+namespace {
+std::size_t g_allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+/// What a host sees of one evaluator: callback codes, host function calls, in their order.
+struct Log {
+  std::vector<int> codes;
+  std::vector<double> calls;
+};
+
+Log* g_log = nullptr;
+void RecordCode(int code, void* context) { static_cast<Log*>(context)->codes.push_back(code); }
+double Traced(double x) {
+  g_log->calls.push_back(x);
+  return x * 3.0 - 1.0;
+}
+double Shout(double x) {
+  g_log->calls.push_back(-x);
+  return std::sqrt(std::fabs(x)) + 1.0;
+}
+
+/// The bits of a value; every NaN counts as one, since the sign and payload of a NaN that an
+/// operation on two NaNs returns depend on the order the compiler gives the operands.
+std::uint64_t Bits(double v) {
+  if (std::isnan(v)) return 0x7FF8000000000000ull;
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+/// One evaluator and the log of what it reported.
+struct Side {
+  CExp exp;
+  Log log;
+  explicit Side(bool compiled) {
+    if (!compiled) exp.SetCacheLimit(0);
+    exp.SetErrorFunc(&RecordCode, &log);
+  }
+};
+
+/// Random texts: mostly well formed, with every kind of fault mixed in.
+class TextMaker {
+public:
+  explicit TextMaker(std::uint32_t seed) : m_Random(seed) {}
+
+  int Pick(int count) { return static_cast<int>(m_Random() % static_cast<std::uint32_t>(count)); }
+
+  std::string Expression(int depth) {
+    std::string text = Operand(depth);
+    int const terms = Pick(4);
+    static char const* const kOps[] = {"+", "-", "*", "/", "%", "^", " + ", "*-"};
+    for (int i = 0; i < terms; ++i) text += kOps[Pick(8)] + Operand(depth);
+    return text;
+  }
+
+  std::string Text() {
+    std::string text = Pick(5) == 0 ? std::string(Pick(2) ? "a=" : "b = ") : std::string();
+    text += Expression(0);
+    switch (Pick(12)) {
+      case 0:
+        text += ")";
+        break;
+      case 1:
+        text += " 3";
+        break;
+      case 2:
+        text += "+";
+        break;
+      case 3:
+        text.insert(static_cast<std::size_t>(Pick(static_cast<int>(text.size()) + 1)), "$");
+        break;
+      case 4:
+        text = text.substr(0, static_cast<std::size_t>(Pick(static_cast<int>(text.size()) + 1)));
+        break;
+      default:
+        break;
+    }
+    return text;
+  }
+
+private:
+  std::string Operand(int depth) {
+    static char const* const kNumbers[] = {"0",   "1",  "2",    "0.5",   ".5",          "1e-9",
+                                           "1e5", "90", "270",  "1.2.3", "2x",          "0x1F",
+                                           "1e",  "3",  "1e-5", "-1",    "0.0000000001"};
+    static char const* const kNames[] = {"a", "b", "c", "tiny", "nan", "A", "zz", "big"};
+    static char const* const kFuncs[] = {"sin",  "cos",   "tan",   "asin", "acos", "atan",
+                                         "sqrt", "log",   "log10", "exp",  "abs",  "sign",
+                                         "TAN",  "floor", "trace", "two",  "none", "shout"};
+    int const kind = depth > 3 ? Pick(2) : Pick(5);
+    switch (kind) {
+      case 0:
+        return kNumbers[Pick(17)];
+      case 1:
+        return kNames[Pick(8)];
+      case 2:
+        return "(" + Expression(depth + 1) + (Pick(8) ? ")" : "");
+      case 3: {
+        std::string call = std::string(kFuncs[Pick(18)]) + "(";
+        int const args = Pick(6) == 0 ? Pick(3) : 1;
+        for (int i = 0; i < args; ++i) call += (i ? "," : "") + Expression(depth + 1);
+        return call + (Pick(10) ? ")" : "");
+      }
+      default:
+        return (Pick(2) ? "-" : "+") + Operand(depth + 1);
+    }
+  }
+
+  std::mt19937 m_Random;
+};
+
+void BuildTables(CExp& exp) {
+  exp.AddValueTable('v', "a", "", 2.0, true);
+  exp.AddValueTable('v', "b", "", -3.5, true);
+  exp.AddValueTable('v', "c", "", 0.25, true);
+  exp.AddValueTable('v', "tiny", "", 1e-9, true);
+  exp.AddValueTable('v', "nan", "", std::nan(""), true);
+  exp.AddValueTable('v', "big", "", 1e300, true);
+  exp.AddValueTable('d', "d", "a*2+c", 0.0, true);
+  exp.AddValueTable('d', "e", "e+1", 5.0, true);  // names itself: the result is its own value
+  exp.AddValueTable('d', "f", "2*f+f", 1.0, true);
+  exp.AddFunc(&Traced, "trace");
+  exp.AddFunc(&Traced, "two");
+  exp.AddFunc(&Traced, "none");
+  exp.AddFunc(&Shout, "shout");
+  CExp::Function* record = nullptr;
+  exp.GetFuncIndex(21, record);
+  record->paramNum = 2;
+  exp.GetFuncIndex(22, record);
+  record->paramNum = 0;
+}
+
+void ExpectSameState(Side& compiled, Side& reference, std::string const& context) {
+  SCOPED_TRACE(context);
+  EXPECT_EQ(compiled.exp.GetError(), reference.exp.GetError());
+  EXPECT_EQ(compiled.exp.GetErrorOffset(), reference.exp.GetErrorOffset());
+  EXPECT_EQ(compiled.log.codes, reference.log.codes);
+  ASSERT_EQ(compiled.log.calls.size(), reference.log.calls.size());
+  for (std::size_t i = 0; i < compiled.log.calls.size(); ++i) {
+    EXPECT_EQ(Bits(compiled.log.calls[i]), Bits(reference.log.calls[i]));
+  }
+  ASSERT_EQ(compiled.exp.GetVarCount(), reference.exp.GetVarCount());
+  for (int i = 1; i <= compiled.exp.GetVarCount(); ++i) {
+    CExp::_table const* x = nullptr;
+    CExp::_table const* y = nullptr;
+    compiled.exp.GetValIndex(i, x);
+    reference.exp.GetValIndex(i, y);
+    EXPECT_EQ(x->name, y->name);
+    EXPECT_EQ(Bits(x->value), Bits(y->value)) << x->name;
+  }
+}
+
+void Differential(std::uint32_t seed, bool strict) {
+  Side compiled(true);
+  Side reference(false);
+  BuildTables(compiled.exp);
+  BuildTables(reference.exp);
+  compiled.exp.SetStrict(strict);
+  reference.exp.SetStrict(strict);
+  TextMaker maker(seed);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 400; ++i) texts.push_back(maker.Text());
+  for (int step = 0; step < 3000; ++step) {
+    std::string const& text = texts[static_cast<std::size_t>(maker.Pick(400))];
+    bool const degree = maker.Pick(2) == 0;
+    Log* const logs[] = {&compiled.log, &reference.log};
+    double results[2] = {0.0, 0.0};
+    int codes[2] = {0, 0};
+    Side* const sides[] = {&compiled, &reference};
+    int const action = maker.Pick(10);
+    std::string const condition = text + (maker.Pick(2) ? "<" : ">=") + text;
+    for (int s = 0; s < 2; ++s) {
+      g_log = logs[s];
+      CExp& exp = sides[s]->exp;
+      if (action == 0) {
+        codes[s] = exp.IsBoolTrue(condition.c_str());
+      } else if (action == 1) {
+        codes[s] = exp.UpdateSlaveVar();
+      } else {
+        results[s] = 7.0;
+        codes[s] = degree ? exp.exprCalExpByDegree(text.c_str(), &results[s])
+                          : exp.exprCalExpByRadian(text.c_str(), &results[s]);
+      }
+    }
+    std::string const context =
+        text + " (step " + std::to_string(step) + ", action " + std::to_string(action) + ")";
+    ASSERT_EQ(codes[0], codes[1]) << context;
+    ASSERT_EQ(Bits(results[0]), Bits(results[1])) << context;
+    ExpectSameState(compiled, reference, context);
+    if (::testing::Test::HasFailure()) return;
+    if (maker.Pick(50) == 0) {
+      // Values change between runs without a recompilation; every evaluator sees them.
+      double const value = maker.Pick(3) == 0 ? 0.0 : static_cast<double>(maker.Pick(1000)) / 7.0;
+      compiled.exp.SetVarValue("c", value);
+      reference.exp.SetVarValue("c", value);
+    }
+  }
+}
+
+TEST(CExpCompiled, AgreesBitForBitWithTheOnePassReading) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    Differential(seed, false);
+  }
+}
+
+TEST(CExpCompiled, AgreesBitForBitInTheStrictReading) {
+  for (std::uint32_t seed : {11u, 12u}) {
+    SCOPED_TRACE(seed);
+    Differential(seed, true);
+  }
+}
+
+// --- Invalidation ----------------------------------------------------------------------------
+
+double Eval(CExp& exp, char const* text, int expectedCode = 0) {
+  double result = -1.0;
+  EXPECT_EQ(exp.CalExp(text, &result), expectedCode) << text;
+  return result;
+}
+
+double Twice(double x) { return 2.0 * x; }
+
+TEST(CExpCompiled, TableChangesReachCompiledTexts) {
+  CExp exp;
+  exp.AddValueTable('v', "x", "", 1.0, true);
+  Eval(exp, "x+y", 2);
+  exp.AddValueTable('v', "y", "", 10.0, true);  // an unknown name becomes known
+  EXPECT_EQ(Eval(exp, "x+y"), 11.0);
+  exp.AddValueTable('v', "x", "", 5.0, false);  // a record at the front hides the older one
+  EXPECT_EQ(Eval(exp, "x+y"), 15.0);
+  EXPECT_TRUE(exp.SetVarValue("y", 20.0));  // values are read when the program runs
+  EXPECT_EQ(Eval(exp, "x+y"), 25.0);
+  CExp::_table const renamed{'v', "z", "", 1.0};
+  exp.SetValIndex(1, &renamed);  // the front x becomes z: the old x is seen again
+  EXPECT_EQ(Eval(exp, "x+y"), 21.0);
+  exp.Init();
+  Eval(exp, "x+y", 2);
+}
+
+TEST(CExpCompiled, RenamesThroughACopyReachBothCaches) {
+  CExp first;
+  first.AddValueTable('v', "p", "", 1.0, true);
+  first.AddValueTable('v', "q", "", 2.0, true);
+  CExp second(first);
+  EXPECT_EQ(Eval(first, "p*10+q"), 12.0);
+  EXPECT_EQ(Eval(second, "p*10+q"), 12.0);
+  CExp::_table const renamed{'v', "q", "", 7.0};
+  second.SetValIndex(1, &renamed);
+  Eval(first, "p*10+q", 2);
+  Eval(second, "p*10+q", 2);
+  EXPECT_EQ(Eval(first, "q"), 7.0);
+}
+
+TEST(CExpCompiled, FunctionChangesReachCompiledTexts) {
+  CExp exp;
+  Eval(exp, "twice(2)", 2);
+  exp.AddFunc(&Twice, "twice");
+  EXPECT_EQ(Eval(exp, "twice(2)"), 4.0);
+  CExp::Function* record = nullptr;
+  exp.GetFuncIndex(20, record);
+  CExp copy(exp);
+  EXPECT_EQ(Eval(copy, "twice(3)"), 6.0);
+  record->paramNum = 0;  // written by the host through the record it was handed
+  Eval(exp, "twice(2)", 2);
+  Eval(copy, "twice(3)", 2);
+  EXPECT_EQ(Eval(exp, "twice()"), 0.0);
+  record->paramNum = 1;
+  record->name = "thrice";
+  Eval(exp, "twice(2)", 2);
+  EXPECT_EQ(Eval(copy, "thrice(2)"), 4.0);
+  record->func = nullptr;  // read when the program runs
+  Eval(copy, "thrice(2)", 2);
+}
+
+TEST(CExpCompiled, AngleModeAndReadingApplyToCompiledTexts) {
+  CExp exp;
+  EXPECT_NEAR(Eval(exp, "sin(30)"), 0.5, 1e-15);
+  exp.exprCalExpByRadian("0", nullptr);
+  EXPECT_EQ(Eval(exp, "sin(30)"), std::sin(30.0));
+  EXPECT_EQ(Eval(exp, "2 3"), 2.0);
+  exp.SetStrict(true);
+  Eval(exp, "2 3", 2);
+  exp.SetStrict(false);
+  EXPECT_EQ(Eval(exp, "2 3"), 2.0);
+}
+
+TEST(CExpCompiled, AReusedBufferIsReadForWhatItHoldsNow) {
+  CExp exp;
+  char buffer[16] = "1+2";
+  EXPECT_EQ(Eval(exp, buffer), 3.0);
+  std::strcpy(buffer, "1+2*5");
+  EXPECT_EQ(Eval(exp, buffer), 11.0);
+  std::strcpy(buffer, "1");
+  EXPECT_EQ(Eval(exp, buffer), 1.0);
+  std::strcpy(buffer, "1+2");
+  EXPECT_EQ(Eval(exp, buffer), 3.0);
+}
+
+TEST(CExpCompiled, ABoundedCacheStillAnswersEveryText) {
+  CExp exp;
+  exp.SetCacheLimit(4);
+  EXPECT_EQ(exp.GetCacheLimit(), 4u);
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      std::string const text = std::to_string(i) + "*2+1";
+      EXPECT_EQ(Eval(exp, text.c_str()), i * 2.0 + 1.0);
+    }
+  }
+}
+
+TEST(CExpCompiled, ACacheHitAllocatesNothing) {
+  CExp exp;
+  exp.AddValueTable('v', "a", "", 1.7, true);
+  exp.AddValueTable('v', "b", "", 2.9, true);
+  exp.AddValueTable('d', "c", "a*b+sqrt(b)", 0.0, true);
+  char const* const texts[] = {"sin(2.2*a)+cos(pi()/b)", "c=a+1", "1/0", "zz+1", "(a"};
+  double result = 0.0;
+  for (char const* text : texts) exp.CalExp(text, &result);
+  exp.IsBoolTrue("a>b&b<=3");
+  exp.UpdateSlaveVar();
+  std::string_view const view("a*b+1");
+  exp.CalExp(view, &result);
+  std::size_t before = g_allocations;
+  for (int i = 0; i < 100; ++i) {
+    for (char const* text : texts) exp.CalExp(text, &result);
+  }
+  EXPECT_EQ(g_allocations, before);
+  before = g_allocations;
+  for (int i = 0; i < 100; ++i) exp.IsBoolTrue("a>b&b<=3");
+  EXPECT_EQ(g_allocations, before);
+  before = g_allocations;
+  for (int i = 0; i < 100; ++i) exp.UpdateSlaveVar();
+  EXPECT_EQ(g_allocations, before);
+  before = g_allocations;
+  for (int i = 0; i < 100; ++i) exp.CalExp(view, &result);
+  EXPECT_EQ(g_allocations, before);
+}
+
+TEST(CExpCompiled, ADependentVariableNamingItselfReadsItsPartialValue) {
+  // «2*3+f» written straight into f: f holds 6 when it is read, so f becomes 12.
+  for (std::size_t limit : {std::size_t{0}, CExp::kDefaultCacheLimit}) {
+    CExp exp;
+    exp.SetCacheLimit(limit);
+    exp.AddValueTable('d', "f", "2*3+f", 100.0, true);
+    ASSERT_TRUE(exp.UpdateSlaveVar());
+    ASSERT_TRUE(exp.UpdateSlaveVar());
+    double value = 0.0;
+    ASSERT_TRUE(exp.GetVarValue("f", value));
+    EXPECT_EQ(value, 12.0);
+  }
+}
+
+}  // namespace
