@@ -1,0 +1,163 @@
+#ifndef NORVMATH_PYTHON_BINDINGS_H
+#define NORVMATH_PYTHON_BINDINGS_H
+
+// Shared declarations of the Python module: the registered classes, the translation of result
+// codes into exceptions, and the helpers every group of classes uses (repr, copy, persistence).
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <norvmath/NorvMath.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace norvpy {
+
+namespace py = pybind11;
+
+/// A geometric operation returned `ERR_FAIL`; becomes `norvmath.GeometryError`.
+struct GeometryFailure {
+  std::string what;
+};
+
+/// A record could not be written or read whole; becomes `norvmath.PersistenceError`.
+struct PersistenceFailure {
+  std::string what;
+};
+
+/// `ERR_FAIL` raises; any other code passes.
+inline void Check(Norv::ERR code, char const* what) {
+  if (code == Norv::ERR_FAIL) throw GeometryFailure{std::string(what) + " failed (ERR_FAIL)"};
+}
+
+/// A predicate's answer: `ERR_YES` is true, `ERR_OK` false, `ERR_FAIL` raises.
+inline bool Answer(Norv::ERR code, char const* what) {
+  Check(code, what);
+  return code == Norv::ERR_YES;
+}
+
+/// A double as Python writes it, so that the text reads back to the same double; infinities and
+/// NaN as expressions that evaluate to them.
+std::string Num(double value);
+
+/// A filer over an in-memory byte stream: what `Save` writes is appended, `Load` reads from the
+/// front. It is `norvmath.CStreamFiler` in Python.
+class PyFiler {
+public:
+  explicit PyFiler(std::string const& data)
+      : m_Stream(data, std::ios::in | std::ios::out | std::ios::binary | std::ios::app),
+        m_Filer(m_Stream) {}
+  PyFiler(PyFiler const&) = delete;
+  PyFiler& operator=(PyFiler const&) = delete;
+
+  CStreamFiler& Filer() { return m_Filer; }
+  /// Every byte the stream holds, read or not.
+  std::string Bytes() const { return m_Stream.str(); }
+  /// Whether the reads have consumed every byte.
+  bool AtEnd() { return m_Stream.rdbuf()->in_avail() <= 0; }
+
+private:
+  std::stringstream m_Stream;
+  CStreamFiler m_Filer;
+};
+
+/// The classes of the module, registered before any operation is defined, so that every
+/// signature and default value can name them.
+struct Classes {
+  explicit Classes(py::module_& module);
+
+  py::module_ m;
+  py::class_<CTol> tol;
+  py::class_<CMathGlobalParas> paras;
+  py::class_<CMT> mt;
+  py::class_<XYZ> xyz;
+  py::class_<CVector> vector;
+  py::class_<XY2D> xy2d;
+  py::class_<XYZW, XYZ> xyzw;
+  py::class_<XYZTs> xyzts;
+  py::class_<CMatrix> matrix;
+  py::class_<CLine> line;
+  py::class_<CRay, CLine> ray;
+  py::class_<CPlane> plane;
+  py::class_<CBox> box;
+  py::class_<CCoord> coord;
+  py::class_<PyFiler> filer;
+};
+
+void DefFoundation(Classes& c);
+void DefPoints(Classes& c);
+void DefMatrix(Classes& c);
+void DefLines(Classes& c);
+void DefFrames(Classes& c);
+void DefPersistence(Classes& c);
+void DefExpression(py::module_& m);
+
+/// `__copy__` and `__deepcopy__` for a value class: a copy of every member.
+template <class T, class Cls>
+void DefCopy(Cls& cls) {
+  cls.def("__copy__", [](T const& self) { return T(self); });
+  cls.def(
+      "__deepcopy__", [](T const& self, py::dict const&) { return T(self); }, py::arg("memo"));
+}
+
+/// Fails unless the filer took or gave every value of the record.
+inline void CheckFiler(PyFiler& filer, char const* what) {
+  if (!filer.Filer().Good()) {
+    throw PersistenceFailure{std::string(what) + ": the stream ended or failed inside the record"};
+  }
+}
+
+/// `Save(filer)`, `Load(filer)`, `to_bytes()` and the static `from_bytes(data)` of a persistent
+/// class. `Load` reads into a copy and keeps it only when the whole record was read, so a short
+/// or failed stream leaves the object as it was.
+template <class T, class Cls>
+void DefRecord(Cls& cls, char const* name) {
+  cls.def(
+      "Save",
+      [name](T const& self, PyFiler& filer) {
+        self.Save(&filer.Filer());
+        CheckFiler(filer, name);
+      },
+      py::arg("filer"));
+  cls.def(
+      "Load",
+      [name](T& self, PyFiler& filer) {
+        T loaded(self);
+        loaded.Load(&filer.Filer());
+        CheckFiler(filer, name);
+        self = loaded;
+      },
+      py::arg("filer"));
+  cls.def("to_bytes", [](T const& self) {
+    PyFiler filer{std::string()};
+    self.Save(&filer.Filer());
+    return py::bytes(filer.Bytes());
+  });
+  cls.def_static(
+      "from_bytes",
+      [name](py::bytes const& data) {
+        PyFiler filer{std::string(data)};
+        T loaded;
+        loaded.Load(&filer.Filer());
+        CheckFiler(filer, name);
+        if (!filer.AtEnd()) {
+          throw PersistenceFailure{std::string(name) + ": bytes are left after the record"};
+        }
+        return loaded;
+      },
+      py::arg("data"));
+}
+
+/// The rows of an (N, 3) float64 array, C-contiguous and aligned, that the batch operations
+/// write: their address and N. Anything else raises, as a copy would not be the caller's array.
+double* WritableRows(py::object const& a, char const* what);
+/// The same for an array the batch operation only reads.
+double const* ReadableRows(py::object const& a, char const* what);
+
+}  // namespace norvpy
+
+#endif

@@ -1,0 +1,585 @@
+// CExp: the evaluator with its variables as a mapping, host functions from Python callables and
+// result codes as exceptions.
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Bindings.h"
+
+namespace norvpy {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Operations of the evaluator that a library may not have yet: each is used when present.
+
+template <class E, class = void>
+struct HasErrorOffset : std::false_type {};
+template <class E>
+struct HasErrorOffset<E, std::void_t<decltype(std::declval<E const&>().GetErrorOffset())>>
+    : std::true_type {};
+
+template <class E, class = void>
+struct HasErrorText : std::false_type {};
+template <class E>
+struct HasErrorText<E, std::void_t<decltype(E::GetErrorText(0))>> : std::true_type {};
+
+template <class E, class = void>
+struct HasStrict : std::false_type {};
+template <class E>
+struct HasStrict<E, std::void_t<decltype(std::declval<E&>().SetStrict(true)),
+                                decltype(std::declval<E const&>().IsStrict())>> : std::true_type {};
+
+template <class E, class = void>
+struct HasVarValue : std::false_type {};
+template <class E>
+struct HasVarValue<E,
+                   std::void_t<decltype(std::declval<E&>().GetVarValue(std::string_view(),
+                                                                       std::declval<double&>())),
+                               decltype(std::declval<E&>().SetVarValue(std::string_view(), 0.0))>>
+    : std::true_type {};
+
+template <class E>
+int ErrorOffset(E const& exp) {
+  if constexpr (HasErrorOffset<E>::value) {
+    return static_cast<int>(exp.GetErrorOffset());
+  } else {
+    return -1;
+  }
+}
+
+/// The text of a result code, the library's own when it has one.
+template <class E = CExp>
+std::string ErrorText(int code) {
+  if constexpr (HasErrorText<E>::value) {
+    return std::string(E::GetErrorText(code));
+  } else {
+    static char const* const kTexts[] = {
+        "success",
+        "the text is empty",
+        "syntax error",
+        "missing \"(\" after a function name or missing \")\"",
+        "a dependent variable could not be recomputed",
+        "tangent at ±90° or ±270°",
+        "asin or acos of a value not inside (-1, 1)",
+        "sqrt of a value below -1e-10",
+        "log or log10 of a value below 1e-10",
+        "division or remainder by a divisor below 1e-8",
+        "power with a zero base and a negative exponent, or a negative base and a non-integer "
+        "exponent"};
+    return code >= 0 && code <= 10 ? kTexts[code] : "unknown result code";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Python evaluator.
+
+/// An evaluation failed with a result code; becomes the `norvmath.ExpressionError` of the code.
+struct ExpressionFailure {
+  int code;
+  std::string expression;
+  int offset;
+  double value;
+};
+
+/// Functions of one double that the evaluator can hold for Python callables (per evaluator).
+constexpr std::size_t kMaxHostFunctions = 64;
+
+/// State shared by the copies of one evaluator, which share its records and so serve one
+/// evaluation at a time.
+struct SharedState {
+  bool busy = false;
+};
+
+class PyExp;
+thread_local PyExp* g_current = nullptr;  ///< The evaluator running on this thread.
+
+class PyExp {
+public:
+  PyExp() : m_Shared(std::make_shared<SharedState>()), m_ErrorFunc(py::none()) {}
+  PyExp(PyExp const& other)
+      : exp(other.exp),
+        m_Shared(other.m_Shared),
+        m_Funcs(other.m_Funcs),
+        m_ErrorFunc(other.m_ErrorFunc) {}
+  PyExp& operator=(PyExp const&) = delete;
+
+  /// Calls the Python function of slot `k`. An exception it raises is kept and raised when the
+  /// evaluation returns; the evaluator meanwhile reads NaN.
+  double CallHost(std::size_t k, double x) {
+    if (m_Pending || k >= m_Funcs.size()) return std::numeric_limits<double>::quiet_NaN();
+    try {
+      return m_Funcs[k](x).cast<double>();
+    } catch (py::error_already_set& e) {
+      m_Pending = std::make_unique<py::error_already_set>(std::move(e));
+    } catch (py::cast_error const&) {
+      PyErr_SetString(PyExc_TypeError, "a CExp host function must return a number");
+      m_Pending = std::make_unique<py::error_already_set>();
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+
+  void CallErrorFunc(int code) {
+    if (m_Pending || m_ErrorFunc.is_none()) return;
+    try {
+      m_ErrorFunc(code);
+    } catch (py::error_already_set& e) {
+      m_Pending = std::make_unique<py::error_already_set>(std::move(e));
+    }
+  }
+
+  void AddFunc(py::object const& func, std::string const& name);
+  void SetErrorFunc(py::object const& func);
+  /// Raises while an evaluation of this evaluator or of a copy sharing its records runs: a host
+  /// function must not change or evaluate through the evaluator that calls it.
+  void RefuseWhileBusy() const {
+    if (m_Shared->busy) {
+      throw py::value_error(
+          "CExp: this evaluator is evaluating; a host function must not use it (a copy "
+          "shares its records)");
+    }
+  }
+  bool Busy() const { return m_Shared->busy; }
+
+  CExp exp;
+
+private:
+  friend class Evaluation;
+
+  std::shared_ptr<SharedState> m_Shared;
+  std::vector<py::object> m_Funcs;
+  py::object m_ErrorFunc;
+  std::unique_ptr<py::error_already_set> m_Pending;
+};
+
+template <std::size_t K>
+double HostFunction(double x) {
+  return g_current ? g_current->CallHost(K, x) : std::numeric_limits<double>::quiet_NaN();
+}
+
+template <std::size_t... K>
+constexpr std::array<double (*)(double), sizeof...(K)> HostFunctions(std::index_sequence<K...>) {
+  return {{&HostFunction<K>...}};
+}
+
+constexpr auto kHostFunctions = HostFunctions(std::make_index_sequence<kMaxHostFunctions>());
+
+void ErrorFunction(int code) {
+  if (g_current) g_current->CallErrorFunc(code);
+}
+
+void PyExp::AddFunc(py::object const& func, std::string const& name) {
+  RefuseWhileBusy();
+  if (!PyCallable_Check(func.ptr())) throw py::type_error("CExp.AddFunc: func must be callable");
+  if (name.empty() || name.size() > 7 || name.find('\0') != std::string::npos) {
+    throw py::value_error("CExp.AddFunc: a function name has 1 to 7 characters");
+  }
+  if (m_Funcs.size() >= kMaxHostFunctions) {
+    throw py::value_error("CExp.AddFunc: at most 64 Python functions per evaluator");
+  }
+  exp.AddFunc(kHostFunctions[m_Funcs.size()], name.c_str());
+  m_Funcs.push_back(func);
+}
+
+void PyExp::SetErrorFunc(py::object const& func) {
+  RefuseWhileBusy();
+  if (!func.is_none() && !PyCallable_Check(func.ptr())) {
+    throw py::type_error("CExp.SetErrorFunc: func must be callable or None");
+  }
+  m_ErrorFunc = func;
+  exp.SetErrorFunc(func.is_none() ? nullptr : &ErrorFunction);
+}
+
+/// One evaluation of a `PyExp`: marks it (and its copies) busy, makes it the evaluator whose
+/// Python functions the host functions call, and raises afterwards what those functions raised.
+class Evaluation {
+public:
+  explicit Evaluation(PyExp& e) : m_Exp(e), m_Previous(g_current) {
+    e.RefuseWhileBusy();
+    e.m_Shared->busy = true;
+    g_current = &e;
+  }
+  ~Evaluation() {
+    m_Exp.m_Shared->busy = false;
+    g_current = m_Previous;
+    m_Exp.m_Pending.reset();
+  }
+  Evaluation(Evaluation const&) = delete;
+  Evaluation& operator=(Evaluation const&) = delete;
+
+  bool HasPending() const { return m_Exp.m_Pending != nullptr; }
+  void RaisePending() {
+    if (m_Exp.m_Pending) {
+      py::error_already_set e = std::move(*m_Exp.m_Pending);
+      m_Exp.m_Pending.reset();
+      throw e;
+    }
+  }
+
+private:
+  PyExp& m_Exp;
+  PyExp* m_Previous;
+};
+
+/// Text for the evaluator: it reads up to a zero byte, so text holding one is refused.
+std::string Text(std::string const& text, char const* what) {
+  if (text.find('\0') != std::string::npos) {
+    throw py::value_error(std::string(what) + ": the text holds a zero character");
+  }
+  return text;
+}
+
+/// 1-based position of the first variable named `name`, 0 when there is none.
+int FindVariable(CExp const& exp, std::string const& name) {
+  int const count = exp.GetVarCount();
+  for (int i = 1; i <= count; ++i) {
+    CExp::_table const* record = nullptr;
+    exp.GetValIndex(i, record);
+    if (record && record->name == name) return i;
+  }
+  return 0;
+}
+
+using Evaluate = int (CExp::*)(char const*, double*);
+
+/// The variable that `text` assigns to («name = ...»), as the evaluator reads a name: a run from
+/// a letter or a byte of 128 or more up to a delimiter, space or tab; empty when none.
+std::string AssignmentTarget(std::string const& text) {
+  std::size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return {};
+  auto const c = static_cast<unsigned char>(text[i]);
+  if (!(std::isalpha(c) || c >= 128)) return {};
+  std::size_t const end = text.find_first_of("+-*/%^=(), \t", i);
+  if (end == std::string::npos) return {};
+  std::size_t const eq = text.find_first_not_of(" \t", end);
+  if (eq == std::string::npos || text[eq] != '=') return {};
+  return text.substr(i, end - i);
+}
+
+/// The value of the variable an assignment will write, so that it can be put back when a host
+/// function raised (the evaluator then went on with NaN and would store it).
+class AssignmentGuard {
+public:
+  AssignmentGuard(CExp& exp, std::string const& text) : m_Exp(exp), m_Index(0), m_Saved{} {
+    std::string const name = AssignmentTarget(text);
+    if (name.empty() || !(m_Index = FindVariable(exp, name))) return;
+    CExp::_table const* record = nullptr;
+    exp.GetValIndex(m_Index, record);
+    m_Saved = *record;
+  }
+  void Restore() {
+    if (m_Index) m_Exp.SetValIndex(m_Index, &m_Saved);
+  }
+
+private:
+  CExp& m_Exp;
+  int m_Index;
+  CExp::_table m_Saved;
+};
+
+template <Evaluate Op>
+double Calculate(PyExp& e, std::string const& text) {
+  std::string const t = Text(text, "CExp");
+  double value = 0.0;
+  int code = 0;
+  {
+    Evaluation run(e);
+    AssignmentGuard assignment(e.exp, t);
+    code = (e.exp.*Op)(t.c_str(), &value);
+    if (run.HasPending()) assignment.Restore();
+    run.RaisePending();
+  }
+  if (code != 0) throw ExpressionFailure{code, t, ErrorOffset(e.exp), value};
+  return value;
+}
+
+std::string VariableName(std::string const& name) {
+  if (name.find('\0') != std::string::npos) {
+    throw py::value_error("CExp: a variable name holds a zero character");
+  }
+  return name;
+}
+
+template <class E>
+bool GetValue(PyExp& e, E& exp, std::string const& name, double& value) {
+  if constexpr (HasVarValue<E>::value) {
+    if (!e.Busy()) return exp.GetVarValue(std::string_view(name), value);
+  }
+  int const index = FindVariable(exp, name);
+  if (index == 0) return false;
+  CExp::_table const* record = nullptr;
+  exp.GetValIndex(index, record);
+  value = record->value;
+  return true;
+}
+
+template <class E>
+void SetValue(PyExp& e, E& exp, std::string const& name, double value) {
+  e.RefuseWhileBusy();
+  if constexpr (HasVarValue<E>::value) {
+    if (exp.SetVarValue(std::string_view(name), value)) return;
+  } else {
+    if (int const index = FindVariable(exp, name)) {
+      CExp::_table const* record = nullptr;
+      exp.GetValIndex(index, record);
+      CExp::_table changed = *record;
+      changed.value = value;
+      exp.SetValIndex(index, &changed);
+      return;
+    }
+  }
+  exp.AddValueTable('v', name.c_str(), "", value, true);
+}
+
+/// The names of the variables in table order, each once (the first of a name is the one found).
+std::vector<std::string> Names(CExp const& exp) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  int const count = exp.GetVarCount();
+  for (int i = 1; i <= count; ++i) {
+    CExp::_table const* record = nullptr;
+    exp.GetValIndex(i, record);
+    if (record && seen.insert(record->name).second) names.push_back(record->name);
+  }
+  return names;
+}
+
+double Lookup(PyExp& e, std::string const& name) {
+  double value = 0.0;
+  if (!GetValue(e, e.exp, VariableName(name), value)) throw py::key_error(name);
+  return value;
+}
+
+template <class E, class Cls>
+void DefStrict(Cls& cls) {
+  if constexpr (HasStrict<E>::value) {
+    cls.def(
+        "SetStrict",
+        [](PyExp& e, bool strict) {
+          e.RefuseWhileBusy();
+          static_cast<E&>(e.exp).SetStrict(strict);
+        },
+        py::arg("strict"));
+    cls.def("IsStrict", [](PyExp const& e) { return static_cast<E const&>(e.exp).IsStrict(); });
+  }
+}
+
+template <class E, class Cls>
+void DefErrorOffset(Cls& cls) {
+  if constexpr (HasErrorOffset<E>::value) {
+    cls.def(
+        "GetErrorOffset", [](PyExp const& e) { return ErrorOffset<E>(e.exp); },
+        "Offset of the failing token of the last evaluation; -1 after a success.");
+  }
+}
+
+void DefRecords(py::class_<PyExp>& cls) {
+  py::class_<CExp::_table>(cls, "Variable", "A record of the variable table (a copy).")
+      .def(py::init([](char type, std::string const& name, std::string const& exp, double value) {
+             return CExp::_table{type, name, exp, value};
+           }),
+           py::arg("type"), py::arg("name"), py::arg("exp"), py::arg("value"))
+      .def_readwrite("type", &CExp::_table::type)
+      .def_readwrite("name", &CExp::_table::name)
+      .def_readwrite("exp", &CExp::_table::exp)
+      .def_readwrite("value", &CExp::_table::value)
+      .def("__repr__", [](CExp::_table const& t) {
+        return "CExp.Variable(" + py::repr(py::cast(t.type)).cast<std::string>() + ", " +
+               py::repr(py::cast(t.name)).cast<std::string>() + ", " +
+               py::repr(py::cast(t.exp)).cast<std::string>() + ", " + Num(t.value) + ")";
+      });
+  cls.attr("_table") = cls.attr("Variable");
+  py::class_<CExp::Function>(cls, "Function", "A record of the function table, changed in place.")
+      .def_readwrite("name", &CExp::Function::name)
+      .def_readwrite("paramNum", &CExp::Function::paramNum)
+      .def("__repr__", [](CExp::Function const& f) {
+        return "<CExp.Function " + py::repr(py::cast(f.name)).cast<std::string>() +
+               " paramNum=" + std::to_string(f.paramNum) + ">";
+      });
+}
+
+void DefEvaluation(py::class_<PyExp>& cls) {
+  cls.def("CalExp", &Calculate<&CExp::CalExp>, py::arg("text"),
+          "The value of text in the current angle mode; raises the ExpressionError of a failure.");
+  cls.def("exprCalExpByDegree", &Calculate<&CExp::exprCalExpByDegree>, py::arg("text"),
+          "Sets degree mode (it stays set), then CalExp.");
+  cls.def("exprCalExpByRadian", &Calculate<&CExp::exprCalExpByRadian>, py::arg("text"),
+          "Sets radian mode (it stays set), then CalExp.");
+  cls.def(
+      "UpdateSlaveVar",
+      [](PyExp& e) {
+        bool done = false;
+        {
+          Evaluation run(e);
+          // The dependent variables as they were, for a host function that raises.
+          std::vector<std::pair<int, CExp::_table>> dependent;
+          int const count = e.exp.GetVarCount();
+          for (int i = 1; i <= count; ++i) {
+            CExp::_table const* record = nullptr;
+            e.exp.GetValIndex(i, record);
+            if (record && !record->exp.empty()) dependent.emplace_back(i, *record);
+          }
+          done = e.exp.UpdateSlaveVar();
+          if (run.HasPending()) {
+            for (auto const& [index, record] : dependent) e.exp.SetValIndex(index, &record);
+          }
+          run.RaisePending();
+        }
+        if (!done) throw ExpressionFailure{4, std::string(), ErrorOffset(e.exp), 0.0};
+      },
+      "Recomputes the dependent variables; raises DependentVariableError at the first failure.");
+  cls.def(
+      "IsBoolTrue",
+      [](PyExp& e, std::string const& cond) {
+        std::string const c = Text(cond, "CExp.IsBoolTrue");
+        Evaluation run(e);
+        bool const answer = e.exp.IsBoolTrue(c.c_str());
+        run.RaisePending();
+        return answer;
+      },
+      py::arg("cond"),
+      "The answer of a condition; a refused condition answers False and sets GetError() to 2.");
+  cls.def(
+      "IsInStr",
+      [](PyExp const& e, char c, std::string const& s) {
+        return e.exp.IsInStr(c, Text(s, "CExp.IsInStr").c_str());
+      },
+      py::arg("c"), py::arg("s"));
+  cls.def("GetError", [](PyExp const& e) { return e.exp.GetError(); });
+  cls.def_static("GetErrorText", &ErrorText<CExp>, py::arg("code"));
+  DefErrorOffset<CExp>(cls);
+  DefStrict<CExp>(cls);
+}
+
+void DefTables(py::class_<PyExp>& cls) {
+  cls.def(
+      "AddValueTable",
+      [](PyExp& e, char type, std::string const& name, std::string const& text, double value,
+         bool append) {
+        e.RefuseWhileBusy();
+        e.exp.AddValueTable(type, VariableName(name).c_str(), Text(text, "CExp").c_str(), value,
+                            append);
+      },
+      py::arg("type"), py::arg("name"), py::arg("exp"), py::arg("value"), py::arg("append") = true,
+      "A variable record at the end (append) or the front of the table; exp is the defining "
+      "expression of a dependent variable, empty for an independent one.");
+  cls.def(
+      "GetValIndex",
+      [](PyExp const& e, int index) {
+        CExp::_table const* record = nullptr;
+        e.exp.GetValIndex(index, record);
+        if (!record) throw py::index_error("CExp.GetValIndex: no variable at that position");
+        return *record;
+      },
+      py::arg("index"), "A copy of the variable at 1-based position index.");
+  cls.def(
+      "SetValIndex",
+      [](PyExp& e, int index, CExp::_table const& source) {
+        e.RefuseWhileBusy();
+        if (index < 1 || index > e.exp.GetVarCount()) {
+          throw py::index_error("CExp.SetValIndex: no variable at that position");
+        }
+        e.exp.SetValIndex(index, &source);
+      },
+      py::arg("index"), py::arg("source"));
+  cls.def("GetVarCount", [](PyExp const& e) { return e.exp.GetVarCount(); });
+  cls.def("AddFunc", &PyExp::AddFunc, py::arg("func"), py::arg("name"),
+          "Appends a Python function of one float under a name of 1 to 7 characters.");
+  cls.def(
+      "GetFuncIndex",
+      [](PyExp& e, int index) -> CExp::Function& {
+        CExp::Function* record = nullptr;
+        e.exp.GetFuncIndex(index, record);
+        if (!record) throw py::index_error("CExp.GetFuncIndex: no function at that position");
+        return *record;
+      },
+      py::arg("index"), py::return_value_policy::reference_internal,
+      "The function record at 1-based position index, changed in place.");
+  cls.def("IniFuncTable", [](PyExp& e) {
+    e.RefuseWhileBusy();
+    e.exp.IniFuncTable();
+  });
+  cls.def("Init", [](PyExp& e) {
+    e.RefuseWhileBusy();
+    e.exp.Init();
+  });
+  cls.def("SetErrorFunc", &PyExp::SetErrorFunc, py::arg("func"),
+          "Calls func(code) once per failure; None removes it.");
+}
+
+void DefMapping(py::class_<PyExp>& cls) {
+  cls.def("__getitem__", &Lookup, py::arg("name"));
+  cls.def(
+      "__setitem__",
+      [](PyExp& e, std::string const& name, double value) {
+        SetValue(e, e.exp, VariableName(name), value);
+      },
+      py::arg("name"), py::arg("value"),
+      "Sets the first variable of the name, or appends an independent one.");
+  cls.def(
+      "__contains__",
+      [](PyExp& e, std::string const& name) {
+        double value = 0.0;
+        return GetValue(e, e.exp, VariableName(name), value);
+      },
+      py::arg("name"));
+  cls.def(
+      "get",
+      [](PyExp& e, std::string const& name, py::object const& fallback) -> py::object {
+        double value = 0.0;
+        if (GetValue(e, e.exp, VariableName(name), value)) return py::float_(value);
+        return fallback;
+      },
+      py::arg("name"), py::arg("default") = py::none());
+  cls.def("__len__", [](PyExp const& e) { return Names(e.exp).size(); });
+  cls.def("__iter__", [](PyExp const& e) { return py::iter(py::cast(Names(e.exp))); });
+  cls.def("keys", [](PyExp const& e) { return Names(e.exp); });
+  cls.def("values", [](PyExp& e) {
+    std::vector<double> values;
+    for (auto const& name : Names(e.exp)) values.push_back(Lookup(e, name));
+    return values;
+  });
+  cls.def("items", [](PyExp& e) {
+    py::list items;
+    for (auto const& name : Names(e.exp)) items.append(py::make_tuple(name, Lookup(e, name)));
+    return items;
+  });
+}
+
+}  // namespace
+
+void DefExpression(py::module_& m) {
+  py::class_<PyExp> cls(m, "CExp", "Evaluator of arithmetic text over variables and functions.");
+  cls.def(py::init<>(), "Empty variable table, the 19 built-in functions, degree mode.");
+  cls.def("__copy__", [](PyExp const& e) {
+    e.RefuseWhileBusy();
+    return PyExp(e);
+  });
+  DefRecords(cls);
+  DefEvaluation(cls);
+  DefTables(cls);
+  DefMapping(cls);
+
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (ExpressionFailure const& f) {
+      py::object const offset = f.offset < 0 ? py::object(py::none()) : py::int_(f.offset);
+      py::object const error =
+          py::module_::import("norvmath._errors")
+              .attr("_expression_error")(f.code, ErrorText(f.code), offset, f.expression, f.value);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    }
+  });
+}
+
+}  // namespace norvpy

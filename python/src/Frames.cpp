@@ -1,0 +1,328 @@
+// User coordinate systems and bounding boxes.
+
+#include <cstdint>
+#include <string>
+
+#include "Bindings.h"
+
+namespace norvpy {
+
+namespace {
+
+Math::SYM Sym(std::int32_t s) { return static_cast<Math::SYM>(s); }
+
+/// A name as Python text; bytes that are not UTF-8 (a name loaded from a record) come through
+/// as surrogate escapes, and `SetName` turns them back into the same bytes.
+py::str NameText(std::string const& name) {
+  PyObject* text =
+      PyUnicode_DecodeUTF8(name.data(), static_cast<py::ssize_t>(name.size()), "surrogateescape");
+  if (!text) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
+std::string NameBytes(py::str const& text) {
+  PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (!bytes) throw py::error_already_set();
+  return py::reinterpret_steal<py::bytes>(bytes);
+}
+
+std::string Repr(py::object const& o) { return py::repr(o).cast<std::string>(); }
+
+template <Norv::ERR (CCoord::*Get)(CVector&) const>
+CVector AxisOf(CCoord const& c) {
+  CVector v;
+  (c.*Get)(v);
+  return v;
+}
+
+template <Norv::ERR (CCoord::*Get)(CMatrix&) const>
+CMatrix MatrixOf(CCoord const& c) {
+  CMatrix m;
+  (c.*Get)(m);
+  return m;
+}
+
+void DefCoord(Classes& c) {
+  auto& cls = c.coord;
+  cls.def(py::init<>(), "The world frame, plane SYM_XY, name \"unnamed\".");
+  cls.def(py::init([](CMatrix const& m, std::int32_t s) { return CCoord(m, Sym(s)); }),
+          py::arg("m"), py::arg("s") = std::int32_t(Math::SYM_XY));
+  cls.def(py::init([](XYZ const& o, CVector const& x, CVector const& z, std::int32_t s) {
+            return CCoord(o, x, z, Sym(s));
+          }),
+          py::arg("o"), py::arg("x"), py::arg("z"), py::arg("s") = std::int32_t(Math::SYM_XY));
+  cls.def(
+      "SetMatrix", [](CCoord& cs, CMatrix const& m) { cs.SetMatrix(m); }, py::arg("m"));
+  cls.def("Init", [](CCoord& cs) { cs.Init(); });
+  cls.def(
+      "SetOrigin", [](CCoord& cs, XYZ const& p) { cs.SetOrigin(p); }, py::arg("p"));
+  cls.def(
+      "SetPAxis", [](CCoord& cs, CVector const& v) { cs.SetPAxis(v); }, py::arg("v"));
+  cls.def(
+      "ChangeXAxTo", [](CCoord& cs, CVector const& v) { cs.ChangeXAxTo(v); }, py::arg("v"));
+  cls.def(
+      "ChangeYAxTo", [](CCoord& cs, CVector const& v) { cs.ChangeYAxTo(v); }, py::arg("v"));
+  cls.def(
+      "ChangeZAxTo", [](CCoord& cs, CVector const& v) { cs.ChangeZAxTo(v); }, py::arg("v"));
+  cls.def(
+      "Move", [](CCoord& cs, XYZ const& d) { cs.Move(d); }, py::arg("d"));
+  cls.def(
+      "Trans", [](CCoord& cs, CMatrix const& t) { cs.Trans(t); }, py::arg("t"));
+  cls.def(
+      "Rotate",
+      [](CCoord& cs, double angle, CVector const& axis, XYZ const& pt) {
+        cs.Rotate(angle, axis, pt);
+      },
+      py::arg("angle"), py::arg("axis"), py::arg("pt"));
+  cls.def(
+      "RotRndX", [](CCoord& cs, double a) { cs.RotRndX(a); }, py::arg("a"));
+  cls.def(
+      "RotRndY", [](CCoord& cs, double a) { cs.RotRndY(a); }, py::arg("a"));
+  cls.def(
+      "RotRndZ", [](CCoord& cs, double a) { cs.RotRndZ(a); }, py::arg("a"));
+  cls.def(
+      "Mirror",
+      [](CCoord const& cs, CPlane const& pln, CCoord* out) {
+        CCoord result = out ? *out : CCoord();
+        cs.Mirror(pln, result);
+        return result;
+      },
+      py::arg("pln"), py::arg("out") = nullptr,
+      "A system whose frame is this one reflected in pln; its plane and name are those of out "
+      "(a new system when out is None), and out itself is not changed.");
+  cls.def("GetXAxis", &AxisOf<&CCoord::GetXAxis>);
+  cls.def("GetYAxis", &AxisOf<&CCoord::GetYAxis>);
+  cls.def("GetZAxis", &AxisOf<&CCoord::GetZAxis>);
+  cls.def("GetPAxis", &AxisOf<&CCoord::GetPAxis>);
+  cls.def("GetOrigin", [](CCoord const& cs) {
+    XYZ p;
+    cs.GetOrigin(p);
+    return p;
+  });
+  cls.def("GetPosMat", &MatrixOf<&CCoord::GetPosMat>, "UCS to WCS.");
+  cls.def("GetInvrsMat", &MatrixOf<&CCoord::GetInvrsMat>, "WCS to UCS.");
+  cls.def("GetPlnStatus",
+          [](CCoord const& cs) { return static_cast<std::int32_t>(cs.GetPlnStatus()); });
+  cls.def(
+      "SetPlnStatus",
+      [](CCoord& cs, std::int32_t s) { return static_cast<std::int32_t>(cs.SetPlnStatus(Sym(s))); },
+      py::arg("s"), "Stores s and returns the previous status.");
+  cls.def("GetCurCoordPlnNorm", &AxisOf<&CCoord::GetCurCoordPlnNorm>);
+  cls.def("GetXYPlnMat", &MatrixOf<&CCoord::GetXYPlnMat>);
+  cls.def("GetYZPlnMat", &MatrixOf<&CCoord::GetYZPlnMat>);
+  cls.def("GetZXPlnMat", &MatrixOf<&CCoord::GetZXPlnMat>);
+  cls.def(
+      "UCSToWCS",
+      [](CCoord const& cs, XYZ const& p) {
+        XYZ q;
+        cs.UCSToWCS(p, q);
+        return q;
+      },
+      py::arg("p"));
+  cls.def(
+      "UCSToWCS",
+      [](CCoord const& cs, CVector const& v) {
+        CVector w;
+        cs.UCSToWCS(v, w);
+        return w;
+      },
+      py::arg("v"));
+  cls.def(
+      "WCSToUCS",
+      [](CCoord const& cs, XYZ const& p) {
+        XYZ q;
+        cs.WCSToUCS(p, q);
+        return q;
+      },
+      py::arg("p"));
+  cls.def(
+      "WCSToUCS",
+      [](CCoord const& cs, CVector const& v) {
+        CVector w;
+        cs.WCSToUCS(v, w);
+        return w;
+      },
+      py::arg("v"));
+  cls.def(
+      "IsSame",
+      [](CCoord const& a, CCoord const& b) { return Answer(a.IsSame(b), "CCoord.IsSame"); },
+      py::arg("c"));
+  cls.def(
+      "GetPtAftTrans",
+      [](CCoord const& cs, XYZ const& p, CMatrix const& t) {
+        XYZ q;
+        cs.GetPtAftTrans(p, t, q);
+        return q;
+      },
+      py::arg("p"), py::arg("t"));
+  cls.def("GetName", [](CCoord const& cs) {
+    std::string name;
+    cs.GetName(name);
+    return NameText(name);
+  });
+  cls.def(
+      "SetName", [](CCoord& cs, py::str const& name) { cs.SetName(NameBytes(name)); },
+      py::arg("name"));
+  cls.def("IsLegal", [](CCoord const& cs) { return Answer(cs.IsLegal(), "CCoord.IsLegal"); });
+  cls.def("__repr__", [](CCoord const& cs) {
+    CMatrix m;
+    cs.GetPosMat(m);
+    std::string name;
+    cs.GetName(name);
+    return "<CCoord name=" + Repr(NameText(name)) +
+           " plane=" + std::to_string(static_cast<std::int32_t>(cs.GetPlnStatus())) + " " +
+           Repr(py::cast(m)) + ">";
+  });
+  DefCopy<CCoord>(cls);
+  DefRecord<CCoord>(cls, "CCoord");
+}
+
+/// The box grown by the rows of an (N, 3) array-like, with the GIL released.
+void UnionRows(CBox& box, py::array_t<double, py::array::c_style | py::array::forcecast> pts) {
+  if (pts.ndim() != 2 || pts.shape(1) != 3) throw py::value_error("points must be (N, 3)");
+  double const* p = pts.data();
+  std::size_t const n = static_cast<std::size_t>(pts.shape(0));
+  CBox grown(box);  // another thread may use box while the GIL is released
+  {
+    py::gil_scoped_release release;
+    for (std::size_t i = 0; i < n; ++i) grown.Union(XYZ(p[3 * i], p[3 * i + 1], p[3 * i + 2]));
+  }
+  box = grown;
+}
+
+XYZ MaxOf(CBox const& b) {
+  XYZ p;
+  b.GetMaxPos(p);
+  return p;
+}
+
+XYZ MinOf(CBox const& b) {
+  XYZ p;
+  b.GetMinPos(p);
+  return p;
+}
+
+std::string BoxRepr(CBox const& b) {
+  XYZ const hi = MaxOf(b), lo = MinOf(b);
+  double const inf = CMT::GetInfinite();
+  if (hi.m_X == -inf && hi.m_Y == -inf && hi.m_Z == -inf && lo.m_X == inf && lo.m_Y == inf &&
+      lo.m_Z == inf) {
+    return "CBox()";
+  }
+  // A box whose corners are ordered on every axis is the box the two points span.
+  if (lo.m_X <= hi.m_X && lo.m_Y <= hi.m_Y && lo.m_Z <= hi.m_Z) {
+    return "CBox(" + Repr(py::cast(lo)) + ", " + Repr(py::cast(hi)) + ")";
+  }
+  return "CBox.FromCorners(" + Repr(py::cast(hi)) + ", " + Repr(py::cast(lo)) + ")";
+}
+
+void DefBox(Classes& c) {
+  auto& cls = c.box;
+  cls.def(py::init<>(), "The empty box.");
+  cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("p"), py::arg("q"),
+          "The box spanned by two points, in any order.");
+  cls.def_static(
+      "FromCorners",
+      [](XYZ const& maxPos, XYZ const& minPos) {
+        CBox b;
+        b.SetMaxPos(maxPos);
+        b.SetMinPos(minPos);
+        return b;
+      },
+      py::arg("max_pos"), py::arg("min_pos"), "The box with these corners, stored unchecked.");
+  cls.def_static(
+      "FromPts",
+      [](py::array_t<double, py::array::c_style | py::array::forcecast> pts) {
+        CBox b;
+        UnionRows(b, std::move(pts));
+        return b;
+      },
+      py::arg("pts"), "The empty box grown by the rows of an (N, 3) array-like of points.");
+  cls.def("Init", [](CBox& b) { b.Init(); });
+  cls.def("IsLegal", [](CBox const& b) { return Answer(b.IsLegal(), "CBox.IsLegal"); });
+  cls.def("GetMaxPos", &MaxOf);
+  cls.def("GetMinPos", &MinOf);
+  cls.def(
+      "SetMaxPos", [](CBox& b, XYZ const& p) { b.SetMaxPos(p); }, py::arg("p"));
+  cls.def(
+      "SetMinPos", [](CBox& b, XYZ const& p) { b.SetMinPos(p); }, py::arg("p"));
+  cls.def("GetMaxPosCoord", [](CBox const& b) {
+    double x = 0.0, y = 0.0, z = 0.0;
+    b.GetMaxPosCoord(&x, &y, &z);
+    return py::make_tuple(x, y, z);
+  });
+  cls.def("GetMinPosCoord", [](CBox const& b) {
+    double x = 0.0, y = 0.0, z = 0.0;
+    b.GetMinPosCoord(&x, &y, &z);
+    return py::make_tuple(x, y, z);
+  });
+  cls.def(
+      "SetMaxPosCoord", [](CBox& b, double x, double y, double z) { b.SetMaxPosCoord(x, y, z); },
+      py::arg("x"), py::arg("y"), py::arg("z"));
+  cls.def(
+      "SetMinPosCoord", [](CBox& b, double x, double y, double z) { b.SetMinPosCoord(x, y, z); },
+      py::arg("x"), py::arg("y"), py::arg("z"));
+  cls.def(
+      "Union", [](CBox& b, XYZ const& p) { b.Union(p); }, py::arg("p"));
+  cls.def(
+      "Union", [](CBox& b, CBox const& other) { b.Union(other); }, py::arg("b"));
+  cls.def("Union", &UnionRows, py::arg("pts"),
+          "Grows the box by the rows of an (N, 3) array-like of points.");
+  cls.def(
+      "IsSame", [](CBox const& a, CBox const& b) { return Answer(a.IsSame(b), "CBox.IsSame"); },
+      py::arg("b"));
+  cls.def(
+      "IfPtIn", [](CBox const& b, XYZ const& p) { return Answer(b.IfPtIn(p), "CBox.IfPtIn"); },
+      py::arg("p"));
+  cls.def(
+      "IsIn", [](CBox const& a, CBox const& b) { return Answer(a.IsIn(b), "CBox.IsIn"); },
+      py::arg("b"));
+  cls.def(
+      "IfIntWith",
+      [](CBox const& a, CBox const& b) { return Answer(a.IfIntWith(b), "CBox.IfIntWith"); },
+      py::arg("b"));
+  cls.def(
+      "IfIntWith",
+      [](CBox const& a, CBox const& b1, CBox const& b2) {
+        return Answer(a.IfIntWith(b1, b2), "CBox.IfIntWith");
+      },
+      py::arg("b1"), py::arg("b2"));
+  cls.def(
+      "Scale", [](CBox& b, double s, XYZ const& centre) { b.Scale(s, centre); }, py::arg("s"),
+      py::arg("c"));
+  cls.def(
+      "Trans", [](CBox& b, CMatrix const& m) { b.Trans(m); }, py::arg("m"));
+  cls.def(
+      "Mirror",
+      [](CBox const& b, CPlane const& pln) {
+        CBox out;
+        b.Mirror(pln, out);
+        return out;
+      },
+      py::arg("pln"));
+  cls.def(
+      "GetMinDistByDir",
+      [](CBox const& a, CBox const& b, CVector const& dir) {
+        // The C++ operation leaves its output unwritten for a direction too short to normalise;
+        // here that has no value to return.
+        if (CVector(dir).Unit() != Norv::ERR_OK) {
+          throw GeometryFailure{"CBox.GetMinDistByDir failed: the direction has no length"};
+        }
+        double dist = 0.0;
+        a.GetMinDistByDir(b, dir, dist);
+        return dist;
+      },
+      py::arg("b"), py::arg("dir"));
+  cls.def("__repr__", &BoxRepr);
+  DefCopy<CBox>(cls);
+  DefRecord<CBox>(cls, "CBox");
+}
+
+}  // namespace
+
+void DefFrames(Classes& c) {
+  DefCoord(c);
+  DefBox(c);
+}
+
+}  // namespace norvpy

@@ -1,0 +1,283 @@
+// Lines, rays and planes.
+
+#include <string>
+
+#include "Bindings.h"
+
+namespace norvpy {
+
+namespace {
+
+XYZ PtOf(CLine const& ln) {
+  XYZ p;
+  ln.GetPt(p);
+  return p;
+}
+
+CVector DirOf(CLine const& ln) {
+  CVector d;
+  ln.GetDir(d);
+  return d;
+}
+
+std::string PtRepr(XYZ const& p) { return py::repr(py::cast(p)).cast<std::string>(); }
+
+std::string VecRepr(CVector const& v) { return py::repr(py::cast(v)).cast<std::string>(); }
+
+/// A query with one out-parameter as a function that returns it and raises for `ERR_FAIL`.
+template <class Out, class Self, class... Args>
+struct Query {
+  using Fn = Norv::ERR (Self::*)(Args..., Out&) const;
+  static auto Into(Fn query, char const* what) {
+    return [query, what](Self const& self, Args... args) {
+      Out out;
+      Check((self.*query)(args..., out), what);
+      return out;
+    };
+  }
+};
+
+void DefLine(Classes& c) {
+  auto& cls = c.line;
+  cls.def(py::init<>(), "The Z axis.");
+  cls.def(py::init<XYZ const&, CVector const&>(), py::arg("pt"), py::arg("dir"),
+          "Base point pt, direction dir normalised.");
+  cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("p1"), py::arg("p2"),
+          "Base point p1, direction p2 - p1 normalised.");
+  cls.def(py::init<CRay const&>(), py::arg("ray"), "The carrier line of a ray.");
+  cls.def(py::init<CLine const&>(), py::arg("ln"));
+  cls.def(
+      "SetPt", [](CLine& ln, XYZ const& p) { ln.SetPt(p); }, py::arg("pt"));
+  cls.def("GetPt", &PtOf);
+  cls.def("GetDir", &DirOf);
+  cls.def(
+      "SetDir", [](CLine& ln, CVector const& d) { Check(ln.SetDir(d), "CLine.SetDir"); },
+      py::arg("dir"),
+      "Stores dir, normalised; raises when it is too short to normalise (it stays stored).");
+  cls.def("Init", [](CLine& ln) { ln.Init(); });
+  cls.def("IsLegal", [](CLine const& ln) { return Answer(ln.IsLegal(), "CLine.IsLegal"); });
+  cls.def(
+      "Trans", [](CLine& ln, CMatrix const& m) { Check(ln.Trans(m), "CLine.Trans"); }, py::arg("m"),
+      "Moves the line; raises when the moved direction is degenerate (it stays).");
+  // The distances are values in every case: a ray's ERR_FAIL reports that the nearest point is
+  // its start, whose distance is returned.
+  cls.def(
+      "GetDistToPt",
+      [](CLine const& ln, XYZ const& p) {
+        double d = 0.0;
+        ln.GetDistToPt(p, d);
+        return d;
+      },
+      py::arg("p"));
+  cls.def(
+      "GetDistToLn",
+      [](CLine const& ln, CLine const& other) {
+        double d = 0.0;
+        ln.GetDistToLn(other, d);
+        return d;
+      },
+      py::arg("ln"));
+  cls.def("GetPerpPt", Query<XYZ, CLine, XYZ const&>::Into(&CLine::GetPerpPt, "CLine.GetPerpPt"),
+          py::arg("p"));
+  cls.def("GetIntPt", Query<XYZ, CLine, CLine const&>::Into(&CLine::GetIntPt, "CLine.GetIntPt"),
+          py::arg("ln"));
+  cls.def(
+      "GetAngTo",
+      [](CLine const& ln, CLine const& other) {
+        double ang = 0.0;
+        Check(ln.GetAngTo(other, ang), "CLine.GetAngTo");
+        return ang;
+      },
+      py::arg("ln"));
+  cls.def(
+      "IsParl", [](CLine const& a, CLine const& b) { return Answer(a.IsParl(b), "CLine.IsParl"); },
+      py::arg("ln"));
+  cls.def(
+      "IsPerp", [](CLine const& a, CLine const& b) { return Answer(a.IsPerp(b), "CLine.IsPerp"); },
+      py::arg("ln"), "Raises for lines that are not coplanar.");
+  cls.def(
+      "IsCopln",
+      [](CLine const& a, CLine const& b) { return Answer(a.IsCopln(b), "CLine.IsCopln"); },
+      py::arg("ln"));
+  cls.def(
+      "IsOn", [](CLine const& ln, XYZ const& p) { return Answer(ln.IsOn(p), "CLine.IsOn"); },
+      py::arg("p"));
+  cls.def(
+      "IsSame", [](CLine const& a, CLine const& b) { return Answer(a.IsSame(b), "CLine.IsSame"); },
+      py::arg("ln"));
+  cls.def("GetPerpLn", Query<CLine, CLine, XYZ const&>::Into(&CLine::GetPerpLn, "CLine.GetPerpLn"),
+          py::arg("p"));
+  cls.def("GetParlLn", Query<CLine, CLine, XYZ const&>::Into(&CLine::GetParlLn, "CLine.GetParlLn"),
+          py::arg("p"));
+  cls.def("GetAngLn",
+          Query<CLine, CLine, XYZ const&, double>::Into(&CLine::GetAngLn, "CLine.GetAngLn"),
+          py::arg("p"), py::arg("ang"));
+  cls.def("GetProjLn",
+          Query<CLine, CLine, CPlane const&>::Into(&CLine::GetProjLn, "CLine.GetProjLn"),
+          py::arg("pl"));
+  cls.def("GetProjIntPt",
+          Query<XYZ, CLine, CLine const&, CPlane const&>::Into(&CLine::GetProjIntPt,
+                                                               "CLine.GetProjIntPt"),
+          py::arg("ln"), py::arg("pl"));
+  cls.def(
+      "Rotate",
+      [](CLine& ln, double ang, CVector const& axisDir, XYZ const& axisPt) {
+        Check(ln.Rotate(ang, axisDir, axisPt), "CLine.Rotate");
+      },
+      py::arg("ang"), py::arg("axis_dir"), py::arg("axis_pt"));
+  cls.def("Mirror", Query<CLine, CLine, CPlane const&>::Into(&CLine::Mirror, "CLine.Mirror"),
+          py::arg("pl"));
+  cls.def("__repr__", [](CLine const& ln) {
+    return "CLine(" + PtRepr(PtOf(ln)) + ", " + VecRepr(DirOf(ln)) + ")";
+  });
+  DefCopy<CLine>(cls);
+  DefRecord<CLine>(cls, "CLine");
+}
+
+void DefRay(Classes& c) {
+  auto& cls = c.ray;
+  cls.def(py::init<>(), "Start (0, 0, 0), direction (0, 0, 1).");
+  cls.def(py::init<XYZ const&, CVector const&>(), py::arg("pt"), py::arg("dir"));
+  cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("p1"), py::arg("p2"));
+  cls.def(py::init<CRay const&>(), py::arg("ray"));
+  cls.def("AntiDir", [](CRay& r) { r.AntiDir(); });
+  cls.def("GetPerpPt", Query<XYZ, CRay, XYZ const&>::Into(&CRay::GetPerpPt, "CRay.GetPerpPt"),
+          py::arg("p"), "The foot on the ray; raises when it would lie behind the start.");
+  cls.def(
+      "IfOverlap",
+      [](CRay const& r, CLine const& ln) { return Answer(r.IfOverlap(ln), "CRay.IfOverlap"); },
+      py::arg("ln"));
+  cls.def(
+      "IsSame", [](CRay const& a, CRay const& b) { return Answer(a.IsSame(b), "CRay.IsSame"); },
+      py::arg("ray"));
+  cls.def("__repr__",
+          [](CRay const& r) { return "CRay(" + PtRepr(PtOf(r)) + ", " + VecRepr(DirOf(r)) + ")"; });
+  DefCopy<CRay>(cls);
+  DefRecord<CRay>(cls, "CRay");
+}
+
+/// A distance-valued query of a plane, raising for `ERR_FAIL`.
+template <class Arg>
+auto DistanceTo() {
+  return [](CPlane const& pl, Arg const& to) {
+    double d = 0.0;
+    Check(pl.GetDistTo(to, d), "CPlane.GetDistTo");
+    return d;
+  };
+}
+
+void DefPlane(Classes& c) {
+  auto& cls = c.plane;
+  cls.def(py::init<>(), "The XY plane.");
+  cls.def(py::init<double, double, double, double>(), py::arg("a"), py::arg("b"), py::arg("c"),
+          py::arg("d"), "The plane a·x + b·y + c·z + d = 0.");
+  cls.def(py::init<XYZ const&, CVector const&>(), py::arg("pt"), py::arg("norm"));
+  cls.def(py::init<XYZ const&, XYZ const&, XYZ const&>(), py::arg("p1"), py::arg("p2"),
+          py::arg("p3"), "The plane through three points, normal (p2 - p1) × (p3 - p1).");
+  cls.def(
+      "Set",
+      [](CPlane& pl, XYZ const& pt, CVector const& n) { Check(pl.Set(pt, n), "CPlane.Set"); },
+      py::arg("pt"), py::arg("norm"));
+  cls.def(
+      "SetNorm", [](CPlane& pl, CVector const& n) { Check(pl.SetNorm(n), "CPlane.SetNorm"); },
+      py::arg("norm"));
+  cls.def(
+      "SetPt", [](CPlane& pl, XYZ const& p) { Check(pl.SetPt(p), "CPlane.SetPt"); }, py::arg("pt"));
+  cls.def("GetPt", [](CPlane const& pl) {
+    XYZ p;
+    pl.GetPt(p);
+    return p;
+  });
+  cls.def("GetNorm", [](CPlane const& pl) {
+    CVector n;
+    pl.GetNorm(n);
+    return n;
+  });
+  cls.def("GetPlnCoef", [](CPlane const& pl) {
+    XYZW coef;
+    pl.GetPlnCoef(coef);
+    return coef;
+  });
+  cls.def("IsLegal", [](CPlane const& pl) { return Answer(pl.IsLegal(), "CPlane.IsLegal"); });
+  cls.def(
+      "IsOn", [](CPlane const& pl, XYZ const& p) { return Answer(pl.IsOn(p), "CPlane.IsOn"); },
+      py::arg("p"));
+  cls.def(
+      "IsOn", [](CPlane const& pl, CLine const& ln) { return Answer(pl.IsOn(ln), "CPlane.IsOn"); },
+      py::arg("ln"));
+  // A ray is a line: its overloads come first so that a ray takes them.
+  cls.def(
+      "IsParl",
+      [](CPlane const& pl, CRay const& r) { return Answer(pl.IsParl(r), "CPlane.IsParl"); },
+      py::arg("ray"));
+  cls.def(
+      "IsParl",
+      [](CPlane const& pl, CLine const& ln) { return Answer(pl.IsParl(ln), "CPlane.IsParl"); },
+      py::arg("ln"));
+  cls.def(
+      "IsParl",
+      [](CPlane const& a, CPlane const& b) { return Answer(a.IsParl(b), "CPlane.IsParl"); },
+      py::arg("pl"));
+  cls.def(
+      "IsPerp",
+      [](CPlane const& pl, CRay const& r) { return Answer(pl.IsPerp(r), "CPlane.IsPerp"); },
+      py::arg("ray"));
+  cls.def(
+      "IsPerp",
+      [](CPlane const& pl, CLine const& ln) { return Answer(pl.IsPerp(ln), "CPlane.IsPerp"); },
+      py::arg("ln"));
+  cls.def(
+      "IsPerp",
+      [](CPlane const& a, CPlane const& b) { return Answer(a.IsPerp(b), "CPlane.IsPerp"); },
+      py::arg("pl"));
+  cls.def("GetDistTo", DistanceTo<XYZ>(), py::arg("p"));
+  cls.def("GetDistTo", DistanceTo<CLine>(), py::arg("ln"),
+          "The distance of a parallel line; raises for a line that meets the plane.");
+  cls.def("GetDistTo", DistanceTo<CPlane>(), py::arg("pl"),
+          "The distance of a parallel plane; raises for planes that meet.");
+  cls.def(
+      "GetAngToPln",
+      [](CPlane const& a, CPlane const& b) {
+        double ang = 0.0;
+        a.GetAngToPln(b, ang);
+        return ang;
+      },
+      py::arg("pl"), "In [0, π]; -CMT.GetInfinite() for a normal shorter than dist.");
+  cls.def("GetPerpLn",
+          Query<CLine, CPlane, XYZ const&>::Into(&CPlane::GetPerpLn, "CPlane.GetPerpLn"),
+          py::arg("p"));
+  cls.def("GetParlPln",
+          Query<CPlane, CPlane, XYZ const&>::Into(&CPlane::GetParlPln, "CPlane.GetParlPln"),
+          py::arg("p"));
+  cls.def("GetParlPln",
+          Query<CPlane, CPlane, double>::Into(&CPlane::GetParlPln, "CPlane.GetParlPln"),
+          py::arg("dist"));
+  cls.def("GetPerpPln",
+          Query<CPlane, CPlane, CLine const&>::Into(&CPlane::GetPerpPln, "CPlane.GetPerpPln"),
+          py::arg("ln"));
+  cls.def("GetInsctPt",
+          Query<XYZ, CPlane, CLine const&>::Into(&CPlane::GetInsctPt, "CPlane.GetInsctPt"),
+          py::arg("ln"), "The point where ln meets the plane; raises for a parallel line.");
+  cls.def("GetInsctLn",
+          Query<CLine, CPlane, CPlane const&>::Into(&CPlane::GetInsctLn, "CPlane.GetInsctLn"),
+          py::arg("pl"));
+  cls.def("__repr__", [](CPlane const& pl) {
+    XYZ p;
+    CVector n;
+    pl.GetPt(p);
+    pl.GetNorm(n);
+    return "CPlane(" + PtRepr(p) + ", " + VecRepr(n) + ")";
+  });
+  DefCopy<CPlane>(cls);
+  DefRecord<CPlane>(cls, "CPlane");
+}
+
+}  // namespace
+
+void DefLines(Classes& c) {
+  DefLine(c);
+  DefRay(c);
+  DefPlane(c);
+}
+
+}  // namespace norvpy

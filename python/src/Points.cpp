@@ -1,0 +1,449 @@
+// Points and vectors: XYZ, CVector, XY2D, XYZW and XYZTs.
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "Bindings.h"
+
+namespace norvpy {
+
+namespace {
+
+/// Position `i` of a sequence of `n` coordinates, negative positions counting from the end.
+/// The C++ subscripts map any other index to a coordinate; Python's sequence protocol needs
+/// the end of the sequence to raise, so that iteration and unpacking stop.
+unsigned int Index(py::ssize_t i, py::ssize_t n) {
+  if (i < 0) i += n;
+  if (i < 0 || i >= n) throw py::index_error("coordinate index out of range");
+  return static_cast<unsigned int>(i);
+}
+
+std::string Xyz(double x, double y, double z) { return Num(x) + ", " + Num(y) + ", " + Num(z); }
+
+/// The nearest of the points: (distance, index), the index None when no distance is below the
+/// infinite value.
+py::tuple Nearest(XYZ const& self, std::vector<XYZ> const& pts) {
+  if (pts.size() > static_cast<std::size_t>(INT_MAX)) throw py::value_error("too many points");
+  double dist = 0.0;
+  int idx = -1;
+  Check(self.GetDistToPts(pts.data(), static_cast<int>(pts.size()), dist, idx), "XYZ.GetDistToPts");
+  return py::make_tuple(dist, idx < 0 ? py::object(py::none()) : py::object(py::int_(idx)));
+}
+
+std::vector<XYZ> PointsOfRows(py::array_t<double, py::array::c_style | py::array::forcecast> a) {
+  if (a.ndim() != 2 || a.shape(1) != 3) throw py::value_error("points must be an (N, 3) array");
+  std::vector<XYZ> pts;
+  pts.reserve(static_cast<std::size_t>(a.shape(0)));
+  auto const r = a.unchecked<2>();
+  for (py::ssize_t i = 0; i < r.shape(0); ++i) pts.emplace_back(r(i, 0), r(i, 1), r(i, 2));
+  return pts;
+}
+
+void DefXYZ(Classes& c) {
+  auto& cls = c.xyz;
+  cls.def(py::init<>());
+  cls.def(py::init<double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"));
+  cls.def(py::init<CVector const&>(), py::arg("v"));
+  cls.def_readwrite("x", &XYZ::m_X);
+  cls.def_readwrite("y", &XYZ::m_Y);
+  cls.def_readwrite("z", &XYZ::m_Z);
+  cls.def_readwrite("m_X", &XYZ::m_X);
+  cls.def_readwrite("m_Y", &XYZ::m_Y);
+  cls.def_readwrite("m_Z", &XYZ::m_Z);
+  cls.def(
+      "Set", [](XYZ& p, double x, double y, double z) { p.Set(x, y, z); }, py::arg("x"),
+      py::arg("y"), py::arg("z"));
+  cls.def("Init", [](XYZ& p) { p.Init(); });
+  cls.def("Get", [](XYZ const& p) { return py::make_tuple(p.m_X, p.m_Y, p.m_Z); });
+  cls.def("GetVec", [](XYZ const& p) {
+    CVector v;
+    p.GetVec(v);
+    return v;
+  });
+  cls.def("__getitem__", [](XYZ const& p, py::ssize_t i) { return p[Index(i, 3)]; });
+  cls.def("__len__", [](XYZ const&) { return 3; });
+  cls.def("__iter__", [](XYZ const& p) { return py::iter(py::make_tuple(p.m_X, p.m_Y, p.m_Z)); });
+  cls.def(
+      "__add__", [](XYZ const& a, XYZ const& b) { return a + b; }, py::is_operator());
+  cls.def(
+      "__sub__", [](XYZ const& a, XYZ const& b) { return a - b; }, py::is_operator());
+  cls.def(
+      "__mul__", [](XYZ const& a, double s) { return a * s; }, py::is_operator());
+  cls.def(
+      "__rmul__", [](XYZ const& a, double s) { return a * s; }, py::is_operator());
+  cls.def(
+      "__truediv__", [](XYZ const& a, double d) { return a / d; }, py::is_operator());
+  // A point moved by a matrix, written as the row-vector product p · M.
+  auto moved = [](XYZ const& p, CMatrix const& m) {
+    XYZ q(p);
+    m.Trans(q);
+    return q;
+  };
+  cls.def("__mul__", moved, py::is_operator());
+  cls.def("__matmul__", moved, py::is_operator());
+  cls.def("IsLegal", [](XYZ const& p) { return Answer(p.IsLegal(), "XYZ.IsLegal"); });
+  cls.def(
+      "IsSame", [](XYZ const& a, XYZ const& b) { return Answer(a.IsSame(b), "XYZ.IsSame"); },
+      py::arg("p"));
+  cls.def(
+      "GetDistToPt",
+      [](XYZ const& a, XYZ const& b) {
+        double d = 0.0;
+        a.GetDistToPt(b, d);
+        return d;
+      },
+      py::arg("p"));
+  cls.def("GetDistToPts", &Nearest, py::arg("pts"),
+          "(distance, index) of the nearest point; the index is None when no distance is below "
+          "the infinite value. Raises for no points.");
+  cls.def(
+      "GetDistToPts",
+      [](XYZ const& p, py::array_t<double, py::array::c_style | py::array::forcecast> a) {
+        return Nearest(p, PointsOfRows(a));
+      },
+      py::arg("pts"));
+  cls.def(
+      "IfTriPtsColn",
+      [](XYZ const& p0, XYZ const& p1, XYZ const& p2) {
+        return Answer(p0.IfTriPtsColn(p1, p2), "XYZ.IfTriPtsColn");
+      },
+      py::arg("p1"), py::arg("p2"));
+  cls.def(
+      "Scale", [](XYZ& p, double s, XYZ const& centre) { p.Scale(s, centre); }, py::arg("s"),
+      py::arg("centre"));
+  cls.def(
+      "Trans", [](XYZ& p, CMatrix const& m) { p.Trans(m); }, py::arg("m"));
+  cls.def(
+      "TransToMatPln",
+      [](XYZ const& p, CMatrix const& m) {
+        XYZ out;
+        p.TransToMatPln(m, out);
+        return out;
+      },
+      py::arg("m"));
+  cls.def(
+      "TransToWcPln",
+      [](XYZ const& p, CMatrix const& m) {
+        XYZ out;
+        p.TransToWcPln(m, out);
+        return out;
+      },
+      py::arg("m"));
+  cls.def(
+      "Rotate",
+      [](XYZ& p, double ang, CVector const& dir, XYZ const& pt) { p.Rotate(ang, dir, pt); },
+      py::arg("ang"), py::arg("dir"), py::arg("pt"));
+  cls.def(
+      "GetProjPt",
+      [](XYZ const& p, CPlane const& pl) {
+        XYZ out;
+        Check(p.GetProjPt(pl, out), "XYZ.GetProjPt");
+        return out;
+      },
+      py::arg("pl"));
+  cls.def(
+      "GetMirrorPt",
+      [](XYZ const& p, CPlane const& pl) {
+        XYZ out;
+        Check(p.GetMirrorPt(pl, out), "XYZ.GetMirrorPt");
+        return out;
+      },
+      py::arg("pl"));
+  cls.def("__repr__", [](XYZ const& p) { return "XYZ(" + Xyz(p.m_X, p.m_Y, p.m_Z) + ")"; });
+  DefCopy<XYZ>(cls);
+  DefRecord<XYZ>(cls, "XYZ");
+}
+
+template <Norv::ERR (CVector::*Axis)(double&) const>
+double AngleToAxis(CVector const& v) {
+  double ang = 0.0;
+  Check((v.*Axis)(ang), "CVector.GetAngTo axis");
+  return ang;
+}
+
+void DefVector(Classes& c) {
+  auto& cls = c.vector;
+  cls.def(py::init<>());
+  cls.def(py::init<double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"));
+  cls.def(py::init<XYZ const&>(), py::arg("p"));
+  cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("from_pt"), py::arg("to_pt"),
+          "The vector from from_pt to to_pt.");
+  cls.def_readwrite("x", &CVector::m_X);
+  cls.def_readwrite("y", &CVector::m_Y);
+  cls.def_readwrite("z", &CVector::m_Z);
+  cls.def_readwrite("m_X", &CVector::m_X);
+  cls.def_readwrite("m_Y", &CVector::m_Y);
+  cls.def_readwrite("m_Z", &CVector::m_Z);
+  cls.def(
+      "Set", [](CVector& v, double x, double y, double z) { v.Set(x, y, z); }, py::arg("x"),
+      py::arg("y"), py::arg("z"));
+  cls.def("Init", [](CVector& v) { v.Init(); });
+  cls.def("GetPt", [](CVector const& v) {
+    XYZ p;
+    v.GetPt(p);
+    return p;
+  });
+  cls.def("__getitem__", [](CVector const& v, py::ssize_t i) { return v[Index(i, 3)]; });
+  cls.def("__len__", [](CVector const&) { return 3; });
+  cls.def("__iter__",
+          [](CVector const& v) { return py::iter(py::make_tuple(v.m_X, v.m_Y, v.m_Z)); });
+  cls.def(
+      "__add__", [](CVector const& a, CVector const& b) { return a + b; }, py::is_operator());
+  cls.def(
+      "__sub__", [](CVector const& a, CVector const& b) { return a - b; }, py::is_operator());
+  cls.def(
+      "__mul__", [](CVector const& a, double s) { return a * s; }, py::is_operator());
+  cls.def(
+      "__rmul__", [](CVector const& a, double s) { return a * s; }, py::is_operator());
+  cls.def(
+      "__neg__",
+      [](CVector const& a) {
+        CVector r(a);
+        r.AntiDir();
+        return r;
+      },
+      py::is_operator());
+  // A vector moved by a matrix (axis rows only), written as the row-vector product v · M.
+  auto moved = [](CVector const& v, CMatrix const& m) {
+    CVector w(v);
+    m.Trans(w);
+    return w;
+  };
+  cls.def("__mul__", moved, py::is_operator());
+  cls.def("__matmul__", moved, py::is_operator());
+  cls.def("IsLegal", [](CVector const& v) { return Answer(v.IsLegal(), "CVector.IsLegal"); });
+  cls.def(
+      "IsSame",
+      [](CVector const& a, CVector const& b) { return Answer(a.IsSame(b), "CVector.IsSame"); },
+      py::arg("v"));
+  cls.def(
+      "IsSameDir",
+      [](CVector const& a, CVector const& b) {
+        return Answer(a.IsSameDir(b), "CVector.IsSameDir");
+      },
+      py::arg("v"));
+  cls.def(
+      "IsParl",
+      [](CVector const& a, CVector const& b) { return Answer(a.IsParl(b), "CVector.IsParl"); },
+      py::arg("v"));
+  cls.def(
+      "IsPerp",
+      [](CVector const& a, CVector const& b) { return Answer(a.IsPerp(b), "CVector.IsPerp"); },
+      py::arg("v"));
+  cls.def("GetLength", &CVector::Length);
+  cls.def(
+      "SetLength", [](CVector& v, double len) { v.SetLength(len); }, py::arg("len"));
+  cls.def("Unit", [](CVector& v) { Check(v.Unit(), "CVector.Unit"); });
+  cls.def("AntiDir", [](CVector& v) { v.AntiDir(); });
+  cls.def("GetDotProd", &CVector::Dot, py::arg("v"));
+  cls.def("GetCrossProd", &CVector::Cross, py::arg("v"));
+  cls.def(
+      "GetHybrdProd",
+      [](CVector const& a, CVector const& b, CVector const& third) {
+        double d = 0.0;
+        a.GetHybrdProd(b, third, d);
+        return d;
+      },
+      py::arg("b"), py::arg("c"));
+  cls.def(
+      "GetAngTo",
+      [](CVector const& a, CVector const& b) {
+        double ang = 0.0;
+        Check(a.GetAngTo(b, ang), "CVector.GetAngTo");
+        return ang;
+      },
+      py::arg("v"));
+  cls.def("GetAngToXAx", &AngleToAxis<&CVector::GetAngToXAx>);
+  cls.def("GetAngToYAx", &AngleToAxis<&CVector::GetAngToYAx>);
+  cls.def("GetAngToZAx", &AngleToAxis<&CVector::GetAngToZAx>);
+  cls.def(
+      "Scale", [](CVector& v, double s, XYZ const& centre) { v.Scale(s, centre); }, py::arg("s"),
+      py::arg("centre"));
+  cls.def(
+      "Trans", [](CVector& v, CMatrix const& m) { v.Trans(m); }, py::arg("m"));
+  cls.def(
+      "TransToMatPln",
+      [](CVector const& v, CMatrix const& m) {
+        CVector out;
+        v.TransToMatPln(m, out);
+        return out;
+      },
+      py::arg("m"));
+  cls.def(
+      "TransToWcPln",
+      [](CVector const& v, CMatrix const& m) {
+        CVector out;
+        v.TransToWcPln(m, out);
+        return out;
+      },
+      py::arg("m"));
+  cls.def(
+      "Rotate",
+      [](CVector& v, double ang, CVector const& axis) {
+        Check(v.Rotate(ang, axis), "CVector.Rotate");
+      },
+      py::arg("ang"), py::arg("axis"));
+  cls.def(
+      "GetProjVec",
+      [](CVector const& v, CPlane const& pl) {
+        CVector out;
+        Check(v.GetProjVec(pl, out), "CVector.GetProjVec");
+        return out;
+      },
+      py::arg("pl"));
+  cls.def(
+      "Mirror",
+      [](CVector const& v, CPlane const& pl) {
+        CVector out;
+        v.Mirror(pl, out);
+        return out;
+      },
+      py::arg("pl"));
+  cls.def("Dot", &CVector::Dot, py::arg("v"));
+  cls.def("Cross", &CVector::Cross, py::arg("v"));
+  cls.def("Length", &CVector::Length);
+  cls.def("__repr__", [](CVector const& v) { return "CVector(" + Xyz(v.m_X, v.m_Y, v.m_Z) + ")"; });
+  DefCopy<CVector>(cls);
+  DefRecord<CVector>(cls, "CVector");
+  // The C++ classes convert into each other implicitly.
+  py::implicitly_convertible<XYZ, CVector>();
+  py::implicitly_convertible<CVector, XYZ>();
+}
+
+void DefXY2D(Classes& c) {
+  auto& cls = c.xy2d;
+  cls.def(py::init<>());
+  cls.def(py::init<double, double>(), py::arg("x"), py::arg("y"));
+  cls.def(py::init<double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"),
+          "(x, y); z is ignored.");
+  cls.def(py::init<XYZ const&>(), py::arg("p"), "(p.x, p.y); the z of p is dropped.");
+  cls.def_readwrite("x", &XY2D::m_X);
+  cls.def_readwrite("y", &XY2D::m_Y);
+  cls.def_readwrite("m_X", &XY2D::m_X);
+  cls.def_readwrite("m_Y", &XY2D::m_Y);
+  cls.def("__getitem__", [](XY2D const& p, py::ssize_t i) { return p[Index(i, 2)]; });
+  cls.def("__len__", [](XY2D const&) { return 2; });
+  cls.def("__iter__", [](XY2D const& p) { return py::iter(py::make_tuple(p.m_X, p.m_Y)); });
+  cls.def(
+      "Set", [](XY2D& p, double x, double y) { p.Set(x, y); }, py::arg("x"), py::arg("y"));
+  cls.def(
+      "Set", [](XY2D& p, double x, double y, double z) { p.Set(x, y, z); }, py::arg("x"),
+      py::arg("y"), py::arg("z"));
+  cls.def("Get", [](XY2D const& p) { return py::make_tuple(p.m_X, p.m_Y); });
+  cls.def("Init", [](XY2D& p) { p.Init(); });
+  cls.def("IsLegal", [](XY2D const& p) { return Answer(p.IsLegal(), "XY2D.IsLegal"); });
+  cls.def(
+      "IsSame", [](XY2D const& a, XY2D const& b) { return Answer(a.IsSame(b), "XY2D.IsSame"); },
+      py::arg("p"));
+  cls.def(
+      "Scale", [](XY2D& p, double s, XY2D const& centre) { p.Scale(s, centre); }, py::arg("s"),
+      py::arg("centre"));
+  cls.def(
+      "Trans", [](XY2D& p, CMatrix const& m) { p.Trans(m); }, py::arg("m"));
+  cls.def("__repr__", [](XY2D const& p) { return "XY2D(" + Num(p.m_X) + ", " + Num(p.m_Y) + ")"; });
+  DefCopy<XY2D>(cls);
+  DefRecord<XY2D>(cls, "XY2D");
+}
+
+void DefXYZW(Classes& c) {
+  auto& cls = c.xyzw;
+  cls.def(py::init<>(), "(0, 0, 0, 0): w is 0, not 1.");
+  cls.def(py::init<double, double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"),
+          py::arg("w"));
+  cls.def_readwrite("w", &XYZW::m_W);
+  cls.def_readwrite("m_W", &XYZW::m_W);
+  cls.def("__getitem__", [](XYZW const& p, py::ssize_t i) { return p[Index(i, 4)]; });
+  cls.def("__len__", [](XYZW const&) { return 4; });
+  cls.def("__iter__",
+          [](XYZW const& p) { return py::iter(py::make_tuple(p.m_X, p.m_Y, p.m_Z, p.m_W)); });
+  cls.def(
+      "__add__", [](XYZW const& a, XYZW const& b) { return a + b; }, py::is_operator());
+  cls.def(
+      "__sub__", [](XYZW const& a, XYZW const& b) { return a - b; }, py::is_operator());
+  cls.def("Init", [](XYZW& p) { p.Init(); });
+  cls.def(
+      "IsSame", [](XYZW const& a, XYZW const& b) { return Answer(a.IsSame(b), "XYZW.IsSame"); },
+      py::arg("p"));
+  cls.def("TransToHomogen", [](XYZW& p) { p.TransToHomogen(); });
+  cls.def("TransFromHomogenTo3D", [](XYZW& p) { p.TransFromHomogenTo3D(); });
+  cls.def("__repr__", [](XYZW const& p) {
+    return "XYZW(" + Xyz(p.m_X, p.m_Y, p.m_Z) + ", " + Num(p.m_W) + ")";
+  });
+  DefCopy<XYZW>(cls);
+  DefRecord<XYZW>(cls, "XYZW");
+}
+
+void DefXYZTs(Classes& c) {
+  auto& cls = c.xyzts;
+  cls.def(py::init([](XYZ const& pt, std::int32_t type, std::vector<double> const& values) {
+            if (values.size() != 4) throw py::value_error("XYZTs: four parameter values");
+            XYZTs t;
+            t.SetPt(pt);
+            t.SetParaType(static_cast<Math::SYM>(type));
+            for (int i = 0; i < 4; ++i) t.SetParaVal(i, values[i]);
+            return t;
+          }),
+          py::arg("pt") = XYZ(), py::arg("para_type") = std::int32_t(Math::SYM_PARA_DEFAULT),
+          py::arg("values") = std::vector<double>{0.0, 0.0, 0.0, 0.0});
+  cls.def(
+      "CopyFrom", [](XYZTs& t, XYZTs const& o) { t.CopyFrom(o); }, py::arg("other"));
+  cls.def(
+      "SetParaType",
+      [](XYZTs& t, std::int32_t type) { t.SetParaType(static_cast<Math::SYM>(type)); },
+      py::arg("type"));
+  cls.def("GetParaType", [](XYZTs const& t) { return static_cast<std::int32_t>(t.GetParaType()); });
+  cls.def(
+      "SetPt", [](XYZTs& t, XYZ const& p) { t.SetPt(p); }, py::arg("p"));
+  cls.def("GetPt", [](XYZTs const& t) {
+    XYZ p;
+    t.GetPt(p);
+    return p;
+  });
+  cls.def(
+      "SetParaVal",
+      [](XYZTs& t, int index, double value) {
+        Check(t.SetParaVal(index, value), "XYZTs.SetParaVal");
+      },
+      py::arg("index"), py::arg("value"), "Raises for an index other than 0 to 3.");
+  cls.def(
+      "GetParaVal",
+      [](XYZTs const& t, int index) {
+        double value = 0.0;
+        Check(t.GetParaVal(index, value), "XYZTs.GetParaVal");
+        return value;
+      },
+      py::arg("index"), "Raises for an index other than 0 to 3.");
+  cls.def("Init", [](XYZTs& t) { t.Init(); });
+  cls.def("IsLegal", [](XYZTs const& t) { return Answer(t.IsLegal(), "XYZTs.IsLegal"); });
+  cls.def(
+      "IsSame", [](XYZTs const& t, XYZ const& p) { return Answer(t.IsSame(p), "XYZTs.IsSame"); },
+      py::arg("p"));
+  cls.def("__repr__", [](XYZTs const& t) {
+    XYZ p;
+    t.GetPt(p);
+    std::string values;
+    for (int i = 0; i < 4; ++i) {
+      double v = 0.0;
+      t.GetParaVal(i, v);
+      values += (i ? ", " : "") + Num(v);
+    }
+    return "XYZTs(XYZ(" + Xyz(p.m_X, p.m_Y, p.m_Z) +
+           "), para_type=" + std::to_string(static_cast<std::int32_t>(t.GetParaType())) +
+           ", values=[" + values + "])";
+  });
+  DefCopy<XYZTs>(cls);
+  DefRecord<XYZTs>(cls, "XYZTs");
+}
+
+}  // namespace
+
+void DefPoints(Classes& c) {
+  DefXYZ(c);
+  DefVector(c);
+  DefXY2D(c);
+  DefXYZW(c);
+  DefXYZTs(c);
+}
+
+}  // namespace norvpy
