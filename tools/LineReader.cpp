@@ -20,8 +20,6 @@ namespace norvcalc {
 namespace {
 
 constexpr char kPrompt[] = "> ";
-/// Lines kept in the history.
-constexpr int kHistoryLines = 1000;
 
 #if !defined(_WIN32)
 /// Makes `dir` and its missing parents, each with mode 0700; true when it is a directory.
@@ -64,6 +62,9 @@ bool ReadPlainLine(std::istream& in, std::string& line) {
 }
 
 #if defined(NORVCALC_HAVE_LIBEDIT)
+
+/// Lines kept in the history.
+constexpr int kHistoryLines = 1000;
 
 PromptReader::PromptReader() : m_HistoryPath(HistoryPath()) {
   using_history();
