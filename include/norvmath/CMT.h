@@ -12,6 +12,8 @@ class CFiler;
 /// reads `CMT::GetTol()` at the moment of the call, so a change here takes effect everywhere at
 /// once. Nothing is locked: change the parameters only while no other thread runs library
 /// operations.
+///
+/// Operations return `ERR_OK` unless stated; on `ERR_FAIL` the parameters are left as they were.
 class NORVMATH_EXPORT CMT final {
 public:
   CMT() = default;
@@ -19,17 +21,19 @@ public:
   CMT& operator=(CMT const&) = default;
   ~CMT() = default;
 
-  static double GetPI() { return m_Paras.GetPI(); }
-  static double GetInfinite() { return m_Paras.GetInfinite(); }
-  static CTol const& GetTol() { return m_Paras.GetTol(); }
-  static int GetMaxInt() { return m_Paras.GetMaxInt(); }
-  static double GetMaxLen() { return m_Paras.GetMaxLen(); }
+  static double GetPI();
+  static double GetInfinite();
+  static CTol const& GetTol();
+  static int GetMaxInt();
+  static double GetMaxLen();
 
-  /// Copies `tol` into the process-wide set (unless it is that set itself). `ERR_OK`.
+  /// Copies `tol` into the process-wide set (unless it is that set itself).
+  /// \retval ERR_FAIL when a member of tol is NaN or infinite; the set is unchanged.
   static Norv::ERR SetTol(CTol const& tol);
-  /// No check. `ERR_OK`.
+  /// No check.
   static Norv::ERR SetMaxInt(int value);
   /// `CMathGlobalParas::SetMaxLen` on the process-wide parameters.
+  /// \retval ERR_FAIL when len is not greater than 0, is NaN or infinite; unchanged.
   static Norv::ERR SetMaxLen(double len);
 
   /// acos(c), with c above 1 giving 0 and c below -1 giving π.
@@ -37,22 +41,32 @@ public:
   /// Determinant of the 3×3 matrix with rows (a1, a2, a3), (a4, a5, a6), (a7, a8, a9), summed as
   /// ((((a2 a6 a7 + a1 a5 a9) + a3 a4 a8) - a1 a6 a8) - a2 a4 a9) - a3 a5 a7.
   static double GetDeterm(double a1, double a2, double a3, double a4, double a5, double a6,
-                          double a7, double a8, double a9) {
-    return ((((a2 * a6 * a7 + a1 * a5 * a9) + a3 * a4 * a8) - a1 * a6 * a8) - a2 * a4 * a9) -
-           a3 * a5 * a7;
-  }
+                          double a7, double a8, double a9);
   /// Reduces an angle to [0, 2π]: the whole turns n = trunc(a / 2π) are removed (in floating
   /// point, so any finite angle has an answer); a negative angle then gets one turn added; a
   /// positive exact multiple of 2π gives 0, a negative one 2π. NaN and infinities give NaN.
   static double GetAngIn2Pi(double ang);
 
   /// Saves or loads the process-wide parameters (the `CMathGlobalParas` record), whatever
-  /// instance this is called on. Loading is the only way π and the infinite value change.
+  /// instance this is called on. Loading is the only way π and the infinite value change; a
+  /// load takes the record as stored, unchecked.
   virtual Norv::ERR Save(CFiler* filer) const;
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
   static CMathGlobalParas m_Paras;
 };
+
+inline double CMT::GetPI() { return m_Paras.GetPI(); }
+inline double CMT::GetInfinite() { return m_Paras.GetInfinite(); }
+inline CTol const& CMT::GetTol() { return m_Paras.GetTol(); }
+inline int CMT::GetMaxInt() { return m_Paras.GetMaxInt(); }
+inline double CMT::GetMaxLen() { return m_Paras.GetMaxLen(); }
+
+inline double CMT::GetDeterm(double a1, double a2, double a3, double a4, double a5, double a6,
+                             double a7, double a8, double a9) {
+  return ((((a2 * a6 * a7 + a1 * a5 * a9) + a3 * a4 * a8) - a1 * a6 * a8) - a2 * a4 * a9) -
+         a3 * a5 * a7;
+}
 
 #endif

@@ -1,55 +1,65 @@
 #ifndef NORVMATH_CTOL_H
 #define NORVMATH_CTOL_H
 
+#include <iosfwd>
+
 #include <norvmath/Config.h>
 #include <norvmath/Enums.h>
 
 class CFiler;
+class CTol;
+
+/// Writes `CTol(math=…, para=…, dist=…, ang=…, area=…, link=…, maxLen=…)`, every value in its
+/// shortest form that reads back to the same double.
+NORVMATH_EXPORT std::ostream& operator<<(std::ostream& os, CTol const& tol);
 
 /// A set of tolerances derived from one model size L (the largest length of the model).
 ///
 /// Derivation rule, from the distance tolerance d and L: parallelism = angle = d / L (radians),
 /// math = (d / L) / 100, link = 200 d, area = 0.0001. A new set has L = 10000 and d = L / 10^10.
 /// Which tolerance a test uses, and whether it is strict, is part of each test of the library.
+///
+/// Operations return `ERR_OK` unless stated; on `ERR_FAIL` the set is left as it was. Every
+/// tolerance a setter stores is finite: NaN and infinities are refused.
 class NORVMATH_EXPORT CTol final {
 public:
   /// L = 10000, d = 10^-6 and the rest derived: the values every process starts with.
-  constexpr CTol()
-      : m_Math(kDefaultMaxLen / kDistPerLen / kDefaultMaxLen / 100.0),
-        m_Para(kDefaultMaxLen / kDistPerLen / kDefaultMaxLen),
-        m_Dist(kDefaultMaxLen / kDistPerLen),
-        m_Ang(kDefaultMaxLen / kDistPerLen / kDefaultMaxLen),
-        m_Area(kArea),
-        m_Link(kDefaultMaxLen / kDistPerLen * 200.0),
-        m_MaxLen(kDefaultMaxLen) {}
+  constexpr CTol();
   constexpr CTol(CTol const&) = default;
   CTol& operator=(CTol const&) = default;
   ~CTol() = default;
 
-  /// Copies all seven members unless `tol` is this very set. `ERR_OK`.
+  /// Copies all seven members unless `tol` is this very set.
   Norv::ERR CopyFrom(CTol const& tol);
 
-  constexpr double GetMath() const { return m_Math; }
-  constexpr double GetPara() const { return m_Para; }
-  constexpr double GetDist() const { return m_Dist; }
-  constexpr double GetAngRad() const { return m_Ang; }
+  constexpr double GetMath() const;
+  constexpr double GetPara() const;
+  constexpr double GetDist() const;
+  constexpr double GetAngRad() const;
   /// The angle tolerance in degrees: m_Ang × 180 / π (multiplied first, then divided).
   double GetAngDeg() const;
-  constexpr double GetArea() const { return m_Area; }
-  constexpr double GetLink() const { return m_Link; }
+  constexpr double GetArea() const;
+  constexpr double GetLink() const;
 
-  /// Sets the distance tolerance and re-derives the others from the current model size.
-  /// `ERR_FAIL` and no change for `dist` at or below 0.
+  /// Sets the distance tolerance d and re-derives the others from the current model size.
+  /// \retval ERR_FAIL when d is not greater than 0, is NaN or infinite, or a derived tolerance
+  /// would overflow; the set is unchanged.
   Norv::ERR SetDist(double dist);
   /// Sets the model size L; the distance tolerance becomes L / 10^10 unless that underflows to 0,
-  /// in which case only L changes. `ERR_FAIL` and no change for `len` at or below 0.
+  /// in which case only L changes.
+  /// \retval ERR_FAIL when L is not greater than 0, is NaN or infinite; the set is unchanged.
   Norv::ERR SetMaxLen(double len);
+
+  /// `ERR_YES` when all seven members are finite, else `ERR_OK` (a loaded set may hold anything).
+  Norv::ERR IsLegal() const;
 
   /// Record: m_Ang, m_Area, m_Dist, m_Link, m_Math, m_Para, m_MaxLen (7 doubles, in this order).
   virtual Norv::ERR Save(CFiler* filer) const;
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
+  friend std::ostream& operator<<(std::ostream& os, CTol const& tol);
+
   static constexpr double kDefaultMaxLen = 10000.0;
   static constexpr double kDistPerLen = 1e10;
   static constexpr double kArea = 0.0001;
@@ -65,5 +75,21 @@ private:
   double m_Link;
   double m_MaxLen;
 };
+
+constexpr CTol::CTol()
+    : m_Math(kDefaultMaxLen / kDistPerLen / kDefaultMaxLen / 100.0),
+      m_Para(kDefaultMaxLen / kDistPerLen / kDefaultMaxLen),
+      m_Dist(kDefaultMaxLen / kDistPerLen),
+      m_Ang(kDefaultMaxLen / kDistPerLen / kDefaultMaxLen),
+      m_Area(kArea),
+      m_Link(kDefaultMaxLen / kDistPerLen * 200.0),
+      m_MaxLen(kDefaultMaxLen) {}
+
+constexpr double CTol::GetMath() const { return m_Math; }
+constexpr double CTol::GetPara() const { return m_Para; }
+constexpr double CTol::GetDist() const { return m_Dist; }
+constexpr double CTol::GetAngRad() const { return m_Ang; }
+constexpr double CTol::GetArea() const { return m_Area; }
+constexpr double CTol::GetLink() const { return m_Link; }
 
 #endif

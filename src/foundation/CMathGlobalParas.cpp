@@ -1,12 +1,23 @@
 #include <norvmath/CMathGlobalParas.h>
 
+#include <cmath>
 #include <cstdint>
+#include <ostream>
 
 #include <norvmath/CFiler.h>
 
+#include "PrintDouble.h"
+
+namespace {
+
+/// The values the infinite parameter may take: finite and not negative (NaN compares false).
+bool IsTakenAsInfinite(double value) { return value >= 0.0 && std::isfinite(value); }
+
+}  // namespace
+
 Norv::ERR CMathGlobalParas::CopyFrom(CMathGlobalParas const& paras) {
   m_PI = paras.m_PI;
-  if (paras.m_Infinite >= 0.0) {
+  if (IsTakenAsInfinite(paras.m_Infinite)) {
     m_Infinite = paras.m_Infinite;
   }
   m_Tol.CopyFrom(paras.m_Tol);
@@ -15,14 +26,19 @@ Norv::ERR CMathGlobalParas::CopyFrom(CMathGlobalParas const& paras) {
 }
 
 Norv::ERR CMathGlobalParas::SetInfinite(double value) {
-  if (value < 0.0) {
+  if (!IsTakenAsInfinite(value)) {
     return Norv::ERR_FAIL;
   }
   m_Infinite = value;
   return Norv::ERR_OK;
 }
 
-Norv::ERR CMathGlobalParas::SetTol(CTol const& tol) { return m_Tol.CopyFrom(tol); }
+Norv::ERR CMathGlobalParas::SetTol(CTol const& tol) {
+  if (tol.IsLegal() != Norv::ERR_YES) {
+    return Norv::ERR_FAIL;
+  }
+  return m_Tol.CopyFrom(tol);
+}
 
 Norv::ERR CMathGlobalParas::SetMaxInt(int value) {
   m_MaxInt = value;
@@ -30,7 +46,8 @@ Norv::ERR CMathGlobalParas::SetMaxInt(int value) {
 }
 
 Norv::ERR CMathGlobalParas::SetMaxLen(double len) {
-  if (len <= 0.0) {
+  // The same refusal as CTol::SetMaxLen, checked first so that neither value changes.
+  if (!(len > 0.0 && std::isfinite(len))) {
     return Norv::ERR_FAIL;
   }
   m_MaxLen = len;
@@ -54,4 +71,14 @@ Norv::ERR CMathGlobalParas::Load(CFiler* filer) {
   filer->ReadInt(&maxInt);
   m_MaxInt = maxInt;
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, CMathGlobalParas const& paras) {
+  os << "CMathGlobalParas(pi=";
+  norvmath_detail::PrintDouble(os, paras.GetPI());
+  os << ", infinite=";
+  norvmath_detail::PrintDouble(os, paras.GetInfinite());
+  os << ", tol=" << paras.GetTol() << ", maxInt=" << paras.GetMaxInt() << ", maxLen=";
+  norvmath_detail::PrintDouble(os, paras.GetMaxLen());
+  return os << ')';
 }

@@ -1,7 +1,19 @@
 #include <norvmath/CTol.h>
 
+#include <cmath>
+#include <ostream>
+
 #include <norvmath/CFiler.h>
 #include <norvmath/CMT.h>
+
+#include "PrintDouble.h"
+
+namespace {
+
+/// A length that a setter may take: finite and greater than 0 (NaN compares false).
+bool IsPositiveFinite(double value) { return value > 0.0 && std::isfinite(value); }
+
+}  // namespace
 
 Norv::ERR CTol::CopyFrom(CTol const& tol) {
   if (&tol != this) {
@@ -13,18 +25,26 @@ Norv::ERR CTol::CopyFrom(CTol const& tol) {
 double CTol::GetAngDeg() const { return m_Ang * 180.0 / CMT::GetPI(); }
 
 Norv::ERR CTol::SetDist(double dist) {
-  if (dist <= 0.0) {
+  if (!IsPositiveFinite(dist)) {
     return Norv::ERR_FAIL;
   }
-  m_Dist = dist;
-  Update();
+  // d / L or 200 d may overflow for an extreme pair: derive into a copy and keep it only if
+  // every tolerance stays finite.
+  CTol derived(*this);
+  derived.m_Dist = dist;
+  derived.Update();
+  if (derived.IsLegal() != Norv::ERR_YES) {
+    return Norv::ERR_FAIL;
+  }
+  *this = derived;
   return Norv::ERR_OK;
 }
 
 Norv::ERR CTol::SetMaxLen(double len) {
-  if (len <= 0.0) {
+  if (!IsPositiveFinite(len)) {
     return Norv::ERR_FAIL;
   }
+  // For a finite L > 0, L / 10^10 and (L / 10^10) / L stay finite.
   m_MaxLen = len;
   double const dist = len / kDistPerLen;
   if (dist > 0.0) {
@@ -32,6 +52,13 @@ Norv::ERR CTol::SetMaxLen(double len) {
     Update();
   }
   return Norv::ERR_OK;
+}
+
+Norv::ERR CTol::IsLegal() const {
+  bool const finite = std::isfinite(m_Math) && std::isfinite(m_Para) && std::isfinite(m_Dist) &&
+                      std::isfinite(m_Ang) && std::isfinite(m_Area) && std::isfinite(m_Link) &&
+                      std::isfinite(m_MaxLen);
+  return finite ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 void CTol::Update() {
@@ -62,4 +89,22 @@ Norv::ERR CTol::Load(CFiler* filer) {
   filer->ReadDouble(&m_Para);
   filer->ReadDouble(&m_MaxLen);
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, CTol const& tol) {
+  struct Field {
+    char const* name;
+    double value;
+  } const fields[] = {{"math=", tol.GetMath()}, {"para=", tol.GetPara()},
+                      {"dist=", tol.GetDist()}, {"ang=", tol.GetAngRad()},
+                      {"area=", tol.GetArea()}, {"link=", tol.GetLink()}};
+  os << "CTol(";
+  for (Field const& field : fields) {
+    os << field.name;
+    norvmath_detail::PrintDouble(os, field.value);
+    os << ", ";
+  }
+  os << "maxLen=";
+  norvmath_detail::PrintDouble(os, tol.m_MaxLen);
+  return os << ')';
 }

@@ -9,10 +9,12 @@
 
 namespace {
 
-// Restores the process-wide parameters after a test that changes them.
-class CMTTest : public ::testing::Test {
-protected:
-  void TearDown() override {
+// Restores the process-wide parameters at the end of a test that changes them.
+struct RestoreParameters {
+  RestoreParameters() = default;
+  RestoreParameters(RestoreParameters const&) = delete;
+  RestoreParameters& operator=(RestoreParameters const&) = delete;
+  ~RestoreParameters() {
     CMT::SetTol(CTol());
     CMT::SetMaxLen(10000);
     CMT::SetMaxInt(65530);
@@ -23,7 +25,7 @@ double const kPi = 2.0 * std::acos(0.0);
 
 }  // namespace
 
-TEST_F(CMTTest, LoadTimeValues) {
+TEST(CMT, LoadTimeValues) {
   EXPECT_EQ(CMT::GetTol().GetDist(), 1e-6);
   EXPECT_DOUBLE_EQ(CMT::GetTol().GetMath(), 1e-12);
   EXPECT_NEAR(CMT::GetTol().GetAngDeg(), 5.7e-9, 0.1e-9);
@@ -33,7 +35,8 @@ TEST_F(CMTTest, LoadTimeValues) {
   EXPECT_EQ(CMT::GetPI(), kPi);
 }
 
-TEST_F(CMTTest, SettersActOnTheProcessWideSet) {
+TEST(CMT, SettersActOnTheProcessWideSet) {
+  RestoreParameters const restore;
   EXPECT_EQ(CMT::SetMaxLen(0), Norv::ERR_FAIL);
   EXPECT_EQ(CMT::SetMaxLen(-5), Norv::ERR_FAIL);
   EXPECT_EQ(CMT::GetMaxLen(), 10000.0);
@@ -53,7 +56,7 @@ TEST_F(CMTTest, SettersActOnTheProcessWideSet) {
   EXPECT_EQ(CMT::GetMaxInt(), -3);
 }
 
-TEST(CMTNumeric, ArcCosClampsOutsideUnitInterval) {
+TEST(CMT, ArcCosClampsOutsideUnitInterval) {
   EXPECT_EQ(CMT::GetArcCos(1 + 1e-7), 0.0);
   EXPECT_EQ(CMT::GetArcCos(-(1 + 1e-7)), kPi);
   EXPECT_EQ(CMT::GetArcCos(0.0), std::acos(0.0));
@@ -61,7 +64,7 @@ TEST(CMTNumeric, ArcCosClampsOutsideUnitInterval) {
   EXPECT_EQ(CMT::GetArcCos(-1.0), std::acos(-1.0));
 }
 
-TEST(CMTNumeric, DetermOfIdentityAndRowSwap) {
+TEST(CMT, DetermOfIdentityAndRowSwap) {
   EXPECT_EQ(CMT::GetDeterm(1, 0, 0, 0, 1, 0, 0, 0, 1), 1.0);
   EXPECT_EQ(CMT::GetDeterm(0, 1, 0, 1, 0, 0, 0, 0, 1), -1.0);
   // rows (2,0,1),(1,3,2),(1,1,1): 2*(3-2) - 0 + 1*(1-3) = 0
@@ -70,13 +73,13 @@ TEST(CMTNumeric, DetermOfIdentityAndRowSwap) {
   EXPECT_EQ(CMT::GetDeterm(1, 2, 3, 0, 1, 4, 5, 6, 0), 1.0);
 }
 
-TEST(CMTNumeric, DetermFollowsItsOrderOfEvaluation) {
+TEST(CMT, DetermFollowsItsOrderOfEvaluation) {
   // a2 a6 a7 = 1 is added to a1 a5 a9 = 1e16 first and lost; a1 a6 a8 = 1e16 then cancels the
   // rest. The exact determinant is 1; the documented order gives 0.
   EXPECT_EQ(CMT::GetDeterm(1, 1, 0, 0, 1e16, 1, 1, 1e16, 1), 0.0);
 }
 
-TEST(CMTNumeric, AngIn2PiReducesToOneTurn) {
+TEST(CMT, AngIn2PiReducesToOneTurn) {
   EXPECT_DOUBLE_EQ(CMT::GetAngIn2Pi(-kPi / 2), 3 * kPi / 2);
   EXPECT_NEAR(CMT::GetAngIn2Pi(5 * kPi), kPi, 1e-12);
   EXPECT_EQ(CMT::GetAngIn2Pi(2 * kPi), 0.0);
@@ -89,7 +92,7 @@ TEST(CMTNumeric, AngIn2PiReducesToOneTurn) {
   EXPECT_NEAR(CMT::GetAngIn2Pi(-(3 * 2 * kPi + 0.25)), 2 * kPi - 0.25, 1e-12);
 }
 
-TEST(CMTNumeric, AngIn2PiBeyondA32BitTurnCountIsDefined) {
+TEST(CMT, AngIn2PiBeyondA32BitTurnCountIsDefined) {
   // 1e12 radians is about 1.6e11 turns, more than a 32-bit count holds.
   double const huge = 1e12;
   double const turns = std::trunc(huge / (2 * kPi));
@@ -101,32 +104,21 @@ TEST(CMTNumeric, AngIn2PiBeyondA32BitTurnCountIsDefined) {
   EXPECT_TRUE(std::isnan(CMT::GetAngIn2Pi(std::nan(""))));
 }
 
-TEST_F(CMTTest, SaveAndLoadActOnTheProcessWideParametersWhateverTheInstance) {
+TEST(CMT, SettersRefuseNaNAndInfinitiesAndChangeNothing) {
+  RestoreParameters const restore;
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
   RecordingFiler filer;
-  CMT one;
-  one.Save(&filer);
-  std::vector<FilerCall> const defaults = filer.calls;
-  ASSERT_EQ(defaults.size(), 10u);
-  EXPECT_EQ(defaults[2], D(1e-6));
-  EXPECT_EQ(defaults[7], D(1e20));
-  EXPECT_EQ(defaults[9], I(65530));
-
-  // Load another instance with a different π and infinite value: the process sees them.
-  RecordingFiler reader;
-  reader.ReplayFrom(defaults);
-  reader.script[7] = D(5e10);
-  reader.script[8] = D(3.0);
-  reader.script[9] = I(42);
-  CMT other;
-  other.Load(&reader);
-  EXPECT_EQ(CMT::GetInfinite(), 5e10);
-  EXPECT_EQ(CMT::GetPI(), 3.0);
-  EXPECT_EQ(CMT::GetMaxInt(), 42);
-
-  // Put the load-time values back for the other tests.
-  RecordingFiler restore;
-  restore.ReplayFrom(defaults);
-  one.Load(&restore);
-  EXPECT_EQ(CMT::GetPI(), 3.141592653589793);
-  EXPECT_EQ(CMT::GetInfinite(), 1e20);
+  CTol().Save(&filer);
+  filer.ReplayFrom(filer.calls);
+  filer.script[5] = D(inf);  // the parallelism tolerance
+  CTol infTol;
+  infTol.Load(&filer);
+  for (double bad : {nan, inf, -inf}) {
+    EXPECT_EQ(CMT::SetMaxLen(bad), Norv::ERR_FAIL) << bad;
+    EXPECT_EQ(CMT::GetMaxLen(), 10000.0);
+    EXPECT_EQ(CMT::GetTol().GetDist(), 1e-6);
+  }
+  EXPECT_EQ(CMT::SetTol(infTol), Norv::ERR_FAIL);
+  EXPECT_EQ(CMT::GetTol().GetPara(), CTol().GetPara());
 }

@@ -1,9 +1,13 @@
 #include <norvmath/CMathGlobalParas.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 
 TEST(CMathGlobalParas, DefaultValues) {
@@ -15,7 +19,7 @@ TEST(CMathGlobalParas, DefaultValues) {
   EXPECT_EQ(p.GetTol().GetDist(), 1e-6);
 }
 
-TEST(CMathGlobalParas, SetInfiniteAcceptsZeroRejectsNegative) {
+TEST(CMathGlobalParas, SetInfiniteAcceptsZeroAndRejectsNegative) {
   CMathGlobalParas p;
   EXPECT_EQ(p.SetInfinite(0.0), Norv::ERR_OK);
   EXPECT_EQ(p.GetInfinite(), 0.0);
@@ -74,28 +78,53 @@ TEST(CMathGlobalParas, CopyFromKeepsMaxLenAndRefusesNegativeInfinite) {
   EXPECT_EQ(assigned.GetMaxLen(), 500.0);
 }
 
-TEST(CMathGlobalParas, RecordIsTheToleranceSetInfinitePiAndMaxIntWithoutMaxLen) {
-  CMathGlobalParas p;
-  p.SetMaxLen(500.0);
+TEST(CMathGlobalParas, SettersRefuseNaNAndInfinitiesAndChangeNothing) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
+  // A tolerance set with a non-finite member can only come from a record.
   RecordingFiler filer;
-  p.Save(&filer);
-  ASSERT_EQ(filer.calls.size(), 10u);
-  EXPECT_EQ(filer.calls[6], D(500.0));  // the set's own model size closes its record
-  EXPECT_EQ(filer.calls[7], D(1e20));
-  EXPECT_EQ(filer.calls[8], D(3.141592653589793));
-  EXPECT_EQ(filer.calls[9], I(65530));
-
-  CMathGlobalParas loaded;
+  CTol().Save(&filer);
   filer.ReplayFrom(filer.calls);
-  loaded.Load(&filer);
-  EXPECT_EQ(loaded.GetTol().GetDist(), p.GetTol().GetDist());
-  EXPECT_EQ(loaded.GetMaxLen(), 10000.0);  // not part of the record
+  filer.script[2] = D(nan);  // the distance tolerance
+  CTol nanTol;
+  nanTol.Load(&filer);
+  for (double bad : {nan, inf, -inf}) {
+    CMathGlobalParas p;
+    std::string const before = Printed(p);
+    EXPECT_EQ(p.SetInfinite(bad), Norv::ERR_FAIL) << bad;
+    EXPECT_EQ(p.SetMaxLen(bad), Norv::ERR_FAIL) << bad;
+    EXPECT_EQ(p.SetTol(nanTol), Norv::ERR_FAIL);
+    EXPECT_EQ(Printed(p), before) << bad;
+  }
 }
 
-TEST(CMathGlobalParas, SilentFilerKeepsTheMaximumInteger) {
+TEST(CMathGlobalParas, CopyFromKeepsTheInfiniteValueThatSetInfiniteWouldRefuse) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    RecordingFiler filer;
+    CMathGlobalParas().Save(&filer);
+    filer.ReplayFrom(filer.calls);
+    filer.script[7] = D(bad);  // the infinite value follows the seven tolerances
+    CMathGlobalParas source;
+    source.Load(&filer);
+    CMathGlobalParas target;
+    target.SetInfinite(5.0);
+    target.CopyFrom(source);
+    EXPECT_EQ(target.GetInfinite(), 5.0) << bad;
+  }
+}
+
+TEST(CMathGlobalParas, PrintsEveryParameterWithTheToleranceSetNested) {
   CMathGlobalParas p;
-  p.SetMaxInt(-12);
-  RecordingFiler silent;
-  p.Load(&silent);
-  EXPECT_EQ(p.GetMaxInt(), -12);
+  EXPECT_EQ(Printed(p), "CMathGlobalParas(pi=3.141592653589793, infinite=1e+20, tol=" +
+                            Printed(CTol()) + ", maxInt=65530, maxLen=10000)");
+  p.SetInfinite(1e-300);
+  p.SetMaxInt(-7);
+  p.SetMaxLen(0.1);
+  CTol const& t = p.GetTol();
+  std::vector<double> const expected = {
+      p.GetPI(),   1e-300,      t.GetMath(), t.GetPara(), t.GetDist(), t.GetAngRad(),
+      t.GetArea(), t.GetLink(), 0.1,  // the set's own model size, from SetMaxLen
+      -7,          0.1};
+  EXPECT_EQ(BitsIn(Printed(p)), BitsOf(expected)) << Printed(p);
 }

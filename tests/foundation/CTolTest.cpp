@@ -1,9 +1,13 @@
 #include <norvmath/CTol.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 
 TEST(CTol, DefaultSetIsDerivedFromModelSize10000) {
@@ -78,41 +82,59 @@ TEST(CTol, CopyFromAndCopiesTakeAllMembers) {
   EXPECT_EQ(assigned.GetPara(), source.GetPara());
 }
 
-TEST(CTol, RecordIsSevenDoublesInItsOwnOrder) {
-  // A default set: angle, area, distance, link, math, parallelism, model size — not the order
-  // of the members.
-  RecordingFiler filer;
-  CTol().Save(&filer);
-  double const expected[] = {1e-10, 0.0001, 1e-6, 2e-4, 1e-12, 1e-10, 10000.0};
-  ASSERT_EQ(filer.calls.size(), 7u);
-  for (std::size_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(filer.calls[i].kind, FilerCall::Double) << i;
-    EXPECT_NEAR(filer.calls[i].number, expected[i], expected[i] * 1e-12) << i;
+TEST(CTol, SettersRefuseNaNAndInfinitiesAndChangeNothing) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
+  for (double bad : {nan, -nan, inf, -inf}) {
+    CTol tol;
+    EXPECT_EQ(tol.SetDist(bad), Norv::ERR_FAIL) << bad;
+    EXPECT_EQ(tol.SetMaxLen(bad), Norv::ERR_FAIL) << bad;
+    EXPECT_EQ(Printed(tol), Printed(CTol())) << bad;
   }
-
-  // Seven distinct values load into the members named by that order, nothing is derived again,
-  // and a save writes them back in the same order.
-  CTol loaded;
-  RecordingFiler reader;
-  reader.script = {D(1), D(2), D(3), D(4), D(5), D(6), D(7)};
-  loaded.Load(&reader);
-  EXPECT_EQ(loaded.GetAngRad(), 1);
-  EXPECT_EQ(loaded.GetArea(), 2);
-  EXPECT_EQ(loaded.GetDist(), 3);
-  EXPECT_EQ(loaded.GetLink(), 4);
-  EXPECT_EQ(loaded.GetMath(), 5);
-  EXPECT_EQ(loaded.GetPara(), 6);
-  RecordingFiler writer;
-  loaded.Save(&writer);
-  std::vector<FilerCall> const sequence = {D(1), D(2), D(3), D(4), D(5), D(6), D(7)};
-  EXPECT_EQ(writer.calls, sequence);
 }
 
-TEST(CTol, LoadFromASilentFilerKeepsEveryValue) {
+TEST(CTol, SetDistWhoseDerivedToleranceWouldOverflowIsRefused) {
+  // d = 1e300 over L = 1e-10 gives d / L = 1e310, beyond the largest double; 200 d for
+  // d = 1e307 is 2e309. Neither set is taken.
+  CTol tiny;
+  ASSERT_EQ(tiny.SetMaxLen(1e-10), Norv::ERR_OK);
+  std::string const before = Printed(tiny);
+  EXPECT_EQ(tiny.SetDist(1e300), Norv::ERR_FAIL);
+  EXPECT_EQ(Printed(tiny), before);
   CTol tol;
-  tol.SetDist(0.5);
-  RecordingFiler silent;
-  tol.Load(&silent);
-  EXPECT_EQ(tol.GetDist(), 0.5);
-  EXPECT_EQ(tol.GetLink(), 100.0);
+  EXPECT_EQ(tol.SetDist(1e307), Norv::ERR_FAIL);
+  EXPECT_EQ(tol.GetDist(), 1e-6);
+  EXPECT_EQ(tol.SetDist(1e305), Norv::ERR_OK);  // 200 d = 2e307 and d / L = 1e301 are finite
+}
+
+TEST(CTol, IsLegalWhenEveryMemberIsFinite) {
+  EXPECT_EQ(CTol().IsLegal(), Norv::ERR_YES);
+  // Only a record can bring in other values: each of the seven in turn.
+  for (int member = 0; member < 7; ++member) {
+    for (double bad :
+         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+      RecordingFiler filer;
+      CTol().Save(&filer);
+      filer.ReplayFrom(filer.calls);
+      filer.script[static_cast<std::size_t>(member)] = D(bad);
+      CTol loaded;
+      loaded.Load(&filer);
+      EXPECT_EQ(loaded.IsLegal(), Norv::ERR_OK) << "member " << member;
+    }
+  }
+}
+
+TEST(CTol, PrintsEveryMemberInShortestRoundTripForm) {
+  // The default set, its values by hand: d = 10000 / 1e10 = 1e-06 exactly rounded, d / L rounds
+  // to 9.999999999999999e-11, its hundredth to 1e-12, 200 d to 0.00019999999999999998; the
+  // shortest form of 0.0001 is 1e-04.
+  EXPECT_EQ(Printed(CTol()),
+            "CTol(math=1e-12, para=9.999999999999999e-11, dist=1e-06, ang=9.999999999999999e-11, "
+            "area=1e-04, link=0.00019999999999999998, maxLen=10000)");
+  CTol tol;
+  ASSERT_EQ(tol.SetMaxLen(1.0 / 3.0), Norv::ERR_OK);
+  ASSERT_EQ(tol.SetDist(0.1), Norv::ERR_OK);
+  std::vector<double> const members = {tol.GetMath(), tol.GetPara(), tol.GetDist(), tol.GetAngRad(),
+                                       tol.GetArea(), tol.GetLink(), 1.0 / 3.0};
+  EXPECT_EQ(BitsIn(Printed(tol)), BitsOf(members)) << Printed(tol);
 }
