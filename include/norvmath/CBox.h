@@ -1,6 +1,8 @@
 #ifndef NORVMATH_CBOX_H
 #define NORVMATH_CBOX_H
 
+#include <iosfwd>
+
 #include <norvmath/CMT.h>
 #include <norvmath/Config.h>
 #include <norvmath/Enums.h>
@@ -19,51 +21,32 @@ class CVector;
 /// setters, `Scale` and `Trans` store what they compute, so they may leave an illegal box.
 ///
 /// The containment and overlap tests work in the XY plane; Z enters only where a point has to
-/// coincide with a corner (`XYZ::IsSame`, strict distance tolerance).
+/// coincide with a corner (`XYZ::IsSame`, strict distance tolerance). No operation fails: every
+/// operation returns `ERR_OK`, and predicates `ERR_YES` or `ERR_OK` (no), for any box, an illegal
+/// one included.
 class NORVMATH_EXPORT CBox final {
 public:
   /// The empty box, from the current infinite value.
-  CBox() { Init(); }
+  CBox();
   /// The box spanned by two points, whatever their order: component-wise maximum and minimum.
   CBox(XYZ const& p, XYZ const& q);
-  CBox(CBox const& b) : m_MaxPos(b.m_MaxPos), m_MinPos(b.m_MinPos) {}
-  ~CBox() {}
-  /// Copies both corners. `ERR_OK`.
-  Norv::ERR operator=(CBox const& b) {
-    m_MaxPos = b.m_MaxPos;
-    m_MinPos = b.m_MinPos;
-    return Norv::ERR_OK;
-  }
+  CBox(CBox const& b) = default;
+  ~CBox() = default;
+  /// Copies both corners.
+  Norv::ERR operator=(CBox const& b);
 
-  /// Makes the box empty again with the current infinite value. `ERR_OK`.
-  Norv::ERR Init() {
-    double const inf = CMT::GetInfinite();
-    m_MaxPos.Set(-inf, -inf, -inf);
-    m_MinPos.Set(inf, inf, inf);
-    return Norv::ERR_OK;
-  }
+  /// Makes the box empty again with the current infinite value.
+  Norv::ERR Init();
   /// `ERR_OK` when on some axis the minimum exceeds the maximum (strictly), else `ERR_YES`.
   /// A box of a single point is legal; the empty box is not.
   Norv::ERR IsLegal() const;
 
-  Norv::ERR GetMaxPos(XYZ& p) const {
-    p = m_MaxPos;
-    return Norv::ERR_OK;
-  }
-  Norv::ERR GetMinPos(XYZ& p) const {
-    p = m_MinPos;
-    return Norv::ERR_OK;
-  }
+  Norv::ERR GetMaxPos(XYZ& p) const;
+  Norv::ERR GetMinPos(XYZ& p) const;
   /// Stores the corner without any check.
-  Norv::ERR SetMaxPos(XYZ const& p) {
-    m_MaxPos = p;
-    return Norv::ERR_OK;
-  }
+  Norv::ERR SetMaxPos(XYZ const& p);
   /// Stores the corner without any check.
-  Norv::ERR SetMinPos(XYZ const& p) {
-    m_MinPos = p;
-    return Norv::ERR_OK;
-  }
+  Norv::ERR SetMinPos(XYZ const& p);
   /// Writes the maximum corner's coordinates through the three pointers (all must be valid).
   Norv::ERR GetMaxPosCoord(double* x, double* y, double* z) const;
   /// Writes the minimum corner's coordinates through the three pointers (all must be valid).
@@ -74,24 +57,14 @@ public:
   Norv::ERR SetMinPosCoord(double x, double y, double z);
 
   /// Grows the box to hold p. On each axis the maximum and the minimum are compared separately,
-  /// so the first point added to an empty box becomes both corners. `ERR_OK`.
-  Norv::ERR Union(XYZ const& p) {
-    GrowMax(m_MaxPos, p);
-    GrowMin(m_MinPos, p);
-    return Norv::ERR_OK;
-  }
-  /// `Union` with each of the n points in order; nothing when n <= 0. `pts` must hold n points.
-  Norv::ERR Union(XYZ* const pts, int n) {
-    for (int i = 0; i < n; ++i) Union(pts[i]);
-    return Norv::ERR_OK;
-  }
+  /// so the first point added to an empty box becomes both corners.
+  Norv::ERR Union(XYZ const& p);
+  /// `Union` with each of the n points of pts in order (read only, so the points of a
+  /// `const std::vector<XYZ>` do); nothing when n <= 0. `pts` must hold n points.
+  Norv::ERR Union(XYZ const* pts, int n);
   /// Component-wise maximum of the maxima and minimum of the minima. b is not tested for
-  /// legality, so an empty b changes nothing. `ERR_OK`.
-  Norv::ERR Union(CBox const& b) {
-    GrowMax(m_MaxPos, b.m_MaxPos);
-    GrowMin(m_MinPos, b.m_MinPos);
-    return Norv::ERR_OK;
-  }
+  /// legality, so an empty b changes nothing.
+  Norv::ERR Union(CBox const& b);
 
   /// `ERR_YES` when both corners are the same points as b's by `XYZ::IsSame` (each coordinate
   /// within the distance tolerance, strictly), else `ERR_OK`.
@@ -108,63 +81,131 @@ public:
   /// Overlap in XY: `ERR_OK` when the boxes are apart along x or y by more than
   /// t = max(0.001, 1.1 × link tolerance), else `ERR_YES`. Boxes apart by t or less, or apart
   /// only in Z, overlap.
-  Norv::ERR IfIntWith(CBox const& b) const {
-    return IfApartXY(*this, b) ? Norv::ERR_OK : Norv::ERR_YES;
-  }
+  Norv::ERR IfIntWith(CBox const& b) const;
   /// `ERR_YES` when this box overlaps b1, b1 overlaps b2 and this box overlaps b2 (in that order).
-  Norv::ERR IfIntWith(CBox const& b1, CBox const& b2) const {
-    return IfApartXY(*this, b1) || IfApartXY(b1, b2) || IfApartXY(*this, b2) ? Norv::ERR_OK
-                                                                             : Norv::ERR_YES;
-  }
+  Norv::ERR IfIntWith(CBox const& b1, CBox const& b2) const;
 
   /// Every coordinate v of both corners becomes (v - c) × s + c; no reordering, so s < 0 leaves
-  /// an illegal box. `ERR_OK`.
+  /// an illegal box.
   Norv::ERR Scale(double s, XYZ const& c);
-  /// Both corners mapped as points by m, the maximum first; no reordering. `ERR_OK`.
+  /// Both corners mapped as points by m, the maximum first; no reordering.
   Norv::ERR Trans(CMatrix const& m);
   /// out = the box spanned by the two stored corners reflected in pln (sorted, hence legal for a
   /// legal box). Exact for a plane parallel to a coordinate plane; for any other plane it does not
-  /// in general hold the reflected box. out may be this box. `ERR_OK`.
+  /// in general hold the reflected box. out may be this box.
   Norv::ERR Mirror(CPlane const& pln, CBox& out) const;
   /// dist = the gap between this box and b along dir: the corners of each box are projected on
   /// the line through the world origin along the unit direction u of dir, and dist is the gap
   /// between the two intervals of their parameters along u (0 when they overlap or touch).
-  /// A direction too short to normalise leaves dist unchanged. `ERR_OK`.
+  /// A direction too short to normalise leaves dist unchanged.
   Norv::ERR GetMinDistByDir(CBox const& b, CVector const& dir, double& dist) const;
 
-  /// Writes the maximum corner's record, then the minimum corner's. `ERR_OK`.
+  /// Writes the maximum corner's record, then the minimum corner's.
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// Reads the maximum corner, then the minimum corner. `ERR_OK`.
+  /// Reads the maximum corner, then the minimum corner, as stored.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
   /// Each coordinate of corner that p exceeds takes p's value (written as a selection, so that it
   /// compiles to a branch-free maximum).
-  static void GrowMax(XYZ& corner, XYZ const& p) {
-    corner.m_X = p.m_X > corner.m_X ? p.m_X : corner.m_X;
-    corner.m_Y = p.m_Y > corner.m_Y ? p.m_Y : corner.m_Y;
-    corner.m_Z = p.m_Z > corner.m_Z ? p.m_Z : corner.m_Z;
-  }
+  static void GrowMax(XYZ& corner, XYZ const& p);
   /// Each coordinate of corner that p is below takes p's value.
-  static void GrowMin(XYZ& corner, XYZ const& p) {
-    corner.m_X = p.m_X < corner.m_X ? p.m_X : corner.m_X;
-    corner.m_Y = p.m_Y < corner.m_Y ? p.m_Y : corner.m_Y;
-    corner.m_Z = p.m_Z < corner.m_Z ? p.m_Z : corner.m_Z;
-  }
+  static void GrowMin(XYZ& corner, XYZ const& p);
   /// Gap allowed between boxes that still count as overlapping.
-  static double OverlapGap() {
-    double const link = 1.1 * CMT::GetTol().GetLink();
-    return link > 0.001 ? link : 0.001;
-  }
+  static double OverlapGap();
   /// True when a and b are apart by more than the overlap gap along x or y.
-  static bool IfApartXY(CBox const& a, CBox const& b) {
-    double const t = OverlapGap();
-    return a.m_MinPos.m_X - b.m_MaxPos.m_X > t || a.m_MinPos.m_Y - b.m_MaxPos.m_Y > t ||
-           b.m_MinPos.m_X - a.m_MaxPos.m_X > t || b.m_MinPos.m_Y - a.m_MaxPos.m_Y > t;
-  }
+  static bool IfApartXY(CBox const& a, CBox const& b);
 
   XYZ m_MaxPos;
   XYZ m_MinPos;
 };
+
+/// Writes `CBox(XYZ(max x, y, z), XYZ(min x, y, z))`: the maximum corner, then the minimum, every
+/// coordinate in its shortest form that reads back to the same double.
+NORVMATH_EXPORT std::ostream& operator<<(std::ostream& os, CBox const& b);
+
+inline CBox::CBox() { Init(); }
+
+inline Norv::ERR CBox::operator=(CBox const& b) {
+  m_MaxPos = b.m_MaxPos;
+  m_MinPos = b.m_MinPos;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::Init() {
+  double const inf = CMT::GetInfinite();
+  m_MaxPos.Set(-inf, -inf, -inf);
+  m_MinPos.Set(inf, inf, inf);
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::GetMaxPos(XYZ& p) const {
+  p = m_MaxPos;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::GetMinPos(XYZ& p) const {
+  p = m_MinPos;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::SetMaxPos(XYZ const& p) {
+  m_MaxPos = p;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::SetMinPos(XYZ const& p) {
+  m_MinPos = p;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::Union(XYZ const& p) {
+  GrowMax(m_MaxPos, p);
+  GrowMin(m_MinPos, p);
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::Union(XYZ const* pts, int n) {
+  for (int i = 0; i < n; ++i) Union(pts[i]);
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::Union(CBox const& b) {
+  GrowMax(m_MaxPos, b.m_MaxPos);
+  GrowMin(m_MinPos, b.m_MinPos);
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CBox::IfIntWith(CBox const& b) const {
+  return IfApartXY(*this, b) ? Norv::ERR_OK : Norv::ERR_YES;
+}
+
+inline Norv::ERR CBox::IfIntWith(CBox const& b1, CBox const& b2) const {
+  return IfApartXY(*this, b1) || IfApartXY(b1, b2) || IfApartXY(*this, b2) ? Norv::ERR_OK
+                                                                           : Norv::ERR_YES;
+}
+
+inline void CBox::GrowMax(XYZ& corner, XYZ const& p) {
+  corner.m_X = p.m_X > corner.m_X ? p.m_X : corner.m_X;
+  corner.m_Y = p.m_Y > corner.m_Y ? p.m_Y : corner.m_Y;
+  corner.m_Z = p.m_Z > corner.m_Z ? p.m_Z : corner.m_Z;
+}
+
+inline void CBox::GrowMin(XYZ& corner, XYZ const& p) {
+  corner.m_X = p.m_X < corner.m_X ? p.m_X : corner.m_X;
+  corner.m_Y = p.m_Y < corner.m_Y ? p.m_Y : corner.m_Y;
+  corner.m_Z = p.m_Z < corner.m_Z ? p.m_Z : corner.m_Z;
+}
+
+inline double CBox::OverlapGap() {
+  double const link = 1.1 * CMT::GetTol().GetLink();
+  return link > 0.001 ? link : 0.001;
+}
+
+inline bool CBox::IfApartXY(CBox const& a, CBox const& b) {
+  double const t = OverlapGap();
+  return a.m_MinPos.m_X - b.m_MaxPos.m_X > t || a.m_MinPos.m_Y - b.m_MaxPos.m_Y > t ||
+         b.m_MinPos.m_X - a.m_MaxPos.m_X > t || b.m_MinPos.m_Y - a.m_MaxPos.m_Y > t;
+}
 
 #endif

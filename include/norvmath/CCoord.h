@@ -1,6 +1,7 @@
 #ifndef NORVMATH_CCOORD_H
 #define NORVMATH_CCOORD_H
 
+#include <iosfwd>
 #include <string>
 
 #include <norvmath/CMatrix.h>
@@ -23,7 +24,10 @@ class CPlane;
 /// the axes become unit length (not made perpendicular), the fourth column zero and the scale 1,
 /// and a frame with an axis of length at or below the math tolerance becomes the identity.
 ///
-/// No operation fails: refused matrix operations leave their part undone and still give `ERR_OK`.
+/// Operations return `ERR_OK` unless stated. An editing operation whose matrix operation refuses
+/// its input, or whose new frame would have an axis that is not finite (a NaN angle, a NaN or
+/// infinite matrix), returns `ERR_FAIL` and leaves the system exactly as it was: no
+/// normalisation, no refresh.
 class NORVMATH_EXPORT CCoord final {
 public:
   /// The world frame: identity matrices, plane `SYM_XY`, name "unnamed".
@@ -39,70 +43,67 @@ public:
   /// Copies both matrices (the inverse is copied, not recomputed), the plane and the name.
   CCoord(CCoord const& c);
   ~CCoord();
-  /// As the copy constructor. `ERR_OK`.
+  /// As the copy constructor.
   Norv::ERR operator=(CCoord const& c);
-  /// Frame m (all members), normalised; plane and name unchanged. `ERR_OK`.
+  /// Frame m (all members), normalised; plane and name unchanged.
+  /// \retval ERR_FAIL when an axis of m is not finite; unchanged.
   Norv::ERR SetMatrix(CMatrix const& m);
   /// The same operation as `SetMatrix`.
-  Norv::ERR operator=(CMatrix const& m) { return SetMatrix(m); }
-  /// Back to the world frame, plane `SYM_XY`, name "unnamed". `ERR_OK`.
+  Norv::ERR operator=(CMatrix const& m);
+  /// Back to the world frame, plane `SYM_XY`, name "unnamed".
   Norv::ERR Init();
 
-  /// The origin becomes p; not normalised. `ERR_OK`.
+  /// The origin becomes p, without any check; not normalised.
   Norv::ERR SetOrigin(XYZ const& p);
-  /// The fourth column becomes v; not normalised. `ERR_OK`.
+  /// The fourth column becomes v, without any check; not normalised.
   Norv::ERR SetPAxis(CVector const& v);
   /// `CMatrix::ChangeXAxTo`: the X axis is turned onto v and Y, Z with it; not normalised.
-  /// `ERR_OK`.
+  /// \retval ERR_FAIL when the matrix operation refuses v or an axis would not be finite.
   Norv::ERR ChangeXAxTo(CVector const& v);
-  /// `CMatrix::ChangeYAxTo`; not normalised. `ERR_OK`.
+  /// `CMatrix::ChangeYAxTo`; not normalised. Failures as `ChangeXAxTo`.
   Norv::ERR ChangeYAxTo(CVector const& v);
-  /// `CMatrix::ChangeZAxTo`; not normalised. `ERR_OK`.
+  /// `CMatrix::ChangeZAxTo`; not normalised. Failures as `ChangeXAxTo`.
   Norv::ERR ChangeZAxTo(CVector const& v);
-  /// The origin moves by the displacement d; normalises. `ERR_OK`.
+  /// The origin moves by the displacement d; normalises.
+  /// \retval ERR_FAIL when an axis would not be finite; unchanged.
   Norv::ERR Move(XYZ const& d);
-  /// Frame := frame · t (the frame first, then t); normalises. `ERR_OK`.
+  /// Frame := frame · t (the frame first, then t); normalises.
+  /// \retval ERR_FAIL when an axis of the product is not finite; unchanged.
   Norv::ERR Trans(CMatrix const& t);
   /// Turns the frame by angle (radians, counter-clockwise seen from the end axis points to) about
-  /// the line through pt along axis (made unit; a zero axis stays zero); normalises. `ERR_OK`.
+  /// the line through pt along axis (made unit; a zero axis stays zero); normalises.
+  /// \retval ERR_FAIL when `CMatrix::Rotate` refuses or an axis would not be finite (a NaN
+  /// angle); unchanged.
   Norv::ERR Rotate(double angle, CVector const& axis, XYZ const& pt);
-  /// Composes a turn about the world X axis (`CMatrix::RotRndX`; an angle outside [0, 2π] is
-  /// refused and the frame stays); normalises. `ERR_OK`.
+  /// Composes a turn about the world X axis (`CMatrix::RotRndX`); normalises.
+  /// \retval ERR_FAIL when the angle lies outside [0, 2π] or is NaN; unchanged.
   Norv::ERR RotRndX(double a);
   /// As `RotRndX`, about the world Y axis.
   Norv::ERR RotRndY(double a);
-  /// Composes a turn about the world Z axis (`CMatrix::RotRndZ`, any angle); normalises. `ERR_OK`.
+  /// Composes a turn about the world Z axis (`CMatrix::RotRndZ`, any finite angle); normalises.
+  /// \retval ERR_FAIL when the angle is NaN or infinite (no finite frame); unchanged.
   Norv::ERR RotRndZ(double a);
 
   /// out's frame becomes this frame followed by the reflection in pln (through `SetMatrix`, so
-  /// normalised, mirror flag set). This system and out's plane and name are unchanged. `ERR_OK`.
+  /// normalised, mirror flag set). This system and out's plane and name are unchanged.
+  /// \retval ERR_FAIL when the reflected frame is refused by `SetMatrix`; out unchanged.
   Norv::ERR Mirror(CPlane const& pln, CCoord& out) const;
 
-  Norv::ERR GetXAxis(CVector& v) const { return m_PosMat.GetXAx(v); }
-  Norv::ERR GetYAxis(CVector& v) const { return m_PosMat.GetYAx(v); }
-  Norv::ERR GetZAxis(CVector& v) const { return m_PosMat.GetZAx(v); }
+  Norv::ERR GetXAxis(CVector& v) const;
+  Norv::ERR GetYAxis(CVector& v) const;
+  Norv::ERR GetZAxis(CVector& v) const;
   /// The fourth column of the position matrix.
-  Norv::ERR GetPAxis(CVector& v) const { return m_PosMat.GetPAx(v); }
-  Norv::ERR GetOrigin(XYZ& p) const { return m_PosMat.GetOri(p); }
+  Norv::ERR GetPAxis(CVector& v) const;
+  Norv::ERR GetOrigin(XYZ& p) const;
   /// m = the position matrix (UCS to WCS), all members.
-  Norv::ERR GetPosMat(CMatrix& m) const {
-    m = m_PosMat;
-    return Norv::ERR_OK;
-  }
+  Norv::ERR GetPosMat(CMatrix& m) const;
   /// m = the inverse matrix (WCS to UCS), all members.
-  Norv::ERR GetInvrsMat(CMatrix& m) const {
-    m = m_InvrsMat;
-    return Norv::ERR_OK;
-  }
-  Math::SYM GetPlnStatus() const { return m_PlnStatus; }
+  Norv::ERR GetInvrsMat(CMatrix& m) const;
+  Math::SYM GetPlnStatus() const;
   /// Stores s without any check and returns the previous status.
-  Math::SYM SetPlnStatus(Math::SYM s) {
-    Math::SYM const previous = m_PlnStatus;
-    m_PlnStatus = s;
-    return previous;
-  }
+  Math::SYM SetPlnStatus(Math::SYM s);
   /// Normal of the current plane: X for `SYM_YZ`, -Y for `SYM_ZX`, Z for `SYM_XY` and any other
-  /// value. `ERR_OK`.
+  /// value.
   Norv::ERR GetCurCoordPlnNorm(CVector& n) const;
   /// m = inverse · identity: world point with UCS coordinates (x, y, z) goes to (x, y, z).
   Norv::ERR GetXYPlnMat(CMatrix& m) const;
@@ -112,47 +113,38 @@ public:
   Norv::ERR GetZXPlnMat(CMatrix& m) const;
 
   /// q = the point p given in UCS, in world coordinates. p and q may be the same object.
-  Norv::ERR UCSToWCS(XYZ const& p, XYZ& q) const {
-    return m_PosMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
-  }
+  Norv::ERR UCSToWCS(XYZ const& p, XYZ& q) const;
   /// q = the world point p in UCS coordinates. p and q may be the same object.
-  Norv::ERR WCSToUCS(XYZ const& p, XYZ& q) const {
-    return m_InvrsMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
-  }
+  Norv::ERR WCSToUCS(XYZ const& p, XYZ& q) const;
   /// w = v.x·X + v.y·Y + v.z·Z with the UCS axes: no translation, no normalisation.
-  Norv::ERR UCSToWCS(CVector const& v, CVector& w) const {
-    w = v;
-    return m_PosMat.Trans(w);
-  }
+  Norv::ERR UCSToWCS(CVector const& v, CVector& w) const;
   /// The world vector v in UCS components (axis rows of the inverse; no translation).
-  Norv::ERR WCSToUCS(CVector const& v, CVector& w) const {
-    w = v;
-    return m_InvrsMat.Trans(w);
-  }
+  Norv::ERR WCSToUCS(CVector const& v, CVector& w) const;
 
   /// `ERR_YES` when the position matrices are the same by `CMatrix::IsSame`; the inverses, plane
   /// and name are not compared.
   Norv::ERR IsSame(CCoord const& c) const;
-  /// q = p mapped as a point by t; the coordinate system takes no part. `ERR_OK`.
-  Norv::ERR GetPtAftTrans(XYZ const& p, CMatrix const& t, XYZ& q) const {
-    q = p;
-    return t.Trans(q);
-  }
+  /// q = p mapped as a point by t; the coordinate system takes no part.
+  Norv::ERR GetPtAftTrans(XYZ const& p, CMatrix const& t, XYZ& q) const;
   Norv::ERR GetName(std::string& name) const;
   Norv::ERR SetName(std::string const& name);
   /// Always `ERR_YES`.
-  Norv::ERR IsLegal() const { return Norv::ERR_YES; }
+  Norv::ERR IsLegal() const;
 
   /// Position matrix, inverse matrix (stored, not recomputed), plane status, then the name as its
-  /// length and characters. `ERR_OK`.
+  /// length and characters.
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// Reads the record of `Save`. A stored length 0 or a missing text buffer keeps the name.
-  /// `ERR_OK`.
+  /// Reads the record of `Save`. A stored length of 0 gives the empty name; a length the filer
+  /// did not fill, or a text it did not hand out, keeps the name.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
   /// Plane status kept by the constructors: one of the three coordinate planes, else `SYM_XY`.
   static Math::SYM CheckedPlane(Math::SYM s);
+  /// Takes `edited` as the new frame when its matrix operation gave `ERR_OK` and its axes are
+  /// finite (optionally normalised, then the inverse refreshed); otherwise returns the refusal
+  /// and keeps the frame.
+  Norv::ERR Commit(CMatrix const& edited, Norv::ERR code, bool normalise);
   /// Optionally normalises the position matrix, then recomputes the inverse.
   void Refresh(bool normalise);
 
@@ -161,5 +153,60 @@ private:
   Math::SYM m_PlnStatus;
   std::string m_Name;
 };
+
+/// Writes `CCoord(<position matrix>, <plane status>, "<name>")`: the matrix as `CMatrix` prints
+/// it, the status as its number, the name between double quotes as it stands.
+NORVMATH_EXPORT std::ostream& operator<<(std::ostream& os, CCoord const& c);
+
+inline Norv::ERR CCoord::operator=(CMatrix const& m) { return SetMatrix(m); }
+
+inline Norv::ERR CCoord::GetXAxis(CVector& v) const { return m_PosMat.GetXAx(v); }
+inline Norv::ERR CCoord::GetYAxis(CVector& v) const { return m_PosMat.GetYAx(v); }
+inline Norv::ERR CCoord::GetZAxis(CVector& v) const { return m_PosMat.GetZAx(v); }
+inline Norv::ERR CCoord::GetPAxis(CVector& v) const { return m_PosMat.GetPAx(v); }
+inline Norv::ERR CCoord::GetOrigin(XYZ& p) const { return m_PosMat.GetOri(p); }
+
+inline Norv::ERR CCoord::GetPosMat(CMatrix& m) const {
+  m = m_PosMat;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CCoord::GetInvrsMat(CMatrix& m) const {
+  m = m_InvrsMat;
+  return Norv::ERR_OK;
+}
+
+inline Math::SYM CCoord::GetPlnStatus() const { return m_PlnStatus; }
+
+inline Math::SYM CCoord::SetPlnStatus(Math::SYM s) {
+  Math::SYM const previous = m_PlnStatus;
+  m_PlnStatus = s;
+  return previous;
+}
+
+inline Norv::ERR CCoord::UCSToWCS(XYZ const& p, XYZ& q) const {
+  return m_PosMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
+}
+
+inline Norv::ERR CCoord::WCSToUCS(XYZ const& p, XYZ& q) const {
+  return m_InvrsMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
+}
+
+inline Norv::ERR CCoord::UCSToWCS(CVector const& v, CVector& w) const {
+  w = v;
+  return m_PosMat.Trans(w);
+}
+
+inline Norv::ERR CCoord::WCSToUCS(CVector const& v, CVector& w) const {
+  w = v;
+  return m_InvrsMat.Trans(w);
+}
+
+inline Norv::ERR CCoord::GetPtAftTrans(XYZ const& p, CMatrix const& t, XYZ& q) const {
+  q = p;
+  return t.Trans(q);
+}
+
+inline Norv::ERR CCoord::IsLegal() const { return Norv::ERR_YES; }
 
 #endif

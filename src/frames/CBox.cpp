@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 
 #include <norvmath/CFiler.h>
 #include <norvmath/CLine.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
+
+#include "../foundation/PrintDouble.h"
 
 namespace {
 
@@ -139,4 +142,16 @@ Norv::ERR CBox::Load(CFiler* filer) {
   m_MaxPos.Load(filer);
   m_MinPos.Load(filer);
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, CBox const& b) {
+  XYZ hi, lo;
+  b.GetMaxPos(hi);
+  b.GetMinPos(lo);
+  double const corners[2][3] = {{hi.m_X, hi.m_Y, hi.m_Z}, {lo.m_X, lo.m_Y, lo.m_Z}};
+  os << "CBox(XYZ(";
+  norvmath_detail::PrintDoubles(os, corners[0], 3);
+  os << "), XYZ(";
+  norvmath_detail::PrintDoubles(os, corners[1], 3);
+  return os << "))";
 }

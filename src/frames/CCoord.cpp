@@ -1,8 +1,11 @@
 #include <norvmath/CCoord.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <ostream>
 
 #include <norvmath/CFiler.h>
 #include <norvmath/CLine.h>
@@ -11,6 +14,24 @@
 namespace {
 
 char const* const kDefaultName = "unnamed";
+
+/// What the name's length holds before `ReadLength`: a filer that fills nothing leaves it, and
+/// since it is not 0 the name is then kept (the text that would follow is not handed out either).
+constexpr std::uint32_t kLengthNotRead = std::numeric_limits<std::uint32_t>::max();
+
+bool IsFinite(CVector const& v) {
+  return std::isfinite(v.m_X) && std::isfinite(v.m_Y) && std::isfinite(v.m_Z);
+}
+
+/// The normalisation turns a frame with a NaN axis into the identity, as if it were degenerate:
+/// such a frame is refused before it gets there.
+bool HasFiniteAxes(CMatrix const& m) {
+  CVector x, y, z;
+  m.GetXAx(x);
+  m.GetYAx(y);
+  m.GetZAx(z);
+  return IsFinite(x) && IsFinite(y) && IsFinite(z);
+}
 
 }  // namespace
 
@@ -45,11 +66,7 @@ Norv::ERR CCoord::operator=(CCoord const& c) {
   return Norv::ERR_OK;
 }
 
-Norv::ERR CCoord::SetMatrix(CMatrix const& m) {
-  m_PosMat = m;
-  Refresh(true);
-  return Norv::ERR_OK;
-}
+Norv::ERR CCoord::SetMatrix(CMatrix const& m) { return Commit(m, Norv::ERR_OK, true); }
 
 Norv::ERR CCoord::Init() {
   m_PosMat.Init();
@@ -61,6 +78,14 @@ Norv::ERR CCoord::Init() {
 
 Math::SYM CCoord::CheckedPlane(Math::SYM s) {
   return s == Math::SYM_XY || s == Math::SYM_YZ || s == Math::SYM_ZX ? s : Math::SYM_XY;
+}
+
+Norv::ERR CCoord::Commit(CMatrix const& edited, Norv::ERR code, bool normalise) {
+  if (code != Norv::ERR_OK) return code;
+  if (!HasFiniteAxes(edited)) return Norv::ERR_FAIL;
+  m_PosMat = edited;
+  Refresh(normalise);
+  return Norv::ERR_OK;
 }
 
 void CCoord::Refresh(bool normalise) {
@@ -83,59 +108,55 @@ Norv::ERR CCoord::SetPAxis(CVector const& v) {
 }
 
 Norv::ERR CCoord::ChangeXAxTo(CVector const& v) {
-  m_PosMat.ChangeXAxTo(v);
-  Refresh(false);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.ChangeXAxTo(v);
+  return Commit(frame, code, false);
 }
 
 Norv::ERR CCoord::ChangeYAxTo(CVector const& v) {
-  m_PosMat.ChangeYAxTo(v);
-  Refresh(false);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.ChangeYAxTo(v);
+  return Commit(frame, code, false);
 }
 
 Norv::ERR CCoord::ChangeZAxTo(CVector const& v) {
-  m_PosMat.ChangeZAxTo(v);
-  Refresh(false);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.ChangeZAxTo(v);
+  return Commit(frame, code, false);
 }
 
 Norv::ERR CCoord::Move(XYZ const& d) {
-  m_PosMat.Move(d);
-  Refresh(true);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.Move(d);
+  return Commit(frame, code, true);
 }
 
-Norv::ERR CCoord::Trans(CMatrix const& t) {
-  m_PosMat = m_PosMat * t;
-  Refresh(true);
-  return Norv::ERR_OK;
-}
+Norv::ERR CCoord::Trans(CMatrix const& t) { return Commit(m_PosMat * t, Norv::ERR_OK, true); }
 
 Norv::ERR CCoord::Rotate(double angle, CVector const& axis, XYZ const& pt) {
   // The line normalises the axis; a zero axis stays zero and reaches the matrix as it is.
   CLine const line(pt, axis);
-  m_PosMat.Rotate(angle, line);
-  Refresh(true);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.Rotate(angle, line);
+  return Commit(frame, code, true);
 }
 
 Norv::ERR CCoord::RotRndX(double a) {
-  m_PosMat.RotRndX(a);
-  Refresh(true);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.RotRndX(a);
+  return Commit(frame, code, true);
 }
 
 Norv::ERR CCoord::RotRndY(double a) {
-  m_PosMat.RotRndY(a);
-  Refresh(true);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.RotRndY(a);
+  return Commit(frame, code, true);
 }
 
 Norv::ERR CCoord::RotRndZ(double a) {
-  m_PosMat.RotRndZ(a);
-  Refresh(true);
-  return Norv::ERR_OK;
+  CMatrix frame(m_PosMat);
+  Norv::ERR const code = frame.RotRndZ(a);
+  return Commit(frame, code, true);
 }
 
 Norv::ERR CCoord::Mirror(CPlane const& pln, CCoord& out) const {
@@ -207,9 +228,12 @@ Norv::ERR CCoord::Load(CFiler* filer) {
   std::int32_t status = m_PlnStatus;
   filer->ReadInt(&status);
   m_PlnStatus = static_cast<Math::SYM>(status);
-  std::uint32_t length = 0;
+  std::uint32_t length = kLengthNotRead;
   filer->ReadLength(&length);
-  if (length == 0) return Norv::ERR_OK;
+  if (length == 0) {
+    m_Name.clear();
+    return Norv::ERR_OK;
+  }
   char* text = nullptr;
   filer->ReadStr(&text, length);
   // A filer that hands out no buffer leaves the name; otherwise take at most `length` characters,

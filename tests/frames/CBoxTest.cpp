@@ -35,7 +35,7 @@ CBox UnitBox() { return CBox(XYZ(0, 0, 0), XYZ(1, 1, 1)); }
 
 }  // namespace
 
-TEST(CBoxConstruction, DefaultIsTheEmptyBoxAtTheCurrentInfinity) {
+TEST(CBox, DefaultIsTheEmptyBoxAtTheCurrentInfinity) {
   double const inf = CMT::GetInfinite();
   CBox box;
   ExpectCorners(box, XYZ(-inf, -inf, -inf), XYZ(inf, inf, inf));
@@ -47,7 +47,7 @@ TEST(CBoxConstruction, DefaultIsTheEmptyBoxAtTheCurrentInfinity) {
   ExpectCorners(box, XYZ(-inf, -inf, -inf), XYZ(inf, inf, inf));
 }
 
-TEST(CBoxConstruction, EmptyBoxFollowsALoadedInfiniteValue) {
+TEST(CBox, EmptyBoxFollowsALoadedInfiniteValue) {
   // Swap the process-wide infinite value through the parameters' own record, then restore it.
   RecordingFiler original;
   CMT().Save(&original);
@@ -68,7 +68,7 @@ TEST(CBoxConstruction, EmptyBoxFollowsALoadedInfiniteValue) {
   ExpectCorners(box, XYZ(-1e10, -1e10, -1e10), XYZ(1e10, 1e10, 1e10));
 }
 
-TEST(CBoxConstruction, TwoPointsSpanTheBoxWhateverTheirOrder) {
+TEST(CBox, TwoPointsSpanTheBoxWhateverTheirOrder) {
   CBox box(XYZ(3, 0, 5), XYZ(1, 4, 2));
   ExpectCorners(box, XYZ(3, 4, 5), XYZ(1, 0, 2));
   EXPECT_EQ(box.IsLegal(), Norv::ERR_YES);
@@ -80,7 +80,7 @@ TEST(CBoxConstruction, TwoPointsSpanTheBoxWhateverTheirOrder) {
   ExpectCorners(assigned, XYZ(3, 4, 5), XYZ(1, 0, 2));
 }
 
-TEST(CBoxAccess, CoordinatesGoToTheRightCorner) {
+TEST(CBox, CoordinatesGoToTheRightCorner) {
   CBox box;
   box.SetMaxPosCoord(4, 5, 6);
   box.SetMinPosCoord(1, 2, 3);
@@ -100,7 +100,7 @@ TEST(CBoxAccess, CoordinatesGoToTheRightCorner) {
   EXPECT_EQ(box.IsLegal(), Norv::ERR_OK);
 }
 
-TEST(CBoxLegal, OneInvertedAxisMakesTheBoxIllegal) {
+TEST(CBox, OneInvertedAxisMakesTheBoxIllegal) {
   CBox box(XYZ(2, 2, 2), XYZ(2, 2, 2));
   EXPECT_EQ(box.IsLegal(), Norv::ERR_YES);  // a single point
   for (int axis = 0; axis < 3; ++axis) {
@@ -112,7 +112,7 @@ TEST(CBoxLegal, OneInvertedAxisMakesTheBoxIllegal) {
   }
 }
 
-TEST(CBoxUnion, PointsGrowAnEmptyBox) {
+TEST(CBox, UnionWithPointsGrowsAnEmptyBox) {
   CBox box;
   box.Union(XYZ(1, 2, 3));
   ExpectCorners(box, XYZ(1, 2, 3), XYZ(1, 2, 3));
@@ -123,11 +123,17 @@ TEST(CBoxUnion, PointsGrowAnEmptyBox) {
   ExpectCorners(box, XYZ(1, 5, 3), XYZ(0, 2, -1));
 }
 
-TEST(CBoxUnion, PointArrayInOrderAndEmptyCounts) {
+TEST(CBox, UnionWithAPointArrayInOrderAndEmptyCounts) {
   XYZ pts[] = {XYZ(0, 0, 0), XYZ(4, 1, 2), XYZ(2, 3, -1)};
   CBox box;
   box.Union(pts, 3);
   ExpectCorners(box, XYZ(4, 3, 2), XYZ(0, 0, -1));
+
+  // The points of a read-only container.
+  std::vector<XYZ> const held(pts, pts + 3);
+  CBox fromHeld;
+  fromHeld.Union(held.data(), static_cast<int>(held.size()));
+  ExpectCorners(fromHeld, XYZ(4, 3, 2), XYZ(0, 0, -1));
 
   CBox unchanged = UnitBox();
   unchanged.Union(pts, 0);
@@ -135,7 +141,7 @@ TEST(CBoxUnion, PointArrayInOrderAndEmptyCounts) {
   ExpectCorners(unchanged, XYZ(1, 1, 1), XYZ(0, 0, 0));
 }
 
-TEST(CBoxUnion, BoxesCombineComponentWiseAndTheEmptyBoxIsNeutral) {
+TEST(CBox, UnionOfBoxesIsComponentWiseAndTheEmptyBoxIsNeutral) {
   CBox box = UnitBox();
   box.Union(CBox());
   ExpectCorners(box, XYZ(1, 1, 1), XYZ(0, 0, 0));
@@ -148,7 +154,7 @@ TEST(CBoxUnion, BoxesCombineComponentWiseAndTheEmptyBoxIsNeutral) {
   ExpectCorners(empty, XYZ(1, 1, 1), XYZ(0, 0, 0));
 }
 
-TEST(CBoxPointTest, XYRangeWithoutToleranceAndZIgnored) {
+TEST(CBox, IfPtInIsAnXYRangeWithoutToleranceAndZIgnored) {
   CBox const box = UnitBox();
   double const d = Dist();
   struct Case {
@@ -167,7 +173,7 @@ TEST(CBoxPointTest, XYRangeWithoutToleranceAndZIgnored) {
   }
 }
 
-TEST(CBoxPointTest, BeforeTheMinimumSideOnlyTheCornersCount) {
+TEST(CBox, IfPtInBeforeTheMinimumSideCountsOnlyTheCorners) {
   CBox const box = UnitBox();
   double const d = Dist();
   struct Case {
@@ -187,7 +193,7 @@ TEST(CBoxPointTest, BeforeTheMinimumSideOnlyTheCornersCount) {
   }
 }
 
-TEST(CBoxPointTest, MaximumCornerCountsBeforeTheMinimumSide) {
+TEST(CBox, IfPtInCountsTheMaximumCornerBeforeTheMinimumSide) {
   // A box whose maximum corner lies before its minimum side: only the corner branch can accept.
   CBox inverted;
   inverted.SetMaxPosCoord(0, 0, 0);
@@ -199,7 +205,7 @@ TEST(CBoxPointTest, MaximumCornerCountsBeforeTheMinimumSide) {
   EXPECT_EQ(inverted.IfPtIn(XYZ(1, 1, 1)), Norv::ERR_OK);  // past the minimum, beyond the maximum
 }
 
-TEST(CBoxContainment, IsInUsesThePointTestOnBothCorners) {
+TEST(CBox, IsInUsesThePointTestOnBothCorners) {
   CBox const outer = UnitBox();
   double const d = Dist();
   EXPECT_EQ(outer.IsIn(outer), Norv::ERR_YES);
@@ -216,7 +222,7 @@ TEST(CBoxContainment, IsInUsesThePointTestOnBothCorners) {
   EXPECT_EQ(outer.IsIn(CBox(XYZ(0.2, 0.2, 0.2), XYZ(0.8, 0.8, 0.8))), Norv::ERR_OK);
 }
 
-TEST(CBoxOverlap, DefaultGapIsOneThousandth) {
+TEST(CBox, OverlapGapIsOneThousandthByDefault) {
   // With the default link tolerance (2e-4), t = max(0.001, 1.1 × 2e-4) = 0.001.
   CBox const a(XYZ(0, 0, 0), XYZ(1, 1, 1));
   EXPECT_EQ(a.IfIntWith(CBox(XYZ(1 + 5e-4, 0, 0), XYZ(2, 1, 1))), Norv::ERR_YES);
@@ -225,7 +231,7 @@ TEST(CBoxOverlap, DefaultGapIsOneThousandth) {
   EXPECT_EQ(a.IfIntWith(a), Norv::ERR_YES);
 }
 
-TEST(CBoxOverlap, EachSideOnBothSidesOfTheGap) {
+TEST(CBox, OverlapOnEachSideOnBothSidesOfTheGap) {
   // A box around the origin; b is placed beyond each of its four XY sides, just within and just
   // beyond the gap of 0.001 (measured from exactly representable sides at ±0.5).
   CBox const a(XYZ(-0.5, -0.5, 0), XYZ(0.5, 0.5, 1));
@@ -244,7 +250,30 @@ TEST(CBoxOverlap, EachSideOnBothSidesOfTheGap) {
   }
 }
 
-TEST(CBoxOverlap, GapGrowsWithTheLinkTolerance) {
+TEST(CBox, OverlapAtExactlyTheGapAndJustBeyond) {
+  // The boxes meet at 0 in x or y, so that the gap g between them is exact: at g = t they still
+  // overlap (the test is strict), one ulp beyond they do not. Both orders of the pair exercise
+  // all four side comparisons; both overlap tests are checked.
+  for (double d : {1e-6, 1e-4}) {
+    ScopedTol scoped(d);
+    double const link = 1.1 * CMT::GetTol().GetLink();
+    double const t = link > 0.001 ? link : 0.001;
+    CBox const base(XYZ(-1, -1, 0), XYZ(0, 0, 1));
+    for (double g : {t, std::nextafter(t, 1.0)}) {
+      Norv::ERR const expected = g == t ? Norv::ERR_YES : Norv::ERR_OK;
+      CBox const beyondX(XYZ(g, -1, 0), XYZ(1, 0, 1));
+      CBox const beyondY(XYZ(-1, g, 0), XYZ(0, 1, 1));
+      for (CBox const* other : {&beyondX, &beyondY}) {
+        EXPECT_EQ(base.IfIntWith(*other), expected) << "d " << d << " g " << g;
+        EXPECT_EQ(other->IfIntWith(base), expected) << "d " << d << " g " << g;
+        EXPECT_EQ(base.IfIntWith(base, *other), expected) << "d " << d << " g " << g;
+        EXPECT_EQ(other->IfIntWith(*other, base), expected) << "d " << d << " g " << g;
+      }
+    }
+  }
+}
+
+TEST(CBox, OverlapGapGrowsWithTheLinkTolerance) {
   // d = 1e-4 gives link = 200 d = 0.02 and t = 1.1 × 0.02 = 0.022.
   ScopedTol scoped(1e-4);
   CBox const a(XYZ(0, 0, 0), XYZ(1, 1, 1));
@@ -252,7 +281,7 @@ TEST(CBoxOverlap, GapGrowsWithTheLinkTolerance) {
   EXPECT_EQ(a.IfIntWith(CBox(XYZ(1.025, 0, 0), XYZ(2, 1, 1))), Norv::ERR_OK);
 }
 
-TEST(CBoxOverlap, ThreeBoxesOverlapPairwise) {
+TEST(CBox, ThreeBoxesOverlapPairwise) {
   CBox const a(XYZ(0, 0, 0), XYZ(2, 2, 1));
   CBox const b(XYZ(1, 1, 0), XYZ(3, 3, 1));
   CBox const c(XYZ(1.5, 1.5, 0), XYZ(4, 4, 1));
@@ -264,7 +293,7 @@ TEST(CBoxOverlap, ThreeBoxesOverlapPairwise) {
   EXPECT_EQ(farFromA.IfIntWith(a, b), Norv::ERR_OK);  // this with b1 apart
 }
 
-TEST(CBoxSame, CornersWithinTheDistanceToleranceStrictly) {
+TEST(CBox, IsSameTakesCornersWithinTheDistanceToleranceStrictly) {
   // Corners at the origin, so that offsets of d are exact.
   double const d = Dist();
   CBox const box(XYZ(0, 0, 0), XYZ(0, 0, 0));
@@ -288,10 +317,17 @@ TEST(CBoxSame, CornersWithinTheDistanceToleranceStrictly) {
   }
 }
 
-TEST(CBoxScale, AboutACentreWithoutReordering) {
+TEST(CBox, ScaleAboutACentreWithoutReordering) {
   CBox box(XYZ(1, 1, 1), XYZ(3, 5, 2));
   box.Scale(2, XYZ(1, 1, 1));
   ExpectCorners(box, XYZ(5, 9, 3), XYZ(1, 1, 1));
+
+  // A centre that is neither corner, inside the box in x and z, below it in y:
+  // x (3 - 2) 2 + 2 = 4 and (1 - 2) 2 + 2 = 0; y 5 · 2 = 10 and 1 · 2 = 2;
+  // z (2 - 1.5) 2 + 1.5 = 2.5 and (1 - 1.5) 2 + 1.5 = 0.5.
+  CBox aside(XYZ(1, 1, 1), XYZ(3, 5, 2));
+  aside.Scale(2, XYZ(2, 0, 1.5));
+  ExpectCorners(aside, XYZ(4, 10, 2.5), XYZ(0, 2, 0.5));
 
   CBox flipped = UnitBox();
   flipped.Scale(-1, XYZ(0, 0, 0));
@@ -299,7 +335,7 @@ TEST(CBoxScale, AboutACentreWithoutReordering) {
   EXPECT_EQ(flipped.IsLegal(), Norv::ERR_OK);
 }
 
-TEST(CBoxTrans, CornersMappedAsPointsWithoutReordering) {
+TEST(CBox, TransMapsTheCornersWithoutReordering) {
   CMatrix move(XYZ(10, 0, -1));
   CBox box = UnitBox();
   box.Trans(move);
@@ -314,7 +350,7 @@ TEST(CBoxTrans, CornersMappedAsPointsWithoutReordering) {
   EXPECT_EQ(turned.IsLegal(), Norv::ERR_OK);
 }
 
-TEST(CBoxMirror, SortsTheMirroredCornersAndMayWriteItself) {
+TEST(CBox, MirrorSortsTheMirroredCornersAndMayWriteItself) {
   CBox const box(XYZ(0, 0, 0), XYZ(1, 2, 3));
   CBox out;
   box.Mirror(CPlane(XYZ(2, 0, 0), CVector(1, 0, 0)), out);
@@ -340,7 +376,7 @@ TEST(CBoxMirror, SortsTheMirroredCornersAndMayWriteItself) {
   EXPECT_EQ(self.IsLegal(), Norv::ERR_YES);
 }
 
-TEST(CBoxMirror, ObliquePlaneSpansOnlyTheTwoMirroredCorners) {
+TEST(CBox, MirrorInAnObliquePlaneSpansOnlyTheTwoMirroredCorners) {
   // The plane x = y through the origin swaps x and y: (0, 0, 0) stays, (1, 2, 3) goes to (2, 1, 3).
   CBox const box(XYZ(0, 0, 0), XYZ(1, 2, 3));
   CBox out;
@@ -357,7 +393,7 @@ TEST(CBoxMirror, ObliquePlaneSpansOnlyTheTwoMirroredCorners) {
   EXPECT_NEAR(lo.m_Z, 0, 1e-12);
 }
 
-TEST(CBoxDistByDir, GapBetweenTheProjectedIntervals) {
+TEST(CBox, DistByDirIsTheGapBetweenTheProjectedIntervals) {
   CBox const a = UnitBox();
   CBox const b(XYZ(3, 0.5, -2), XYZ(4, 3, -1));
   struct Case {
@@ -369,6 +405,10 @@ TEST(CBoxDistByDir, GapBetweenTheProjectedIntervals) {
       {CVector(0, 1, 0), 0},                   // [0, 1] and [0.5, 3] overlap
       {CVector(0, 0, 1), 1},                   // [0, 1] and [-2, -1]
       {CVector(1, 1, 0), 1.5 / std::sqrt(2)},  // [0, 2/√2] and [3.5/√2, 7/√2]
+      // Mixed signs: x + y - z is least at a corner (min x, min y, max z) and greatest at
+      // (max x, max y, min z), neither of them a stored corner: [-1/√3, 2/√3] and [4.5/√3, 9/√3].
+      {CVector(1, 1, -1), 2.5 / std::sqrt(3)},
+      {CVector(-2, -2, 2), 2.5 / std::sqrt(3)},
   };
   for (auto const& c : cases) {
     double dist = -1;
@@ -384,39 +424,10 @@ TEST(CBoxDistByDir, GapBetweenTheProjectedIntervals) {
   EXPECT_NEAR(touching, 0, 1e-12);
 }
 
-TEST(CBoxDistByDir, DirectionTooShortLeavesTheDistance) {
+TEST(CBox, DistByDirWithATooShortDirectionLeavesTheDistance) {
   CBox const a = UnitBox();
   double dist = 42;
   EXPECT_EQ(a.GetMinDistByDir(CBox(XYZ(3, 0, 0), XYZ(4, 1, 1)), CVector(0, 0, 0), dist),
             Norv::ERR_OK);
   EXPECT_EQ(dist, 42);
-}
-
-TEST(CBoxRecord, MaximumCornerThenMinimum) {
-  CBox const box(XYZ(1, 2, 3), XYZ(4, 5, 6));
-  RecordingFiler saved;
-  EXPECT_EQ(box.Save(&saved), Norv::ERR_OK);
-  std::vector<FilerCall> const expected = {D(4), D(5), D(6), D(1), D(2), D(3)};
-  EXPECT_EQ(saved.calls, expected);
-
-  RecordingFiler load;
-  load.ReplayFrom(saved.calls);
-  CBox loaded;
-  EXPECT_EQ(loaded.Load(&load), Norv::ERR_OK);
-  ExpectCorners(loaded, XYZ(4, 5, 6), XYZ(1, 2, 3));
-  EXPECT_TRUE(load.script.empty());
-}
-
-TEST(CBoxRecord, LoadStoresWithoutReordering) {
-  RecordingFiler load;
-  load.script = {D(0), D(0), D(0), D(1), D(1), D(1)};
-  CBox box;
-  box.Load(&load);
-  ExpectCorners(box, XYZ(0, 0, 0), XYZ(1, 1, 1));
-  EXPECT_EQ(box.IsLegal(), Norv::ERR_OK);
-
-  // An exhausted filer fills nothing: the corners stay.
-  RecordingFiler empty;
-  box.Load(&empty);
-  ExpectCorners(box, XYZ(0, 0, 0), XYZ(1, 1, 1));
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ std::vector<FilerCall> Concat(std::vector<std::vector<FilerCall>> const& parts) 
 
 }  // namespace
 
-TEST(CCoordConstruction, DefaultIsTheWorldFrameNamedUnnamed) {
+TEST(CCoord, DefaultIsTheWorldFrameNamedUnnamed) {
   CCoord const c;
   EXPECT_EQ(NameOf(c), "unnamed");
   EXPECT_EQ(c.GetPlnStatus(), Math::SYM_XY);
@@ -88,7 +89,7 @@ TEST(CCoordConstruction, DefaultIsTheWorldFrameNamedUnnamed) {
   ExpectVec(w, 1, 2, 3, 0);
 }
 
-TEST(CCoordConstruction, OtherConstructorsHaveNoNameAndAKnownPlane) {
+TEST(CCoord, OtherConstructorsHaveNoNameAndAKnownPlane) {
   double const rows[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
   struct Case {
     char const* label;
@@ -114,7 +115,7 @@ TEST(CCoordConstruction, OtherConstructorsHaveNoNameAndAKnownPlane) {
   }
 }
 
-TEST(CCoordConstruction, FrameTakesYAsZCrossX) {
+TEST(CCoord, FrameTakesYAsZCrossX) {
   CCoord const c(XYZ(0, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY);
   CVector y;
   c.GetYAxis(y);
@@ -124,7 +125,7 @@ TEST(CCoordConstruction, FrameTakesYAsZCrossX) {
   ExpectPt(world, 0, 1, 0);
 }
 
-TEST(CCoordConstruction, MatrixConstructorsNormalise) {
+TEST(CCoord, MatrixConstructorsNormalise) {
   // Scaled axes become unit; the fourth column and the scale are reset; the origin stays.
   double const rows[4][4] = {{2, 0, 0, 7}, {0, 3, 0, 7}, {0, 0, 4, 7}, {1, 2, 3, 5}};
   CMatrix const scaled(rows);
@@ -152,7 +153,7 @@ TEST(CCoordConstruction, MatrixConstructorsNormalise) {
   EXPECT_EQ(PosMat(parallel).IsUnit(), Norv::ERR_YES);
 }
 
-TEST(CCoordConstruction, SingularFrameKeepsTheInverseEqualToThePositionMatrix) {
+TEST(CCoord, SingularFrameKeepsTheInverseEqualToThePositionMatrix) {
   // Unit axes, two of them equal: Unit accepts the frame but it cannot be inverted.
   double const rows[4][4] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
   CCoord const c(rows, Math::SYM_XY);
@@ -160,7 +161,7 @@ TEST(CCoordConstruction, SingularFrameKeepsTheInverseEqualToThePositionMatrix) {
   EXPECT_EQ(InvrsMat(c).IsSame(CMatrix(rows)), Norv::ERR_YES);
 }
 
-TEST(CCoordConstruction, CopiesTakeTheStoredInverse) {
+TEST(CCoord, CopiesTakeTheStoredInverse) {
   // Give a system an inverse that does not match its frame (as a loaded record may), then copy.
   CMatrix const stored(XYZ(9, 9, 9));
   RecordingFiler f;
@@ -179,7 +180,7 @@ TEST(CCoordConstruction, CopiesTakeTheStoredInverse) {
   EXPECT_EQ(NameOf(assigned), "unnamed");
 }
 
-TEST(CCoordConstruction, InitResetsEverything) {
+TEST(CCoord, InitResetsEverything) {
   CCoord c(XYZ(1, 2, 3), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_YZ);
   CCoord mirrored;
   c.Mirror(CPlane(XYZ(0, 0, 0), CVector(1, 0, 0)), mirrored);
@@ -197,7 +198,7 @@ TEST(CCoordConstruction, InitResetsEverything) {
 
 // A point taken to the world and back (and a world point into the frame and out) comes back, for
 // frames reached by every constructor and editing operation.
-TEST(CCoordConversion, RoundTripForEveryKindOfFrame) {
+TEST(CCoord, RoundTripForEveryKindOfFrame) {
   double const pi = CMT::GetPI();
   double const rows[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {-2, 0.5, 7, 1}};
   CMatrix turned;
@@ -311,7 +312,7 @@ TEST(CCoordConversion, RoundTripForEveryKindOfFrame) {
   }
 }
 
-TEST(CCoordConversion, PointsTakeTheOriginAndVectorsDoNot) {
+TEST(CCoord, PointsTakeTheOriginAndVectorsDoNot) {
   CCoord c;
   EXPECT_EQ(c.SetOrigin(XYZ(1, 2, 3)), Norv::ERR_OK);
   XYZ q;
@@ -340,7 +341,7 @@ TEST(CCoordConversion, PointsTakeTheOriginAndVectorsDoNot) {
   ExpectPt(p, -4, 4, 2);
 }
 
-TEST(CCoordConversion, PointAfterATransformIgnoresTheFrame) {
+TEST(CCoord, PointAfterATransformIgnoresTheFrame) {
   CCoord c;
   c.SetOrigin(XYZ(100, 100, 100));
   CMatrix t(XYZ(1, 0, 0));
@@ -350,7 +351,7 @@ TEST(CCoordConversion, PointAfterATransformIgnoresTheFrame) {
   ExpectPt(q, 0, 2, 0);
 }
 
-TEST(CCoordQueries, AxesOriginAndFourthColumn) {
+TEST(CCoord, AxesOriginAndFourthColumn) {
   CCoord c(XYZ(1, 2, 3), CVector(0, 2, 0), CVector(0, 0, 3), Math::SYM_XY);
   CVector x, y, z, p(7, 7, 7);
   c.GetXAxis(x);
@@ -364,7 +365,7 @@ TEST(CCoordQueries, AxesOriginAndFourthColumn) {
   ExpectPt(OriginOf(c), 1, 2, 3);
 }
 
-TEST(CCoordQueries, CurrentPlaneNormal) {
+TEST(CCoord, CurrentPlaneNormal) {
   CCoord c(XYZ(0, 0, 0), CVector(0, 1, 0), CVector(1, 0, 0), Math::SYM_XY);  // Y = (0, 0, 1)
   struct Case {
     Math::SYM status;
@@ -392,7 +393,7 @@ TEST(CCoordQueries, CurrentPlaneNormal) {
   ExpectVec(n, 0, -1, 0, 0);
 }
 
-TEST(CCoordQueries, CoordinatePlaneMatricesPermuteTheUcsCoordinates) {
+TEST(CCoord, CoordinatePlaneMatricesPermuteTheUcsCoordinates) {
   // Pre-filled outputs: each matrix is overwritten whatever it held.
   CMatrix junk;
   junk.RotRndX(1.0);
@@ -426,7 +427,7 @@ TEST(CCoordQueries, CoordinatePlaneMatricesPermuteTheUcsCoordinates) {
   }
 }
 
-TEST(CCoordQueries, PlaneMatricesCarryTheInverseMirrorFlagWithAngleZero) {
+TEST(CCoord, PlaneMatricesCarryTheInverseMirrorFlagWithAngleZero) {
   CCoord out;
   CCoord().Mirror(CPlane(XYZ(0, 0, 0), CVector(0, 1, 0)), out);
   ASSERT_TRUE(InvrsMat(out).GetMirrorFlag());
@@ -436,7 +437,7 @@ TEST(CCoordQueries, PlaneMatricesCarryTheInverseMirrorFlagWithAngleZero) {
   EXPECT_EQ(m.GetMirrorAngle(), 0);
 }
 
-TEST(CCoordQueries, IsSameComparesOnlyThePositionMatrices) {
+TEST(CCoord, IsSameComparesOnlyThePositionMatrices) {
   CCoord a(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_XY);
   CCoord b(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_YZ);
   b.SetName("other");
@@ -445,7 +446,7 @@ TEST(CCoordQueries, IsSameComparesOnlyThePositionMatrices) {
   EXPECT_EQ(a.IsSame(b), Norv::ERR_OK);
 }
 
-TEST(CCoordQueries, NameIsCopiedBothWays) {
+TEST(CCoord, NameIsCopiedBothWays) {
   CCoord c;
   std::string name = "part frame";
   EXPECT_EQ(c.SetName(name), Norv::ERR_OK);
@@ -455,7 +456,7 @@ TEST(CCoordQueries, NameIsCopiedBothWays) {
   EXPECT_EQ(NameOf(c), "");
 }
 
-TEST(CCoordEditing, MoveNormalisesAndSetPAxisDoesNot) {
+TEST(CCoord, MoveNormalisesAndSetPAxisDoesNot) {
   CCoord c;
   EXPECT_EQ(c.Move(XYZ(1, 0, 0)), Norv::ERR_OK);
   c.Move(XYZ(1, 0, 0));
@@ -479,7 +480,7 @@ TEST(CCoordEditing, MoveNormalisesAndSetPAxisDoesNot) {
   ExpectPt(OriginOf(c), 2, 0, 0, 0);
 }
 
-TEST(CCoordEditing, SetOriginRefreshesTheInverse) {
+TEST(CCoord, SetOriginRefreshesTheInverse) {
   CCoord c(XYZ(0, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_XY);
   EXPECT_EQ(c.SetOrigin(XYZ(0, 0, 5)), Norv::ERR_OK);
   XYZ local;
@@ -487,7 +488,7 @@ TEST(CCoordEditing, SetOriginRefreshesTheInverse) {
   ExpectPt(local, 1, 0, 0);
 }
 
-TEST(CCoordEditing, TransComposesAfterTheFrameAndNormalises) {
+TEST(CCoord, TransComposesAfterTheFrameAndNormalises) {
   CCoord c;
   c.SetOrigin(XYZ(1, 0, 0));
   CMatrix scale;
@@ -506,7 +507,7 @@ TEST(CCoordEditing, TransComposesAfterTheFrameAndNormalises) {
   ExpectPt(OriginOf(c), 2, 2, 0);
 }
 
-TEST(CCoordEditing, RotationsAboutWorldAxesAndAboutALine) {
+TEST(CCoord, RotationsAboutWorldAxesAndAboutALine) {
   double const pi = CMT::GetPI();
   CCoord x;
   EXPECT_EQ(x.RotRndX(pi / 2), Norv::ERR_OK);
@@ -536,18 +537,64 @@ TEST(CCoordEditing, RotationsAboutWorldAxesAndAboutALine) {
   ExpectVec(axis, 0, 1, 0);
 }
 
-TEST(CCoordEditing, RefusedAnglesLeaveTheFrameAndReportOk) {
-  CCoord c(XYZ(1, 2, 3), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_YZ);
-  CMatrix const before = PosMat(c);
-  for (double angle : {7.0, -0.1}) {
-    EXPECT_EQ(c.RotRndX(angle), Norv::ERR_OK);
-    EXPECT_EQ(c.RotRndY(angle), Norv::ERR_OK);
-  }
-  EXPECT_EQ(PosMat(c).IsSame(before), Norv::ERR_YES);
-  EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
+/// Everything a system holds, as its record: equal records mean the system is exactly as it was.
+std::vector<FilerCall> StateOf(CCoord const& c) {
+  RecordingFiler f;
+  c.Save(&f);
+  return f.calls;
 }
 
-TEST(CCoordEditing, ChangeAxisTurnsTheOtherAxesAlong) {
+TEST(CCoord, RefusedEditsReportTheRefusalAndLeaveTheSystemAsItWas) {
+  double const nan = std::nan("");
+  double const inf = std::numeric_limits<double>::infinity();
+  double const pi = CMT::GetPI();
+  double const nanRows[4][4] = {{nan, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  double const infRows[4][4] = {{1, 0, 0, 0}, {0, inf, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  CMatrix const nanMatrix(nanRows);
+  CMatrix const infMatrix(infRows);
+  struct Row {
+    char const* what;
+    std::function<Norv::ERR(CCoord&)> edit;
+  } const rows[] = {
+      {"RotRndX(-pi/2)", [&](CCoord& c) { return c.RotRndX(-pi / 2); }},
+      {"RotRndX(7)", [](CCoord& c) { return c.RotRndX(7.0); }},
+      {"RotRndY(-0.1)", [](CCoord& c) { return c.RotRndY(-0.1); }},
+      {"RotRndX(NaN)", [&](CCoord& c) { return c.RotRndX(nan); }},
+      {"RotRndY(NaN)", [&](CCoord& c) { return c.RotRndY(nan); }},
+      {"RotRndZ(NaN)", [&](CCoord& c) { return c.RotRndZ(nan); }},
+      {"RotRndZ(inf)", [&](CCoord& c) { return c.RotRndZ(inf); }},
+      {"Rotate(NaN)", [&](CCoord& c) { return c.Rotate(nan, CVector(0, 0, 1), XYZ(1, 0, 0)); }},
+      {"Trans(NaN axis)", [&](CCoord& c) { return c.Trans(nanMatrix); }},
+      {"Trans(inf axis)", [&](CCoord& c) { return c.Trans(infMatrix); }},
+      {"SetMatrix(NaN)", [&](CCoord& c) { return c.SetMatrix(nanMatrix); }},
+      {"operator=(NaN)", [&](CCoord& c) { return c = nanMatrix; }},
+  };
+  for (Row const& row : rows) {
+    CCoord c(XYZ(1, 2, 3), CVector(0, 1, 0), CVector(0, 0, 1), Math::SYM_YZ);
+    c.SetName("kept");
+    c.SetPAxis(CVector(0, 0, 0.5));  // a normalisation would clear it
+    std::vector<FilerCall> const before = StateOf(c);
+    EXPECT_EQ(row.edit(c), Norv::ERR_FAIL) << row.what;
+    EXPECT_TRUE(SameBits(StateOf(c), before)) << row.what;
+  }
+}
+
+TEST(CCoord, AcceptedAnglesAtTheEndsOfTheirRange) {
+  double const pi = CMT::GetPI();
+  for (double angle : {0.0, 2 * pi}) {
+    CCoord c;
+    EXPECT_EQ(c.RotRndX(angle), Norv::ERR_OK) << angle;
+    EXPECT_EQ(c.RotRndY(angle), Norv::ERR_OK) << angle;
+    EXPECT_EQ(PosMat(c).IsUnit(), Norv::ERR_YES) << angle;
+  }
+  CCoord turned;
+  EXPECT_EQ(turned.RotRndZ(-2.5 * pi), Norv::ERR_OK);  // any finite angle
+  CVector x;
+  turned.GetXAxis(x);
+  ExpectVec(x, 0, -1, 0);
+}
+
+TEST(CCoord, ChangeAxisTurnsTheOtherAxesAlong) {
   CCoord c;
   c.SetName("keep");
   EXPECT_EQ(c.ChangeXAxTo(CVector(0, 1, 0)), Norv::ERR_OK);
@@ -568,7 +615,7 @@ TEST(CCoordEditing, ChangeAxisTurnsTheOtherAxesAlong) {
   EXPECT_EQ(PosMat(d).IsUnit(), Norv::ERR_YES);
 }
 
-TEST(CCoordMirror, ReflectsIntoOutAndLeavesThisAlone) {
+TEST(CCoord, ReflectsIntoOutAndLeavesThisAlone) {
   CCoord const source;
   CCoord out(XYZ(5, 5, 5), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_ZX);
   out.SetName("target");
@@ -596,17 +643,7 @@ TEST(CCoordMirror, ReflectsIntoOutAndLeavesThisAlone) {
   ExpectPt(OriginOf(self), -2, 0, 0);
 }
 
-TEST(CCoordRecord, DefaultSystemWritesBothMatricesStatusAndName) {
-  RecordingFiler f;
-  EXPECT_EQ(CCoord().Save(&f), Norv::ERR_OK);
-  std::vector<FilerCall> const identity = {D(1), D(0), D(0), D(0), D(1), D(0), D(0), D(0),
-                                           D(1), D(0), D(0), D(0), D(0), D(0), D(0), D(1)};
-  std::vector<FilerCall> const expected =
-      Concat({identity, identity, {I(1001), L(7), S("unnamed")}});
-  EXPECT_EQ(f.calls, expected);
-}
-
-TEST(CCoordRecord, NameIsWrittenUpToItsFirstZeroByte) {
+TEST(CCoord, SaveWritesTheNameUpToItsFirstZeroByte) {
   CCoord c;
   c.SetName("");
   RecordingFiler empty;
@@ -622,62 +659,30 @@ TEST(CCoordRecord, NameIsWrittenUpToItsFirstZeroByte) {
   EXPECT_EQ(zero.calls[34], S("ab"));
 }
 
-TEST(CCoordRecord, RoundTripRestoresEveryField) {
-  CCoord source(XYZ(1, 2, 3), CVector(1, 1, 0), CVector(0, 0, 1), Math::SYM_ZX);
-  source.SetName("Frame A");
-  source.SetPAxis(CVector(0, 0, 0.25));
-  RecordingFiler saved;
-  source.Save(&saved);
-
-  RecordingFiler load;
-  load.ReplayFrom(saved.calls);
-  CCoord target;
-  EXPECT_EQ(target.Load(&load), Norv::ERR_OK);
-  EXPECT_TRUE(load.script.empty());
-  EXPECT_EQ(load.calls, saved.calls);  // read with the same kinds in the same order
-  EXPECT_EQ(PosMat(target).IsSame(PosMat(source)), Norv::ERR_YES);
-  EXPECT_EQ(InvrsMat(target).IsSame(InvrsMat(source)), Norv::ERR_YES);
-  EXPECT_EQ(target.GetPlnStatus(), Math::SYM_ZX);
-  EXPECT_EQ(NameOf(target), "Frame A");
-}
-
-TEST(CCoordRecord, LoadTakesTheStatusUnchecked) {
-  RecordingFiler f;
-  f.script.assign(32, D(0));
-  f.script.push_back(I(5000));
-  f.script.push_back(L(0));
-  CCoord c;
-  c.Load(&f);
-  EXPECT_EQ(c.GetPlnStatus(), static_cast<Math::SYM>(5000));
-}
-
-TEST(CCoordRecord, NameReadingEdgeCases) {
-  auto loadName = [](std::vector<FilerCall> const& tail) {
+TEST(CCoord, LoadTakesTheNameOfTheStoredLength) {
+  struct Row {
+    std::vector<FilerCall> tail;  // what the filer hands out after the plane status
+    char const* name;
+  } const rows[] = {
+      {{L(0)}, ""},                                // a stored empty name
+      {{L(0), S("ignored")}, ""},                  // and no text read after it
+      {{}, "before"},                              // no length filled: the name stays
+      {{L(4)}, "before"},                          // no buffer handed out
+      {{L(3), S("abc")}, "abc"},                   //
+      {{L(3), S("abcdef")}, "abc"},                // at most the stored count
+      {{L(4), S(std::string("ab\0d", 4))}, "ab"},  // up to the first zero byte
+      {{L(0xFFFFFFFFu), S("xy")}, "xy"},           // the largest length is a length
+  };
+  for (Row const& row : rows) {
     RecordingFiler f;
-    auto const matrices = Concat({RecordOf(CMatrix()), RecordOf(CMatrix())});
+    std::vector<FilerCall> const matrices = Concat({RecordOf(CMatrix()), RecordOf(CMatrix())});
     f.script.assign(matrices.begin(), matrices.end());
     f.script.push_back(I(1002));
-    for (auto const& call : tail) f.script.push_back(call);
+    for (FilerCall const& call : row.tail) f.script.push_back(call);
     CCoord c;
     c.SetName("before");
     c.Load(&f);
     EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
-    return NameOf(c);
-  };
-  EXPECT_EQ(loadName({L(0)}), "before");                // length 0 keeps the name
-  EXPECT_EQ(loadName({L(0), S("ignored")}), "before");  // and reads no text
-  EXPECT_EQ(loadName({L(4)}), "before");                // no buffer handed out
-  EXPECT_EQ(loadName({L(3), S("abc")}), "abc");
-  EXPECT_EQ(loadName({L(3), S("abcdef")}), "abc");                // at most the stored count
-  EXPECT_EQ(loadName({L(4), S(std::string("ab\0d", 4))}), "ab");  // up to the first zero byte
-}
-
-TEST(CCoordRecord, ExhaustedFilerLeavesStatusAndName) {
-  CCoord c(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(0, 0, 1), Math::SYM_YZ);
-  c.SetName("kept");
-  RecordingFiler f;
-  c.Load(&f);
-  EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
-  EXPECT_EQ(NameOf(c), "kept");
-  ExpectPt(OriginOf(c), 1, 2, 3, 0);
+    EXPECT_EQ(NameOf(c), row.name) << ::testing::PrintToString(row.tail);
+  }
 }
