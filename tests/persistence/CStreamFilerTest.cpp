@@ -19,7 +19,7 @@ std::uint64_t BitsOf(double value) {
   return bits;
 }
 
-TEST(CStreamFilerTest, WritesLittleEndianWhateverTheMachine) {
+TEST(CStreamFiler, WritesLittleEndianWhateverTheMachine) {
   std::ostringstream out;
   CStreamFiler filer(out);
   EXPECT_TRUE(filer.WriteDouble(1.0));   // 0x3FF0000000000000
@@ -35,7 +35,7 @@ TEST(CStreamFilerTest, WritesLittleEndianWhateverTheMachine) {
                               0xFF, 0xFF, 0xE9, 0x03, 0,    0,    'a',  'b',  0,    'c'}));
 }
 
-TEST(CStreamFilerTest, ReadsBackEveryBitPattern) {
+TEST(CStreamFiler, ReadsBackEveryBitPattern) {
   double const doubles[] = {0.0,
                             -0.0,
                             std::numeric_limits<double>::denorm_min(),
@@ -69,7 +69,7 @@ TEST(CStreamFilerTest, ReadsBackEveryBitPattern) {
   EXPECT_TRUE(reader.Good());
 }
 
-TEST(CStreamFilerTest, ReadPastTheEndFillsNothingAndStaysFailed) {
+TEST(CStreamFiler, ReadPastTheEndFillsNothingAndStaysFailed) {
   std::istringstream in(Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   CStreamFiler filer(in);
   double value = 0.5;
@@ -90,7 +90,7 @@ TEST(CStreamFilerTest, ReadPastTheEndFillsNothingAndStaysFailed) {
   EXPECT_EQ(text, nullptr);
 }
 
-TEST(CStreamFilerTest, AFailureIsStickyUntilCleared) {
+TEST(CStreamFiler, AFailureIsStickyUntilCleared) {
   // A refused text leaves the stream where it was; the following bytes are not fed to later
   // reads until the host clears the error on purpose.
   std::istringstream in(Bytes({'x', 'y', 0x2A, 0, 0, 0}));
@@ -112,7 +112,7 @@ TEST(CStreamFilerTest, AFailureIsStickyUntilCleared) {
   EXPECT_TRUE(filer.Good());
 }
 
-TEST(CStreamFilerTest, TextLengthAboveTheLimitIsRefusedWithoutReading) {
+TEST(CStreamFiler, TextLengthAboveTheLimitIsRefusedWithoutReading) {
   std::string const big(CStreamFiler::kDefaultMaxTextLength + 1, 'a');
   std::istringstream in(big);
   CStreamFiler filer(in);
@@ -127,7 +127,7 @@ TEST(CStreamFilerTest, TextLengthAboveTheLimitIsRefusedWithoutReading) {
   EXPECT_EQ(std::strlen(text), CStreamFiler::kDefaultMaxTextLength);
 }
 
-TEST(CStreamFilerTest, ClaimedLengthBeyondTheStreamAllocatesOnlyWhatArrives) {
+TEST(CStreamFiler, ClaimedLengthBeyondTheStreamAllocatesOnlyWhatArrives) {
   // With the limit lifted a hostile length of 4 GiB must fail at the end of the stream, not try
   // to allocate the claimed size first.
   std::istringstream in("short");
@@ -138,7 +138,7 @@ TEST(CStreamFilerTest, ClaimedLengthBeyondTheStreamAllocatesOnlyWhatArrives) {
   EXPECT_EQ(text, nullptr);
 }
 
-TEST(CStreamFilerTest, TextBufferIsOwnedTerminatedAndKeptOnFailure) {
+TEST(CStreamFiler, TextBufferIsOwnedTerminatedAndKeptOnFailure) {
   std::istringstream in(Bytes({'a', 0, 'b', 'c', 'd', 'e'}));
   CStreamFiler filer(in);
   char* first = nullptr;
@@ -151,7 +151,7 @@ TEST(CStreamFilerTest, TextBufferIsOwnedTerminatedAndKeptOnFailure) {
   EXPECT_EQ(std::string(first, 4), Bytes({'a', 0, 'b', 0}));  // still valid
 }
 
-TEST(CStreamFilerTest, EmptyTextGivesAnEmptyBuffer) {
+TEST(CStreamFiler, EmptyTextGivesAnEmptyBuffer) {
   std::istringstream empty;
   CStreamFiler emptyFiler(empty);
   char* none = nullptr;
@@ -160,7 +160,7 @@ TEST(CStreamFilerTest, EmptyTextGivesAnEmptyBuffer) {
   EXPECT_EQ(*none, '\0');
 }
 
-TEST(CStreamFilerTest, MissingStreamOrArgumentFails) {
+TEST(CStreamFiler, MissingStreamOrArgumentFails) {
   std::ostringstream out;
   CStreamFiler writeOnly(out);
   double value = 1.0;
@@ -182,7 +182,7 @@ TEST(CStreamFilerTest, MissingStreamOrArgumentFails) {
   EXPECT_TRUE(sink.str().empty());
 }
 
-TEST(CStreamFilerTest, StreamExceptionsBecomeFailures) {
+TEST(CStreamFiler, StreamExceptionsBecomeFailures) {
   std::istringstream in(Bytes({1, 2}));
   in.exceptions(std::ios::failbit | std::ios::eofbit | std::ios::badbit);
   CStreamFiler filer(in);
@@ -192,7 +192,60 @@ TEST(CStreamFilerTest, StreamExceptionsBecomeFailures) {
   EXPECT_FALSE(filer.Good());
 }
 
-TEST(CStreamFilerTest, OneIostreamServesBothDirections) {
+TEST(CStreamFiler, AfterAFailureEveryWriteFailsAndWritesNothing) {
+  // Each way of failing: a refused null text, a read past the end of the input of the same
+  // filer, a write into a stream that has gone bad.
+  struct Row {
+    char const* what;
+    void (*fail)(CStreamFiler&, std::ostringstream&);
+  } const rows[] = {
+      {"null text", [](CStreamFiler& f, std::ostringstream&) { f.WriteStr(nullptr, 1); }},
+      {"read past the end",
+       [](CStreamFiler& f, std::ostringstream&) {
+         double value = 0;
+         f.ReadDouble(&value);
+       }},
+      {"bad stream",
+       [](CStreamFiler& f, std::ostringstream& out) {
+         out.setstate(std::ios::badbit);
+         f.WriteInt(1);
+         out.clear();
+       }},
+  };
+  for (Row const& row : rows) {
+    std::istringstream in;  // empty
+    std::ostringstream out;
+    CStreamFiler filer(in, out);
+    ASSERT_TRUE(filer.WriteInt(7)) << row.what;
+    std::string const before = out.str();
+    row.fail(filer, out);
+    ASSERT_FALSE(filer.Good()) << row.what;
+    EXPECT_FALSE(filer.WriteDouble(1.0)) << row.what;
+    EXPECT_FALSE(filer.WriteLength(3)) << row.what;
+    EXPECT_FALSE(filer.WriteInt(3)) << row.what;
+    EXPECT_FALSE(filer.WriteStr("abc", 3)) << row.what;
+    EXPECT_FALSE(filer.WriteStr("", 0)) << row.what;  // even a write of nothing
+    EXPECT_FALSE(filer.WriteStr(nullptr, 0)) << row.what;
+    EXPECT_EQ(out.str(), before) << row.what;
+  }
+}
+
+TEST(CStreamFiler, SeparateStreamsForReadingAndWriting) {
+  std::istringstream in(Bytes({0xF9, 0xFF, 0xFF, 0xFF}));
+  std::ostringstream out;
+  CStreamFiler filer(in, out);
+  std::int32_t number = 0;
+  ASSERT_TRUE(filer.ReadInt(&number));
+  EXPECT_EQ(number, -7);
+  ASSERT_TRUE(filer.WriteLength(258));
+  EXPECT_EQ(out.str(), Bytes({2, 1, 0, 0}));
+  EXPECT_EQ(in.tellg(), 4);              // the write did not touch the input
+  EXPECT_FALSE(filer.ReadInt(&number));  // the input is at its end
+  EXPECT_EQ(number, -7);
+  EXPECT_FALSE(filer.Good());
+}
+
+TEST(CStreamFiler, OneIostreamServesBothDirections) {
   std::stringstream stream;
   CStreamFiler filer(stream);
   ASSERT_TRUE(filer.WriteInt(-7));

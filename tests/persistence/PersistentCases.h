@@ -3,14 +3,16 @@
 
 // Every persistent class as a type-erased case, so that one loop can run a check over all of
 // them: a sample object (values no default holds, odd bit patterns among them), a blank object
-// (what a load starts from), and a load into a copy of the blank. Values are compared bit for bit
-// through their records: two objects hold the same persisted values exactly when they save the
-// same bytes. Free of any test framework, so the fuzz targets share it.
+// (what a load starts from), a load into a copy of the blank, and the documented field order of
+// the sample's record (its filer calls, written out from the members). Values are compared bit for
+// bit through their records: two objects hold the same persisted values exactly when they save
+// the same bytes. Free of any test framework, so the fuzz targets share it.
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,9 +40,16 @@ struct PersistentCase {
   std::string name;
   std::function<void(CFiler&)> saveSample;
   std::function<void(CFiler&)> saveBlank;
-  /// Loads through `in` into a copy of the blank object, then saves that copy through `out`.
+  /// Loads through `in` into a copy of the blank object, then saves that copy through `out`,
+  /// both through the class that declares the virtual Save and Load.
   std::function<void(CFiler& in, CFiler& out)> loadBlankAndSave;
+  /// The calls of the sample's record in their documented order, each value taken from the
+  /// sample's members; empty where a case does not state it.
+  std::vector<FilerCall> fieldOrder;
 };
+
+/// Test output of a case: its name (not the bytes of its functions).
+inline void PrintTo(PersistentCase const& c, std::ostream* os) { *os << c.name; }
 
 /// The bytes `save` writes through a `CStreamFiler`.
 inline std::string SavedBytes(std::function<void(CFiler&)> const& save) {
@@ -125,19 +134,99 @@ inline CMatrix FrameMatrix() {
   return CMatrix(XYZ(4.0, -5.0, 6.0), CVector(1.0, 2.0, 0.5), CVector(-2.0, 1.0, 0.0));
 }
 
-template <class T>
-PersistentCase MakeCase(std::string name, T const& sample, T const& blank) {
+/// A case of class T whose Save and Load are called through a reference to Base (the class that
+/// declares them virtual), as a host holding a base pointer calls them.
+template <class T, class Base = T>
+PersistentCase MakeCase(std::string name, T const& sample, T const& blank,
+                        std::vector<FilerCall> fieldOrder = {}) {
   return {std::move(name), [sample](CFiler& f) { sample.Save(&f); },
           [blank](CFiler& f) { blank.Save(&f); },
           [blank](CFiler& in, CFiler& out) {
             T object(blank);
-            object.Load(&in);
-            object.Save(&out);
-          }};
+            Base& base = object;
+            base.Load(&in);
+            base.Save(&out);
+          },
+          std::move(fieldOrder)};
+}
+
+// -- The documented field orders, built from the members ------------------------------------------
+
+inline std::vector<FilerCall> Join(std::vector<std::vector<FilerCall>> const& parts) {
+  std::vector<FilerCall> all;
+  for (std::vector<FilerCall> const& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+/// A point or a vector: x, y, z.
+template <class P>
+std::vector<FilerCall> PtCalls(P const& p) {
+  return {D(p.m_X), D(p.m_Y), D(p.m_Z)};
+}
+
+/// The axis rows X, Y, Z (row i, columns 0-2), the fourth column (column 3 of rows 0-2), the
+/// origin (row 3, columns 0-2), the corner element.
+inline std::vector<FilerCall> MatrixCalls(CMatrix const& m) {
+  double a[4][4];
+  m.Get2DArray(a);
+  std::vector<FilerCall> calls;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) calls.push_back(D(a[row][col]));
+  }
+  for (int row = 0; row < 3; ++row) calls.push_back(D(a[row][3]));
+  for (int col = 0; col < 4; ++col) calls.push_back(D(a[3][col]));
+  return calls;
+}
+
+/// Not the order of the members: angle, area, distance, link, math, parallelism, model size.
+inline std::vector<FilerCall> TolCalls(CTol const& t, double maxLen) {
+  return {D(t.GetAngRad()), D(t.GetArea()), D(t.GetDist()), D(t.GetLink()),
+          D(t.GetMath()),   D(t.GetPara()), D(maxLen)};
+}
+
+/// The tolerance set, the infinite value, π, the maximum integer; not the maximum length.
+inline std::vector<FilerCall> ParasCalls(CMathGlobalParas const& p, double tolMaxLen) {
+  return Join(
+      {TolCalls(p.GetTol(), tolMaxLen), {D(p.GetInfinite()), D(p.GetPI()), I(p.GetMaxInt())}});
+}
+
+inline std::vector<FilerCall> LineCalls(CLine const& ln) {
+  XYZ pt;
+  CVector dir;
+  ln.GetPt(pt);
+  ln.GetDir(dir);
+  return Join({PtCalls(pt), PtCalls(dir)});
+}
+
+/// Point, normal, then the four stored coefficients.
+inline std::vector<FilerCall> PlaneCalls(CPlane const& pl) {
+  XYZ pt;
+  CVector norm;
+  XYZW coef;
+  pl.GetPt(pt);
+  pl.GetNorm(norm);
+  pl.GetPlnCoef(coef);
+  return Join({PtCalls(pt), PtCalls(norm), {D(coef.m_X), D(coef.m_Y), D(coef.m_Z), D(coef.m_W)}});
+}
+
+/// Position matrix, inverse matrix, plane status, the name's length and its characters.
+inline std::vector<FilerCall> CoordCalls(CCoord const& c) {
+  CMatrix pos, inv;
+  c.GetPosMat(pos);
+  c.GetInvrsMat(inv);
+  std::string name;
+  c.GetName(name);
+  std::vector<FilerCall> calls =
+      Join({MatrixCalls(pos),
+            MatrixCalls(inv),
+            {I(c.GetPlnStatus()), L(static_cast<std::uint32_t>(name.size()))}});
+  if (!name.empty()) calls.push_back(S(name));
+  return calls;
 }
 
 /// The process-wide parameters: loading changes them, so each load restores them afterwards.
-inline PersistentCase GlobalParametersCase(CMathGlobalParas const& sample) {
+inline PersistentCase GlobalParametersCase(CMathGlobalParas const& sample,
+                                           std::vector<FilerCall> fieldOrder) {
   return {"CMT", [sample](CFiler& f) { sample.Save(&f); }, [](CFiler& f) { CMT().Save(&f); },
           [](CFiler& in, CFiler& out) {
             std::stringstream before;
@@ -146,7 +235,8 @@ inline PersistentCase GlobalParametersCase(CMathGlobalParas const& sample) {
             CMT().Load(&in);
             CMT().Save(&out);
             CMT().Load(&keep);
-          }};
+          },
+          std::move(fieldOrder)};
 }
 
 }  // namespace persistent_cases_detail
@@ -161,8 +251,9 @@ inline std::vector<PersistentCase> const& AllPersistentCases() {
     tagged.SetParaType(static_cast<Math::SYM>(-123456789));
     for (int k = 0; k < 4; ++k) tagged.SetParaVal(k, Odd(k + 7));
 
+    double const tolMaxLen = 250.0;
     CTol tol;
-    tol.SetMaxLen(250.0);
+    tol.SetMaxLen(tolMaxLen);
     tol.SetDist(3e-7);
     CMathGlobalParas paras;
     paras.SetTol(tol);
@@ -173,28 +264,37 @@ inline std::vector<PersistentCase> const& AllPersistentCases() {
     box.SetMaxPos(OddPt(1));
     box.SetMinPos(OddPt(8));
 
+    CLine const line(XYZ(1.5, -2.0, 1e-9), CVector(0.3, -0.4, 1.2));
+    CRay const ray(XYZ(-7.0, 0.25, 3.0), CVector(-1.0, 2.0, -2.0));
+    CPlane const plane(XYZ(0.5, 1.0, -3.0), CVector(2.0, -1.0, 0.1));
+    CMatrix const matrix = OddMatrix(2);
+
     CCoord coord(FrameMatrix(), Math::SYM_ZX);
     coord.SetName("ucs-7");
-    // An empty name is stored as length 0 and a load of length 0 keeps the name the object had:
-    // a blank with an empty name is the one that every record, named or not, reproduces exactly.
+    CCoord unnamed(FrameMatrix(), Math::SYM_YZ);  // the constructors give the empty name
+    // The blank has a name of its own, so that a load shows whether it took the stored one.
     CCoord blankCoord;
-    blankCoord.SetName("");
+    blankCoord.SetName("blank");
 
     return std::vector<PersistentCase>{
-        MakeCase("XYZ", OddPt(0), XYZ()),
-        MakeCase("CVector", oddVec, CVector()),
-        MakeCase("XY2D", XY2D(Odd(2), Odd(9)), XY2D()),
-        MakeCase("XYZW", XYZW(Odd(4), Odd(5), Odd(6), Odd(10)), XYZW()),
-        MakeCase("XYZTs", tagged, XYZTs()),
-        MakeCase("CTol", tol, CTol()),
-        MakeCase("CMathGlobalParas", paras, CMathGlobalParas()),
-        GlobalParametersCase(paras),
-        MakeCase("CLine", CLine(XYZ(1.5, -2.0, 1e-9), CVector(0.3, -0.4, 1.2)), CLine()),
-        MakeCase("CRay", CRay(XYZ(-7.0, 0.25, 3.0), CVector(-1.0, 2.0, -2.0)), CRay()),
-        MakeCase("CPlane", CPlane(XYZ(0.5, 1.0, -3.0), CVector(2.0, -1.0, 0.1)), CPlane()),
-        MakeCase("CMatrix", OddMatrix(2), CMatrix()),
-        MakeCase("CBox", box, CBox()),
-        MakeCase("CCoord", coord, blankCoord),
+        MakeCase("XYZ", OddPt(0), XYZ(), PtCalls(OddPt(0))),
+        MakeCase("CVector", oddVec, CVector(), PtCalls(oddVec)),
+        MakeCase("XY2D", XY2D(Odd(2), Odd(9)), XY2D(), {D(Odd(2)), D(Odd(9))}),
+        MakeCase<XYZW, XYZ>("XYZW", XYZW(Odd(4), Odd(5), Odd(6), Odd(10)), XYZW(),
+                            {D(Odd(4)), D(Odd(5)), D(Odd(6)), D(Odd(10))}),
+        MakeCase("XYZTs", tagged, XYZTs(),
+                 Join({PtCalls(OddPt(6)),
+                       {I(-123456789), D(Odd(7)), D(Odd(8)), D(Odd(9)), D(Odd(10))}})),
+        MakeCase("CTol", tol, CTol(), TolCalls(tol, tolMaxLen)),
+        MakeCase("CMathGlobalParas", paras, CMathGlobalParas(), ParasCalls(paras, tolMaxLen)),
+        GlobalParametersCase(paras, ParasCalls(paras, tolMaxLen)),
+        MakeCase("CLine", line, CLine(), LineCalls(line)),
+        MakeCase<CRay, CLine>("CRay", ray, CRay(), LineCalls(ray)),
+        MakeCase("CPlane", plane, CPlane(), PlaneCalls(plane)),
+        MakeCase("CMatrix", matrix, CMatrix(), MatrixCalls(matrix)),
+        MakeCase("CBox", box, CBox(), Join({PtCalls(OddPt(1)), PtCalls(OddPt(8))})),
+        MakeCase("CCoord", coord, blankCoord, CoordCalls(coord)),
+        MakeCase("CCoordUnnamed", unnamed, blankCoord, CoordCalls(unnamed)),
     };
   }();
   return cases;

@@ -22,14 +22,14 @@ std::string Stored(T const& object) {
   return out.str();
 }
 
-TEST(RecordLayoutTest, PointIsThreeLittleEndianDoubles) {
+TEST(XYZ, IsStoredAsThreeLittleEndianDoubles) {
   // 1.0 = 0x3FF0000000000000, 2.0 = 0x4000000000000000, 3.0 = 0x4008000000000000.
   EXPECT_EQ(Stored(XYZ(1.0, 2.0, 3.0)),
             Bytes({0, 0, 0,    0,    0, 0, 0xF0, 0x3F, 0, 0, 0,    0,
                    0, 0, 0x00, 0x40, 0, 0, 0,    0,    0, 0, 0x08, 0x40}));
 }
 
-TEST(RecordLayoutTest, CoordIsTwoMatricesStatusLengthAndName) {
+TEST(CCoord, IsStoredAsTwoMatricesStatusLengthAndName) {
   std::string const one = Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
   std::string const zero(8, '\0');
   // Identity matrix: X, Y, Z axis rows, the fourth column, the origin, the scale.

@@ -1,7 +1,9 @@
-// Every persistent class through CStreamFiler: bit-exact round trips, record sizes, loads from
-// every truncation of a record, and loads through filers that fill nothing.
+// Every persistent class: the documented field order of its record both ways, bit-exact round
+// trips through CStreamFiler, record sizes, loads of any stored values, loads from every
+// truncation of a record, and loads through filers that fill nothing.
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -13,13 +15,61 @@
 
 namespace {
 
-class RecordRoundTripTest : public ::testing::TestWithParam<PersistentCase> {};
+class Record : public ::testing::TestWithParam<PersistentCase> {};
 
 std::string CaseName(::testing::TestParamInfo<PersistentCase> const& info) {
   return info.param.name;
 }
 
-TEST_P(RecordRoundTripTest, LoadsBackBitForBit) {
+/// The calls of `record` with every value replaced by another one, all distinct: what a load
+/// must store as it stands, whether or not it could come out of the class's own operations.
+std::vector<FilerCall> OtherValues(std::vector<FilerCall> record) {
+  int k = 0;
+  for (FilerCall& call : record) {
+    ++k;
+    if (call.kind == FilerCall::Double) call.number = -1000.0 - k / 8.0;
+    if (call.kind == FilerCall::Int) call.number = -2000000000 + k;
+  }
+  return record;
+}
+
+/// Loads `script` through a RecordingFiler into the blank object of `c`; returns the calls of
+/// that object's Save, and in `reads` the reads the load made.
+std::vector<FilerCall> LoadAndResave(PersistentCase const& c, std::vector<FilerCall> const& script,
+                                     std::vector<FilerCall>& reads, bool& consumed) {
+  RecordingFiler in;
+  in.ReplayFrom(script);
+  RecordingFiler out;
+  c.loadBlankAndSave(in, out);
+  reads = in.calls;
+  consumed = in.script.empty();
+  return out.calls;
+}
+
+TEST_P(Record, SaveMakesTheCallsOfTheDocumentedFieldOrder) {
+  PersistentCase const& c = GetParam();
+  ASSERT_FALSE(c.fieldOrder.empty());
+  RecordingFiler filer;
+  c.saveSample(filer);
+  EXPECT_TRUE(SameBits(filer.calls, c.fieldOrder)) << ::testing::PrintToString(filer.calls);
+}
+
+TEST_P(Record, LoadReadsTheSameCallsAndStoresAnyValuesAsTheyStand) {
+  // Read with the same kinds in the same order (a read of another kind would stall the script),
+  // through the virtual slot of the base class; nothing normalised or derived again, so values
+  // that no operation of the class would produce come back as stored.
+  PersistentCase const& c = GetParam();
+  for (std::vector<FilerCall> const& script : {c.fieldOrder, OtherValues(c.fieldOrder)}) {
+    std::vector<FilerCall> reads;
+    bool consumed = false;
+    std::vector<FilerCall> const resaved = LoadAndResave(c, script, reads, consumed);
+    EXPECT_TRUE(consumed);
+    EXPECT_TRUE(SameBits(reads, script)) << ::testing::PrintToString(reads);
+    EXPECT_TRUE(SameBits(resaved, script)) << ::testing::PrintToString(resaved);
+  }
+}
+
+TEST_P(Record, LoadsBackBitForBit) {
   PersistentCase const& c = GetParam();
   std::string const sample = SavedBytes(c.saveSample);
   // A load that did nothing would hand back the blank object: the sample must differ from it.
@@ -29,19 +79,20 @@ TEST_P(RecordRoundTripTest, LoadsBackBitForBit) {
   EXPECT_TRUE(good);
 }
 
-TEST_P(RecordRoundTripTest, RecordHasItsDocumentedSize) {
+TEST_P(Record, HasItsDocumentedSize) {
   // 8 bytes a double, 4 an integer or a length, then the characters of a text.
   std::map<std::string, std::size_t> const sizes = {
-      {"XYZ", 24},   {"CVector", 24},    {"XY2D", 16},   {"XYZW", 32},
-      {"XYZTs", 60}, {"CTol", 56},       {"CMT", 76},    {"CMathGlobalParas", 76},
-      {"CLine", 48}, {"CRay", 48},       {"CPlane", 80}, {"CMatrix", 128},
-      {"CBox", 48},  {"CCoord", 264 + 5}};  // two matrices, the status, the length, "ucs-7"
+      {"XYZ", 24},           {"CVector", 24},     {"XY2D", 16},   {"XYZW", 32},
+      {"XYZTs", 60},         {"CTol", 56},        {"CMT", 76},    {"CMathGlobalParas", 76},
+      {"CLine", 48},         {"CRay", 48},        {"CPlane", 80}, {"CMatrix", 128},
+      {"CBox", 48},          {"CCoord", 264 + 5},  // two matrices, the status, the length, "ucs-7"
+      {"CCoordUnnamed", 264}};
   PersistentCase const& c = GetParam();
   ASSERT_EQ(sizes.count(c.name), 1u);
   EXPECT_EQ(SavedBytes(c.saveSample).size(), sizes.at(c.name));
 }
 
-TEST_P(RecordRoundTripTest, TruncatedRecordFailsAndKeepsTheFieldsNotReached) {
+TEST_P(Record, TruncatedFailsAndKeepsTheFieldsNotReached) {
   // Cut after every byte: the fields wholly inside the cut are loaded, the one cut through and
   // all after it keep the blank object's values, and the filer reports the failure.
   PersistentCase const& c = GetParam();
@@ -79,7 +130,7 @@ public:
   std::uint32_t claimedLength = 0;  // a length to hand out whose text then never comes
 };
 
-TEST_P(RecordRoundTripTest, FilerThatFillsNothingLeavesTheObjectAsItWas) {
+TEST_P(Record, FilerThatFillsNothingLeavesTheObjectAsItWas) {
   PersistentCase const& c = GetParam();
   std::string const blank = SavedBytes(c.saveBlank);
   for (std::uint32_t claimed : {0u, 5u}) {
@@ -92,12 +143,34 @@ TEST_P(RecordRoundTripTest, FilerThatFillsNothingLeavesTheObjectAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllClasses, RecordRoundTripTest, ::testing::ValuesIn(AllPersistentCases()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(AllClasses, Record, ::testing::ValuesIn(AllPersistentCases()), CaseName);
 
-// -- Records read by another class or with odd contents -----------------------------------------
+// -- Members outside the records, records read by another class, names ------------------------
 
-TEST(RecordCrossLoadTest, RayAndLineShareOneRecord) {
+TEST(CMatrix, LoadKeepsTheMirrorMembersOutsideTheRecord) {
+  CMatrix m;
+  m.SetMirrorFlag(true);
+  m.SetMirrorAngle(2.0);
+  RecordingFiler in;
+  in.ReplayFrom(persistent_cases_detail::MatrixCalls(CMatrix(XYZ(1.0, 2.0, 3.0))));
+  m.Load(&in);
+  EXPECT_TRUE(m.GetMirrorFlag());
+  EXPECT_EQ(m.GetMirrorAngle(), 2.0);
+}
+
+TEST(CMathGlobalParas, LoadKeepsTheMaximumLengthOutsideTheRecord) {
+  CMathGlobalParas saved;
+  saved.SetMaxLen(500.0);
+  RecordingFiler filer;
+  saved.Save(&filer);
+  CMathGlobalParas loaded;
+  filer.ReplayFrom(filer.calls);
+  loaded.Load(&filer);
+  EXPECT_EQ(loaded.GetTol().GetDist(), saved.GetTol().GetDist());
+  EXPECT_EQ(loaded.GetMaxLen(), 10000.0);
+}
+
+TEST(CRay, SharesItsRecordWithCLine) {
   CRay const ray(XYZ(1.0, 2.0, 3.0), CVector(0.0, 3.0, 4.0));
   std::stringstream stream;
   CStreamFiler filer(stream);
@@ -148,7 +221,7 @@ std::string LoadedName(std::string const& record, std::uint32_t limit, bool& goo
   return name;
 }
 
-TEST(RecordCoordNameTest, NameIsBoundedByTheFilerLimit) {
+TEST(CCoord, LoadedNameIsBoundedByTheFilerLimit) {
   struct Row {
     std::uint32_t length;
     std::string text;
@@ -158,7 +231,7 @@ TEST(RecordCoordNameTest, NameIsBoundedByTheFilerLimit) {
   } const rows[] = {
       {4, "axis", 4, "axis", true},      // at the limit
       {5, "axis2", 4, "before", false},  // above it: refused, name kept
-      {0, "", 4, "before", true},        // an empty stored name keeps the old one
+      {0, "", 4, "", true},              // an empty stored name is loaded as such
       {5, Bytes({'a', 'b', 0, 'c', 'd'}), 16, "ab", true},  // up to the first zero byte
       {0xFFFFFFFFu, "xy", 0xFFFFFFFFu, "before", false},    // hostile length, short stream
   };

@@ -5,7 +5,9 @@
 // values on reads, so that a record's exact call sequence can be checked both ways.
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,34 @@ struct FilerCall {
     return kind == other.kind && number == other.number && text == other.text;
   }
 };
+
+/// The same call with the same value bit for bit (signed zeros and NaN payloads told apart).
+inline bool SameBits(FilerCall const& a, FilerCall const& b) {
+  return a.kind == b.kind && std::memcmp(&a.number, &b.number, sizeof a.number) == 0 &&
+         a.text == b.text;
+}
+
+inline bool SameBits(std::vector<FilerCall> const& a, std::vector<FilerCall> const& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!SameBits(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+/// Test output: D(0.1), L(5), I(-3), S("text"), each double with every digit.
+inline void PrintTo(FilerCall const& c, std::ostream* os) {
+  static char const* const kNames[] = {"D(", "L(", "I(", "S("};
+  *os << kNames[c.kind];
+  if (c.kind == FilerCall::Str) {
+    *os << '"' << c.text << '"';
+  } else {
+    std::streamsize const precision = os->precision(17);
+    *os << c.number;
+    os->precision(precision);
+  }
+  *os << ')';
+}
 
 inline FilerCall D(double v) { return {FilerCall::Double, v, {}}; }
 inline FilerCall L(std::uint32_t n) { return {FilerCall::Length, static_cast<double>(n), {}}; }
