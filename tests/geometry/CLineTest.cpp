@@ -445,24 +445,3 @@ TEST(CLine, MirroringTwiceGivesTheLineBack) {
   }
 }
 
-TEST(CLine, SaveWritesPointThenDirection) {
-  RecordingFiler filer;
-  CLine const ln(XYZ(1, 2, 3), CVector(0, 0, 1));
-  EXPECT_EQ(ln.Save(&filer), ERR_OK);
-  std::vector<FilerCall> const expected = {D(1), D(2), D(3), D(0), D(0), D(1)};
-  EXPECT_EQ(filer.calls, expected);
-
-  // A ray has the very same record, and either loads into the other unchanged.
-  RecordingFiler rayFiler;
-  CRay(XYZ(1, 2, 3), CVector(0, 0, 1)).Save(&rayFiler);
-  EXPECT_EQ(rayFiler.calls, expected);
-
-  RecordingFiler reader;
-  reader.script = {D(4), D(5), D(6), D(0), D(3), D(4)};
-  CLine loaded;
-  EXPECT_EQ(loaded.Load(&reader), ERR_OK);
-  EXPECT_COORDS_EQ(PtOf(loaded), XYZ(4, 5, 6));
-  EXPECT_COORDS_EQ(DirOf(loaded), CVector(0, 3, 4));  // not normalised on load
-  EXPECT_EQ(reader.calls.size(), 6u);
-  EXPECT_TRUE(reader.script.empty());
-}

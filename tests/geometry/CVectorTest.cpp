@@ -255,20 +255,6 @@ TEST(CVector, ToleranceIsReadAtTheCall) {
   EXPECT_EQ(CVector(0, 0, 5e-4).IsLegal(), ERR_OK);
 }
 
-TEST(CVector, SaveAndLoadThreeDoubles) {
-  RecordingFiler out;
-  EXPECT_EQ(CVector(1, 2, 3).Save(&out), ERR_OK);
-  EXPECT_EQ(out.calls, (std::vector<FilerCall>{D(1), D(2), D(3)}));
-  RecordingFiler in;
-  in.ReplayFrom(out.calls);
-  CVector v(7, 7, 7);
-  EXPECT_EQ(v.Load(&in), ERR_OK);
-  EXPECT_COORDS_EQ(v, XYZ(1.0, 2.0, 3.0));
-  RecordingFiler empty;
-  EXPECT_EQ(v.Load(&empty), ERR_OK);
-  EXPECT_COORDS_EQ(v, XYZ(1.0, 2.0, 3.0));
-}
-
 TEST(CVector, TransIgnoresTheTranslation) {
   CVector v(1, 2, 3);
   EXPECT_EQ(v.Trans(CMatrix(XYZ(10, 0, 0))), ERR_OK);

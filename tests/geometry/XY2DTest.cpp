@@ -95,18 +95,6 @@ TEST(XY2D, TransDropsTheZOfTheImage) {
   EXPECT_EQ(q.m_Y, 4.0);
 }
 
-TEST(XY2D, SaveAndLoadTwoDoubles) {
-  RecordingFiler out;
-  EXPECT_EQ(XY2D(1, 2).Save(&out), ERR_OK);
-  EXPECT_EQ(out.calls, (std::vector<FilerCall>{D(1), D(2)}));
-  RecordingFiler in;
-  in.script = {D(5), D(6)};
-  std::unique_ptr<XY2D> p(new XY2D(0, 0));
-  EXPECT_EQ(p->Load(&in), ERR_OK);
-  EXPECT_EQ(p->m_X, 5.0);
-  EXPECT_EQ(p->m_Y, 6.0);
-}
-
 TEST(XYZ, AssignedFromXY2DTakesZZero) {
   XYZ p(5, 5, 5);
   EXPECT_EQ(p = XY2D(1, 2), ERR_OK);

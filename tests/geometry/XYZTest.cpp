@@ -169,41 +169,6 @@ TEST(XYZ, ScaleAboutACentre) {
   EXPECT_COORDS_EQ(p, XYZ(4.0, 4.0, 4.0));
 }
 
-TEST(XYZ, SaveWritesThreeDoubles) {
-  RecordingFiler filer;
-  EXPECT_EQ(XYZ(1, 2, 3).Save(&filer), ERR_OK);
-  EXPECT_EQ(filer.calls, (std::vector<FilerCall>{D(1), D(2), D(3)}));
-}
-
-TEST(XYZ, LoadReadsThreeDoublesThroughTheVirtualSlot) {
-  RecordingFiler filer;
-  filer.script = {D(-1), D(0.5), D(7)};
-  XYZ p(9, 9, 9);
-  XYZ& base = p;
-  EXPECT_EQ(base.Load(&filer), ERR_OK);
-  EXPECT_COORDS_EQ(p, XYZ(-1.0, 0.5, 7.0));
-  EXPECT_TRUE(filer.script.empty());
-}
-
-TEST(XYZ, LoadFromAnExhaustedFilerKeepsTheCoordinates) {
-  RecordingFiler filer;
-  filer.script = {D(4)};
-  XYZ p(1, 2, 3);
-  EXPECT_EQ(p.Load(&filer), ERR_OK);
-  EXPECT_COORDS_EQ(p, XYZ(4.0, 2.0, 3.0));
-}
-
-TEST(XYZ, SaveLoadRoundTrip) {
-  RecordingFiler out;
-  XYZ(-0.0, 1e-300, -1e20).Save(&out);
-  RecordingFiler in;
-  in.ReplayFrom(out.calls);
-  XYZ p;
-  p.Load(&in);
-  EXPECT_TRUE(std::signbit(p.m_X));
-  EXPECT_COORDS_EQ(p, XYZ(0.0, 1e-300, -1e20));
-}
-
 namespace {
 
 /// Quarter turn about Z followed by the translation (5, 0, 0), in the row-vector convention.

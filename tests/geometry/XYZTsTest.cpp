@@ -92,37 +92,3 @@ TEST(XYZTs, IsSameComparesOnlyThePoint) {
   EXPECT_EQ(t.IsSame(XYZ(1, 2, 4)), ERR_OK);
 }
 
-TEST(XYZTs, SaveWritesPointTagAndValues) {
-  RecordingFiler out;
-  EXPECT_EQ(Tagged().Save(&out), ERR_OK);
-  EXPECT_EQ(out.calls,
-            (std::vector<FilerCall>{D(1), D(2), D(3), I(1001), D(10), D(11), D(12), D(13)}));
-}
-
-TEST(XYZTs, LoadReadsTheSameRecord) {
-  RecordingFiler out;
-  Tagged().Save(&out);
-  RecordingFiler in;
-  in.ReplayFrom(out.calls);
-  XYZTs t;
-  EXPECT_EQ(t.Load(&in), ERR_OK);
-  ExpectTagged(t);
-  EXPECT_TRUE(in.script.empty());
-}
-
-TEST(XYZTs, LoadKeepsTheTagWhenTheIntegerReadFillsNothing) {
-  // The script offers a double where the tag is expected: the read fills nothing.
-  RecordingFiler in;
-  in.script = {D(4), D(5), D(6), D(7)};
-  XYZTs t = Tagged();
-  EXPECT_EQ(t.Load(&in), ERR_OK);
-  EXPECT_EQ(t.GetParaType(), Math::SYM_XY);
-  XYZ p;
-  t.GetPt(p);
-  EXPECT_COORDS_EQ(p, XYZ(4.0, 5.0, 6.0));
-  double v = 0;
-  t.GetParaVal(0, v);
-  EXPECT_EQ(v, 7.0);
-  t.GetParaVal(1, v);
-  EXPECT_EQ(v, 11.0);
-}

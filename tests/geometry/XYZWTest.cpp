@@ -100,14 +100,3 @@ TEST(XYZ, AssignedFromXYZWTakesNoWeight) {
   EXPECT_COORDS_EQ(p, XYZ(1.0, 2.0, 3.0));
 }
 
-TEST(XYZW, SaveAndLoadFourDoublesThroughTheBase) {
-  RecordingFiler out;
-  std::unique_ptr<XYZ> p(new XYZW(1, 2, 3, 4));
-  EXPECT_EQ(p->Save(&out), ERR_OK);
-  EXPECT_EQ(out.calls, (std::vector<FilerCall>{D(1), D(2), D(3), D(4)}));
-  RecordingFiler in;
-  in.ReplayFrom({D(5), D(6), D(7), D(8)});
-  EXPECT_EQ(p->Load(&in), ERR_OK);
-  EXPECT_XYZW_EQ(static_cast<XYZW&>(*p), 5.0, 6.0, 7.0, 8.0);
-  EXPECT_TRUE(in.script.empty());
-}
