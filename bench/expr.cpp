@@ -2,6 +2,11 @@
 // spellings (norvmath calls pi as a function, muparser names the constant _pi), timed as a host
 // that evaluates a typed dimension uses them (parse and evaluate once) and again and again;
 // then conditions, variable lookup in large tables and the recomputation of dependent variables.
+//
+// norvmath keeps a compiled program per text: "OneShot" empties its cache before each call
+// (a text seen for the first time: compilation and run), "OnePass" reads with the cache off,
+// "Repeated" evaluates the same text again (a cache hit). muparser's "Repeated" evaluates the
+// bytecode of its last text.
 #include <muParser.h>
 
 #include <cstdio>
@@ -139,6 +144,15 @@ CExp& Norv() {
   return e;
 }
 
+CExp& NorvOnePass() {
+  static CExp e = [] {
+    CExp made = MakeExp();
+    made.SetCacheLimit(0);
+    return made;
+  }();
+  return e;
+}
+
 double NorvEval(char const* text) {
   double r = 0.0;
   if (Norv().exprCalExpByRadian(text, &r) != 0) return std::nan("");
@@ -187,6 +201,19 @@ void RegisterExpressions() {
                                  });
     char const* text = kExprs[k].norvmath;
     Timed(op + "/norvmath", [text] {
+      CExp& e = Norv();
+      e.SetCacheLimit(0);  // empties the cache: the text is new again
+      e.SetCacheLimit(CExp::kDefaultCacheLimit);
+      double r;
+      e.exprCalExpByRadian(text, &r);
+      return r;
+    });
+    Timed("OnePass/" + Id('e', k) + "/norvmath", [text] {
+      double r;
+      NorvOnePass().exprCalExpByRadian(text, &r);
+      return r;
+    });
+    Timed("Repeated/" + Id('e', k) + "/norvmath", [text] {
       double r;
       Norv().exprCalExpByRadian(text, &r);
       return r;

@@ -206,6 +206,8 @@ private:
 
   // Reading.
   NORVMATH_NO_EXPORT int Evaluate(char const* text, double* result);
+  NORVMATH_NO_EXPORT int EvaluateAfresh(char const* text, double* result);
+  NORVMATH_NO_EXPORT int ReadOnce(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnePass(char const* text, double* result);
   NORVMATH_NO_EXPORT int Finish(int code, int offset);
   NORVMATH_NO_EXPORT bool GetToken();

@@ -162,6 +162,7 @@ void CExp::WatchFunction(std::shared_ptr<Function> const& record) {
     if (w.record == record) return;
   }
   m_Shared->watched.push_back(SharedNames::Watched{record, record->name, record->paramNum});
+  m_Shared->stamp |= 1;
 }
 
 void CExp::Init() {
@@ -255,7 +256,7 @@ void CExp::SetValIndex(int index, _table const* source) {
   if (target.name != source->name) {
     // Every copy listing this record holds the same shared counter: all their indexes go stale.
     ++m_Shared->generation;
-    ++m_Shared->epoch;
+    m_Shared->Stale();
     target.name = source->name;
   }
   target.type = source->type;

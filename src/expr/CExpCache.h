@@ -12,10 +12,11 @@
 
 #include "ExprOps.h"
 
-/// State shared by every copy listing the same records: counters bumped whenever a record is
-/// renamed (the name indexes go stale) or a handed-out function record is seen changed (the
-/// programs go stale), and the function records handed out for writing, with what the
-/// programs relied on when they were handed out.
+/// State shared by every copy listing the same records: a counter bumped whenever a record is
+/// renamed (the name indexes go stale); a stamp that grows by 2 whenever a record is renamed or
+/// a handed-out function record is seen changed (the programs go stale), and is odd while
+/// function records are handed out for writing, so that a program runs only after they were
+/// compared with what the programs relied on (their name and parameter count).
 struct CExp::SharedNames {
   struct Watched {
     std::shared_ptr<Function> record;
@@ -23,8 +24,21 @@ struct CExp::SharedNames {
     int paramNum;
   };
   std::uint64_t generation = 0;
-  std::uint64_t epoch = 0;
+  std::uint64_t stamp = 0;
   std::vector<Watched> watched;
+
+  void Stale() { stamp += 2; }
+  /// Compares the handed-out records with what they were; the stamp the programs are valid for.
+  std::uint64_t Check() {
+    for (Watched& w : watched) {
+      if (w.record->name != w.name || w.record->paramNum != w.paramNum) {
+        w.name = w.record->name;
+        w.paramNum = w.record->paramNum;
+        Stale();
+      }
+    }
+    return stamp & ~std::uint64_t{1};
+  }
 };
 
 namespace norvexpr {
@@ -53,6 +67,13 @@ struct Program {
   std::vector<CExp::_table const*> records;
   std::size_t slots = 1;
 
+  /// True when `result` is the value of a variable the program names.
+  bool Names(double const* result) const {
+    for (CExp::_table const* record : records) {
+      if (&record->value == result) return true;
+    }
+    return false;
+  }
   std::size_t Bytes() const {
     return sizeof(Program) + text.capacity() + ops.capacity() * sizeof(Op) +
            records.capacity() * sizeof(void*);
@@ -69,8 +90,10 @@ public:
   static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
   static constexpr std::size_t kMaxProgramBytes = std::size_t{1} << 20;
 
+  static constexpr std::size_t kSeenCells = 1024;
+
   std::size_t limit = kDefaultCacheLimit;
-  std::uint64_t epoch = 0;  ///< the shared epoch the programs were compiled under
+  std::uint64_t stamp = 0;  ///< the shared stamp the programs were compiled under
   bool running = false;     ///< a program is running: a nested call reads in one pass
   bool pendingClear = false;
 
@@ -86,10 +109,25 @@ public:
   bool Admit();
   norvexpr::Program const* Insert(std::unique_ptr<norvexpr::Program> program);
   void CountHit() { ++hits; }
+  /// True when a text of this hash was seen before; marks it seen. A text is compiled on its
+  /// second evaluation, so that a text evaluated once costs one reading.
+  bool Seen(std::uint64_t hash);
+  /// Empties the cache and forgets which texts were seen.
+  void Forget();
+
+  /// The program of `text` (`length` bytes, `hash`), or null when it is too large to keep.
+  std::unique_ptr<norvexpr::Program> Compile(CExp& exp, char const* text, std::size_t length,
+                                             std::uint64_t hash);
+  /// Runs `program` for `exp`: the value (or the partial value) into `*result`, the code, the
+  /// offset and the callback as the one-pass reading gives them.
+  int Run(CExp& exp, norvexpr::Program const& program, double* result);
 
 private:
   std::vector<std::unique_ptr<norvexpr::Program>> programs;
   std::vector<std::uint32_t> index;  ///< 1 + position in `programs`; 0 is an empty cell
+  std::size_t used = 0;              ///< programs listed in `index`
+  std::vector<std::uint64_t> seen;   ///< hashes of texts read once, one per cell
+  std::uint64_t seenSalt = 0;        ///< changes when the cache forgets the texts it saw
   std::size_t bytes = 0;
   std::size_t hits = 0;
   std::size_t misses = 0;

@@ -42,6 +42,7 @@ enum Code : std::uint8_t {
   kPowK,
   kPowV,
   kPowS,
+  kPowInteger,
   kNeg,
   kCallNone,
   kCallOneK,
@@ -92,15 +93,9 @@ std::uint64_t HashText(char const* text, std::size_t length) {
   return Mix(h ^ tail);
 }
 
-/// True when the zero-terminated `text` is exactly `stored`; reads no byte of `text` past its
-/// first difference from `stored`, so never past its terminator.
+/// True when the zero-terminated `text` is exactly `stored`.
 bool SameText(std::string const& stored, char const* text) {
-  std::size_t const length = stored.size();
-  char const* const s = stored.data();
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] != s[i]) return false;
-  }
-  return text[length] == '\0';
+  return std::strcmp(stored.c_str(), text) == 0;
 }
 
 }  // namespace
@@ -153,6 +148,12 @@ public:
 
   bool Arith(char op, Dest& left, Dest const& right, int at) {
     Materialize(left);
+    Held const& r = At(right);
+    if (op == '^' && r.kind == kConstant && norvexpr::IsPowerByInteger(r.k)) {
+      Op& o = Emit(norvexpr::kPowInteger, left.slot, 0, at);
+      o.k = r.k;
+      return true;
+    }
     Op& o = EmitOperand(norvexpr::OperatorBase(op), right);
     o.dst = Slot(left);
     o.at = at;
@@ -335,6 +336,9 @@ int Run(Program const& program, double* s, bool degree, int& at) {
       case kPowS:
         code = Power(d, s[o->src]);
         break;
+      case kPowInteger:
+        code = PowerByInteger(d, o->k);
+        break;
       case kNeg:
         d = -d;
         continue;
@@ -380,7 +384,8 @@ void CExp::Cache::Clear() {
     return;
   }
   programs.clear();
-  index.clear();
+  if (used != 0) std::fill(index.begin(), index.end(), 0);
+  used = 0;
   bytes = 0;
   hits = 0;
   misses = 0;
@@ -389,7 +394,7 @@ void CExp::Cache::Clear() {
 }
 
 Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint64_t hash) const {
-  if (index.empty()) return nullptr;
+  if (used == 0) return nullptr;
   std::size_t const mask = index.size() - 1;
   for (std::size_t cell = static_cast<std::size_t>(hash) & mask;; cell = (cell + 1) & mask) {
     std::uint32_t const entry = index[cell];
@@ -402,6 +407,20 @@ Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint
   }
 }
 
+bool CExp::Cache::Seen(std::uint64_t hash) {
+  if (seen.empty()) seen.assign(kSeenCells, 0);
+  std::uint64_t& cell = seen[static_cast<std::size_t>(hash >> 32) & (kSeenCells - 1)];
+  std::uint64_t const mark = hash ^ seenSalt;
+  if (cell == mark) return true;
+  cell = mark;
+  return false;
+}
+
+void CExp::Cache::Forget() {
+  Clear();
+  seenSalt = norvexpr::Mix(seenSalt + 0x9E3779B97F4A7C15ull);
+}
+
 bool CExp::Cache::Admit() {
   ++misses;
   if (programs.size() < limit && bytes < kMaxBytes) return true;
@@ -411,8 +430,8 @@ bool CExp::Cache::Admit() {
 }
 
 Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
-  if ((programs.size() + 1) * 2 > index.size()) {
-    std::size_t capacity = index.empty() ? 64 : index.size() * 2;
+  if ((used + 1) * 2 > index.size()) {
+    std::size_t const capacity = index.empty() ? 64 : index.size() * 2;
     std::vector<std::uint32_t> cells(capacity, 0);
     for (std::size_t i = 0; i < programs.size(); ++i) {
       std::size_t cell = static_cast<std::size_t>(programs[i]->hash) & (capacity - 1);
@@ -426,6 +445,7 @@ Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
   while (index[cell] != 0) cell = (cell + 1) & mask;
   programs.push_back(std::move(program));
   index[cell] = static_cast<std::uint32_t>(programs.size());
+  ++used;
   bytes += programs.back()->Bytes();
   if (slots.size() < programs.back()->slots) slots.resize(programs.back()->slots);
   return programs.back().get();
@@ -490,85 +510,81 @@ int CExp::Finish(int code, int offset) {
 
 int CExp::Evaluate(char const* text, double* result) {
   Cache& cache = *m_Cache;
-  if (cache.limit == 0 || cache.running) {
-    int const code = ReadOnePass(text, result);
-    if (code != 0) Error();
-    return code;
+  Program const* const last = cache.last;
+  if (text == cache.lastText && cache.stamp == m_Shared->stamp && !cache.running &&
+      norvexpr::SameText(last->text, text) && !last->Names(result)) {
+    return cache.Run(*this, *last, result);
   }
+  return EvaluateAfresh(text, result);
+}
+
+int CExp::EvaluateAfresh(char const* text, double* result) {
+  Cache& cache = *m_Cache;
+  if (cache.limit == 0 || cache.running) return ReadOnce(text, result);
   SharedNames& shared = *m_Shared;
-  if (cache.epoch != shared.epoch || !shared.watched.empty()) {
-    for (SharedNames::Watched& w : shared.watched) {
-      if (w.record->name != w.name || w.record->paramNum != w.paramNum) {
-        w.name = w.record->name;
-        w.paramNum = w.record->paramNum;
-        ++shared.epoch;
-      }
-    }
-    if (cache.epoch != shared.epoch) {
-      cache.Clear();
-      cache.epoch = shared.epoch;
-    }
+  std::uint64_t const stamp = shared.Check();
+  if (cache.stamp != stamp) {
+    cache.Clear();
+    cache.stamp = stamp;
   }
-  Program const* program = nullptr;
-  if (text == cache.lastText && cache.last != nullptr &&
-      norvexpr::SameText(cache.last->text, text)) {
-    program = cache.last;
+  std::size_t const length = std::strlen(text);
+  std::uint64_t const hash = norvexpr::HashText(text, length);
+  Program const* program = cache.Find(text, length, hash);
+  if (program != nullptr) {
+    cache.CountHit();
   } else {
-    std::size_t const length = std::strlen(text);
-    std::uint64_t const hash = norvexpr::HashText(text, length);
-    program = cache.Find(text, length, hash);
-    if (program == nullptr) {
-      if (!cache.Admit()) {
-        int const code = ReadOnePass(text, result);
-        if (code != 0) Error();
-        return code;
-      }
-      auto compiled = std::make_unique<Program>();
-      compiled->text.assign(text, length);
-      compiled->hash = hash;
-      m_Text = text;
-      m_Pos = text;
-      m_Depth = 0;
-      Compilation compilation(*compiled);
-      if (!GetToken()) {
-        compilation.Fail(2, TokenOffset());
-      } else {
-        Grammar<Compilation> grammar(*this, compilation);
-        Compilation::Dest top{0};
-        if (grammar.Assignment(top)) compilation.End();
-      }
-      if (!compilation.Fits() || compiled->Bytes() > Cache::kMaxProgramBytes) {
-        int const code = ReadOnePass(text, result);
-        if (code != 0) Error();
-        return code;
-      }
-      program = cache.Insert(std::move(compiled));
-    } else {
-      cache.CountHit();
-    }
-    cache.last = program;
-    cache.lastText = text;
+    if (!cache.Seen(hash) || !cache.Admit()) return ReadOnce(text, result);
+    std::unique_ptr<Program> compiled = cache.Compile(*this, text, length, hash);
+    if (compiled == nullptr) return ReadOnce(text, result);
+    program = cache.Insert(std::move(compiled));
   }
+  cache.last = program;
+  cache.lastText = text;
   // A result that is the value of a variable the text names is seen by the one-pass reading
   // as it is written; that rare case is read in one pass.
-  for (_table const* record : program->records) {
-    if (&record->value == result) {
-      int const code = ReadOnePass(text, result);
-      if (code != 0) Error();
-      return code;
-    }
+  if (program->Names(result)) return ReadOnce(text, result);
+  return cache.Run(*this, *program, result);
+}
+
+std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::size_t length,
+                                              std::uint64_t hash) {
+  auto compiled = std::make_unique<Program>();
+  compiled->text.assign(text, length);
+  compiled->hash = hash;
+  compiled->ops.reserve(length / 2 + 2);
+  exp.m_Text = text;
+  exp.m_Pos = text;
+  exp.m_Depth = 0;
+  Compilation compilation(*compiled);
+  if (!exp.GetToken()) {
+    compilation.Fail(2, exp.TokenOffset());
+  } else {
+    Grammar<Compilation> grammar(exp, compilation);
+    Compilation::Dest top{0};
+    if (grammar.Assignment(top)) compilation.End();
   }
-  double* const s = cache.slots.data();
+  if (!compilation.Fits() || compiled->Bytes() > Cache::kMaxProgramBytes) return nullptr;
+  return compiled;
+}
+
+int CExp::ReadOnce(char const* text, double* result) {
+  int const code = ReadOnePass(text, result);
+  if (code != 0) Error();
+  return code;
+}
+
+int CExp::Cache::Run(CExp& exp, Program const& program, double* result) {
+  double* const s = slots.data();
   int at = -1;
-  cache.running = true;
-  int const code = norvexpr::Run(*program, s, m_Degree, at);
-  cache.running = false;
+  running = true;
+  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
+  running = false;
   *result = s[0];
-  if (cache.pendingClear) {
-    cache.pendingClear = false;
-    cache.Clear();
+  if (pendingClear) {
+    pendingClear = false;
+    Clear();
   }
-  return Finish(code, at);
+  return exp.Finish(code, at);
 }
 
 void CExp::InvalidatePrograms() {
@@ -576,7 +592,7 @@ void CExp::InvalidatePrograms() {
 }
 
 void CExp::SetCacheLimit(std::size_t programs) {
-  if (programs < m_Cache->limit) m_Cache->Clear();
+  if (programs < m_Cache->limit) m_Cache->Forget();
   m_Cache->limit = programs;
 }
 

@@ -19,9 +19,6 @@ bool IsTangentPole(double x, bool degree) {
   return !(std::fabs(magnitude - quarter) >= 1e-5 && std::fabs(magnitude - threeQuarters) >= 1e-5);
 }
 
-/// left raised to an integer n; the square is the correctly rounded product.
-double IntegerPower(double left, double n) { return n == 2.0 ? left * left : std::pow(left, n); }
-
 }  // namespace
 
 Checked Classify(std::string const& name) {

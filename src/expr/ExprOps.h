@@ -6,6 +6,7 @@
 #define NORVMATH_SRC_EXPR_EXPROPS_H
 
 #include <norvmath/CExp.h>
+#include <norvmath/CMT.h>
 
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,28 @@ inline int Remainder(double& left, double right) {
 /// left ^ right: an exponent within the distance tolerance of an integer counts as that
 /// integer, so a negative base accepts it.
 int Power(double& left, double right);
+
+/// left raised to an integer n; the square is the correctly rounded product.
+inline double IntegerPower(double left, double n) {
+  return n == 2.0 ? left * left : std::pow(left, n);
+}
+
+/// An exponent for which `PowerByInteger` gives what `Power` gives: an integer not near 0.
+inline bool IsPowerByInteger(double n) { return std::fabs(n) >= 1e-9 && n == std::floor(n); }
+
+/// `Power` for an exponent n of `IsPowerByInteger`, without the tests that n decides.
+inline int PowerByInteger(double& left, double n) {
+  double const a = left;
+  if (std::isnan(a)) return 10;
+  if (std::fabs(a) < 1e-9) {
+    if (n < 0.0) return 10;
+    left = 0.0;
+    return 0;
+  }
+  if (!(0.0 < CMT::GetTol().GetDist())) return Power(left, n);
+  left = IntegerPower(a, n);
+  return 0;
+}
 
 inline int Arith(char op, double& left, double right) {
   switch (op) {

@@ -241,10 +241,14 @@ TEST(CExpCompiled, AgreesBitForBitInTheStrictReading) {
 
 // --- Invalidation ----------------------------------------------------------------------------
 
+/// Evaluates `text` twice, so that the second evaluation runs its program.
 double Eval(CExp& exp, char const* text, int expectedCode = 0) {
-  double result = -1.0;
-  EXPECT_EQ(exp.CalExp(text, &result), expectedCode) << text;
-  return result;
+  double first = -1.0;
+  double second = -1.0;
+  EXPECT_EQ(exp.CalExp(text, &first), expectedCode) << text;
+  EXPECT_EQ(exp.CalExp(text, &second), expectedCode) << text;
+  EXPECT_EQ(Bits(first), Bits(second)) << text;
+  return second;
 }
 
 double Twice(double x) { return 2.0 * x; }
@@ -344,11 +348,13 @@ TEST(CExpCompiled, ACacheHitAllocatesNothing) {
   exp.AddValueTable('d', "c", "a*b+sqrt(b)", 0.0, true);
   char const* const texts[] = {"sin(2.2*a)+cos(pi()/b)", "c=a+1", "1/0", "zz+1", "(a"};
   double result = 0.0;
-  for (char const* text : texts) exp.CalExp(text, &result);
-  exp.IsBoolTrue("a>b&b<=3");
-  exp.UpdateSlaveVar();
   std::string_view const view("a*b+1");
-  exp.CalExp(view, &result);
+  for (int i = 0; i < 2; ++i) {  // a text is compiled on its second evaluation
+    for (char const* text : texts) exp.CalExp(text, &result);
+    exp.IsBoolTrue("a>b&b<=3");
+    exp.UpdateSlaveVar();
+    exp.CalExp(view, &result);
+  }
   std::size_t before = g_allocations;
   for (int i = 0; i < 100; ++i) {
     for (char const* text : texts) exp.CalExp(text, &result);
