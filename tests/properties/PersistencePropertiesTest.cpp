@@ -29,7 +29,10 @@ CMatrix AnyMatrix(SeededInputs& in) {
 
 std::string AnyName(SeededInputs& in) {
   std::string name(static_cast<std::size_t>(in.Uniform(0.0, 40.0)), ' ');
-  for (char& c : name) c = static_cast<char>(in.Uniform(1.0, 256.0));  // no zero byte
+  // 1 to 255 as an unsigned byte first: a double above 127 has no char value of its own.
+  for (char& c : name) {
+    c = static_cast<char>(static_cast<unsigned char>(in.Uniform(1.0, 256.0)));  // no zero byte
+  }
   return name;
 }
 
@@ -87,14 +90,14 @@ std::vector<std::function<PersistentCase(SeededInputs&)>> const& RandomObjects()
         CCoord coord(AnyMatrix(in), static_cast<Math::SYM>(1001 + in.Uniform(0.0, 3.0)));
         coord.SetName(AnyName(in));
         CCoord blank;
-        blank.SetName("");  // a load of an empty name keeps the blank's (see PersistentCases.h)
+        blank.SetName("blank");  // so that every name, the empty one included, must be loaded
         return MakeCase("CCoord", coord, blank);
       },
   };
   return makers;
 }
 
-TEST(PersistencePropertiesTest, EveryObjectLoadsBackBitForBit) {
+TEST(Record, EveryRandomObjectLoadsBackBitForBit) {
   SeededInputs in(5);
   for (int trial = 0; trial < 100; ++trial) {
     for (auto const& make : RandomObjects()) {
@@ -107,7 +110,7 @@ TEST(PersistencePropertiesTest, EveryObjectLoadsBackBitForBit) {
   }
 }
 
-TEST(PersistencePropertiesTest, ObjectsInOneStreamLoadBackInOrder) {
+TEST(Record, ObjectsInOneStreamLoadBackInOrder) {
   // Records follow each other untagged: loading the same classes in the same order gives
   // every object back.
   SeededInputs in(6);
