@@ -1,0 +1,434 @@
+// The accuracy of lines, rays, planes and angles against exact arithmetic on the very doubles
+// the objects hold, at model scales from 1 to 1e5: distances, feet and intersections within
+// 16 ε·S of the exact answer, angles within 16 ε or 4 ulps, and no wrong tolerance decision
+// farther than 16 ε·L from the tolerance (L the size of the vectors the quantity comes from).
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CPlane.h>
+#include <norvmath/CRay.h>
+#include <norvmath/CVector.h>
+#include <norvmath/XYZ.h>
+#include <norvmath/XYZW.h>
+
+#include "support/Exact.h"
+#include "support/SeededInputs.h"
+
+namespace {
+
+constexpr double kEps = DBL_EPSILON;
+constexpr int kSamples = 600;
+
+double Tol() { return CMT::GetTol().GetDist(); }
+
+/// What one operation at one scale came to: its worst error as a fraction of the goal (at most
+/// 1 meets it), the worst error for the record (in units of ε·S for lengths, of ε for angles),
+/// and the tolerance decisions taken outside the band of rounding, with those that went the
+/// wrong way.
+struct Tally {
+  double worstShare = 0.0;
+  double worstEpsS = 0.0;
+  int decided = 0;
+  int wrong = 0;
+  int measured = 0;
+
+  /// An error `err` against the goal 16 ε·S.
+  void Distance(double err, double scale) {
+    Share(err / (16.0 * kEps * scale));
+    worstEpsS = std::fmax(worstEpsS, err / (kEps * scale));
+  }
+  /// An angle `got` against the goal: within 16 ε absolute or 4 ulps of the exact angle.
+  void Angle(double got, Exact const& exact) {
+    double const want = exact.ToDouble();
+    double const err = std::fabs((Exact(got) - exact).ToDouble());
+    double const ulp = std::nextafter(std::fabs(want), INFINITY) - std::fabs(want);
+    Share(std::fmin(err / (16.0 * kEps), err / (4.0 * ulp)));
+    worstEpsS = std::fmax(worstEpsS, err / kEps);
+  }
+  void Share(double share) {
+    ++measured;
+    worstShare = std::fmax(worstShare, share);
+  }
+  /// The answer `yes` to "quantity ≤ tol" (or < tol, when `strict`), against the exact quantity;
+  /// counted only outside 16 ε·L of the tolerance.
+  void Decision(bool yes, Exact const& exact, double tol, double length, bool strict = false) {
+    double const gap = std::fabs((exact - Exact(tol)).ToDouble());
+    if (!(gap > 16.0 * kEps * length)) return;
+    ++decided;
+    bool const truth = strict ? exact < Exact(tol) : exact <= Exact(tol);
+    if (yes != truth) ++wrong;
+  }
+};
+
+/// Inputs of one scale: coordinates up to S, and distances from the objects drawn as zero (on
+/// the object by construction), log-uniform over [1e-12, 1]·S, or the tolerance × (1 ± 1e-6).
+class Draw {
+public:
+  Draw(std::uint32_t seed, double scale) : m_Random(seed), m_Scale(scale) {}
+
+  double Scale() const { return m_Scale; }
+  double Uniform(double lo, double hi) { return m_Random.Uniform(lo, hi); }
+  XYZ Point(double extent) { return m_Random.Point(extent * m_Scale); }
+  CVector Unit() { return m_Random.UnitDirection(); }
+  /// A unit vector perpendicular to `d`.
+  CVector Across(CVector const& d) {
+    for (;;) {
+      CVector c = d.Cross(m_Random.UnitDirection());
+      if (c.Unit() == Norv::ERR_OK) return c;
+    }
+  }
+  /// A distance of the kind `i` cycles through.
+  double Offset(int i) {
+    switch (i % 4) {
+      case 0:
+        return 0.0;
+      case 1:
+        return m_Scale * std::pow(10.0, m_Random.Uniform(-12.0, 0.0));
+      case 2:
+        return Tol() * (1.0 + 1e-6);
+      default:
+        return Tol() * (1.0 - 1e-6);
+    }
+  }
+  /// b + t·d + h·u, rounded to doubles.
+  static XYZ Along(XYZ const& b, CVector const& d, double t, CVector const& u, double h) {
+    return XYZ(b.m_X + t * d.m_X + h * u.m_X, b.m_Y + t * d.m_Y + h * u.m_Y,
+               b.m_Z + t * d.m_Z + h * u.m_Z);
+  }
+  /// `d` turned by about `angle` towards a perpendicular, normalised.
+  CVector Turned(CVector const& d, double angle) {
+    CVector t = d + Across(d) * angle;
+    t.Unit();
+    return t;
+  }
+  /// A line through a point of the cube of half-size S/2; its direction scaled by a
+  /// transformation (length 3 or 1/3) when `scaled`, else of unit length.
+  CLine Line(bool scaled) {
+    CLine ln(Point(0.5), Unit());
+    if (scaled) Scale(ln);
+    return ln;
+  }
+  /// Moves `ln` by the scaling about its own base point, so only the direction changes.
+  void Scale(CLine& ln) {
+    double const f = m_Random.Index(2) == 0 ? 3.0 : 1.0 / 3.0;
+    XYZ b;
+    ln.GetPt(b);
+    double const m[4][4] = {{f, 0, 0, 0},
+                            {0, f, 0, 0},
+                            {0, 0, f, 0},
+                            {b.m_X * (1 - f), b.m_Y * (1 - f), b.m_Z * (1 - f), 1}};
+    ln.Trans(CMatrix(m));
+    ln.SetPt(b);
+  }
+
+private:
+  SeededInputs m_Random;
+  double m_Scale;
+};
+
+XYZ PtOf(CLine const& ln) {
+  XYZ p;
+  ln.GetPt(p);
+  return p;
+}
+CVector DirOf(CLine const& ln) {
+  CVector d;
+  ln.GetDir(d);
+  return d;
+}
+double Length(XYZ const& a, XYZ const& b) { return CVector(a, b).Length(); }
+
+// --- The operations ---------------------------------------------------------------------------
+
+void LineDistToPt(Draw& in, Tally& tally, bool scaled) {
+  for (int i = 0; i < kSamples; ++i) {
+    CLine const ln = in.Line(scaled);
+    XYZ const b = PtOf(ln);
+    CVector unit = DirOf(ln);
+    unit.Unit();
+    XYZ const p =
+        Draw::Along(b, unit, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(unit), in.Offset(i));
+    Exact const exact = exact::DistToLine(b, DirOf(ln), p);
+    double dist = -1.0;
+    ln.GetDistToPt(p, dist);
+    tally.Distance(std::fabs((Exact(dist) - exact).ToDouble()), in.Scale());
+    tally.Decision(ln.IsOn(p) == Norv::ERR_YES, exact, Tol(), Length(b, p));
+  }
+}
+
+void LineFoot(Draw& in, Tally& tally, bool scaled) {
+  for (int i = 0; i < kSamples; ++i) {
+    CLine const ln = in.Line(scaled);
+    XYZ const b = PtOf(ln);
+    CVector unit = DirOf(ln);
+    unit.Unit();
+    XYZ const p =
+        Draw::Along(b, unit, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(unit), in.Offset(i));
+    Exact const dist = exact::DistToLine(b, DirOf(ln), p);
+    XYZ foot;
+    ln.GetPerpPt(p, foot);
+    bool const isP = foot.m_X == p.m_X && foot.m_Y == p.m_Y && foot.m_Z == p.m_Z;
+    tally.Decision(isP, dist, Tol(), Length(b, p));
+    // Off the line the foot is the exact one; on it, the point itself.
+    ExactVec const want = dist <= Exact(Tol()) ? ExactVec(p) : exact::Foot(b, DirOf(ln), p);
+    double const gap = std::fabs((dist - Exact(Tol())).ToDouble());
+    if (gap > 16.0 * kEps * Length(b, p)) tally.Distance(want.MaxDiff(foot), in.Scale());
+  }
+}
+
+void RayDistToPt(Draw& in, Tally& tally) {
+  for (int i = 0; i < kSamples; ++i) {
+    CVector const d = in.Unit();
+    CRay const ray(in.Point(0.5), d);
+    XYZ const b = PtOf(ray);
+    CVector const u = DirOf(ray);
+    XYZ const p = Draw::Along(b, u, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(u), in.Offset(i));
+    ExactVec const v = ExactVec(p) - ExactVec(b);
+    Exact const toStart = v.Length();
+    if (!(std::fabs((toStart - Exact(Tol())).ToDouble()) > 16.0 * kEps * in.Scale())) continue;
+    Exact exact = exact::DistToLine(b, u, p);
+    if (toStart <= Exact(Tol())) {
+      exact = Exact(0.0);
+    } else if (v.Dot(ExactVec(u)) < Exact(0.0)) {
+      exact = toStart;  // behind: the start is nearest
+    }
+    double dist = -1.0;
+    ray.GetDistToPt(p, dist);
+    tally.Distance(std::fabs((Exact(dist) - exact).ToDouble()), in.Scale());
+    tally.Decision(ray.IsOn(p) == Norv::ERR_YES, exact, Tol(), Length(b, p));
+  }
+}
+
+/// Two lines whose directions make the angle 10^[lo, hi]: the distance and the coplanarity,
+/// the second line through a point at a drawn distance along the common normal.
+void LineDistToLn(Draw& in, Tally& tally, double lo, double hi, bool scaled) {
+  for (int i = 0; i < kSamples; ++i) {
+    CLine const first = in.Line(scaled);
+    CVector const d1 = DirOf(first);
+    CVector u1 = d1;
+    u1.Unit();
+    double const angle = std::pow(10.0, in.Uniform(lo, hi));
+    CVector d2 = in.Turned(u1, angle);
+    if (i % 2 == 1) d2 = d2 * -1.0;  // nearly opposite
+    CVector normal = u1.Cross(d2);
+    normal.Unit();
+    XYZ const onFirst =
+        Draw::Along(PtOf(first), u1, in.Uniform(-0.5, 0.5) * in.Scale(), normal, in.Offset(i));
+    XYZ const b2 = Draw::Along(onFirst, d2, in.Uniform(-0.5, 0.5) * in.Scale(), normal, 0.0);
+    CLine second(b2, d2);
+    if (scaled) in.Scale(second);
+    ExactVec const n = ExactVec(d1).Cross(ExactVec(DirOf(second)));
+    bool const parallel = n.Length() <= Exact(Tol());
+    Exact const exact = parallel ? exact::DistToLine(PtOf(first), d1, b2)
+                                 : exact::DistBetweenSkewLines(PtOf(first), d1, b2, DirOf(second));
+    double dist = -1.0;
+    first.GetDistToLn(second, dist);
+    tally.Distance(std::fabs((Exact(dist) - exact).ToDouble()), in.Scale());
+    tally.Decision(first.IsParl(second) == Norv::ERR_YES, n.Length(), Tol(), 1.0);
+    if (!parallel) {
+      tally.Decision(first.IsCopln(second) == Norv::ERR_YES, exact, Tol(), Length(PtOf(first), b2));
+    }
+  }
+}
+
+/// Lines through a common point at an angle of 10^[lo, 0]: the intersection point.
+void LineIntPt(Draw& in, Tally& tally, double lo) {
+  for (int i = 0; i < kSamples; ++i) {
+    XYZ const x = in.Point(0.5);
+    CVector const d1 = in.Unit();
+    CVector const d2 = in.Turned(d1, std::pow(10.0, in.Uniform(lo, 0.0)));
+    CLine const first(Draw::Along(x, d1, in.Uniform(-0.5, 0.5) * in.Scale(), d1, 0.0), d1);
+    CLine const second(Draw::Along(x, d2, in.Uniform(-0.5, 0.5) * in.Scale(), d2, 0.0), d2);
+    XYZ pt;
+    ASSERT_EQ(first.GetIntPt(second, pt), Norv::ERR_OK);
+    ExactVec const want =
+        exact::NearestOnFirst(PtOf(first), DirOf(first), PtOf(second), DirOf(second));
+    tally.Distance(want.MaxDiff(pt), in.Scale());
+  }
+}
+
+/// A plane through a point of the cube with a random normal, and points at drawn distances.
+void PlanePoint(Draw& in, Tally& tally) {
+  for (int i = 0; i < kSamples; ++i) {
+    CVector const n = in.Unit();
+    CPlane const pl(in.Point(0.5), n);
+    XYZW c;
+    pl.GetPlnCoef(c);
+    XYZ q;
+    pl.GetPt(q);
+    CVector const e = in.Across(n);
+    XYZ const p = Draw::Along(Draw::Along(q, e, in.Uniform(-0.5, 0.5) * in.Scale(), n.Cross(e),
+                                          in.Uniform(-0.5, 0.5) * in.Scale()),
+                              n, 0.0, n, in.Offset(i));
+    Exact const value = Abs(exact::PlaneValue(c.m_X, c.m_Y, c.m_Z, c.m_W, p));
+    double const length = CVector(p).Length() + std::fabs(c.m_W);
+    tally.Decision(pl.IsOn(p) == Norv::ERR_YES, value, Tol(), length, true);
+    if (!(std::fabs((value - Exact(Tol())).ToDouble()) > 16.0 * kEps * length)) continue;
+    ExactVec const normal(CVector(c.m_X, c.m_Y, c.m_Z));
+    Exact const exact = value < Exact(Tol()) ? Exact(0.0) : value / normal.Length();
+    double dist = -1.0;
+    pl.GetDistTo(p, dist);
+    tally.Distance(std::fabs((Exact(dist) - exact).ToDouble()), in.Scale());
+  }
+}
+
+/// Lines meeting a plane at an angle whose tangent is at least 10^lo.
+void LinePlaneInsct(Draw& in, Tally& tally, double lo) {
+  for (int i = 0; i < kSamples; ++i) {
+    CVector const n = in.Unit();
+    CPlane const pl(in.Point(0.5), n);
+    XYZW c;
+    pl.GetPlnCoef(c);
+    CVector const d = in.Turned(in.Across(n), std::pow(10.0, in.Uniform(lo, 1.0)));
+    CLine const ln(in.Point(0.5), d);
+    ExactVec const dir(DirOf(ln));
+    Exact const den = Exact(c.m_X) * dir.x + Exact(c.m_Y) * dir.y + Exact(c.m_Z) * dir.z;
+    Exact const t = exact::PlaneValue(c.m_X, c.m_Y, c.m_Z, c.m_W, PtOf(ln)) / den;
+    ExactVec const want = ExactVec(PtOf(ln)) - dir * t;
+    XYZ pt;
+    if (pl.GetInsctPt(ln, pt) != Norv::ERR_OK) continue;
+    // The residual of the base point, of the size S, is rounded before it is divided by the
+    // sine of the angle between line and plane: the crossing is known to ε·S / |sine|, in any
+    // double arithmetic that evaluates the plane at the point.
+    double const reach = std::fmax(in.Scale(), CVector(pt).Length()) / std::fabs(den.ToDouble());
+    tally.Distance(want.MaxDiff(pt), reach);
+  }
+}
+
+/// The three-point plane's choice of the horizontal normal for a third point near the line
+/// through the first two.
+void PlaneThreePoints(Draw& in, Tally& tally) {
+  for (int i = 0; i < kSamples; ++i) {
+    XYZ const p1 = in.Point(0.5);
+    XYZ const p2 = in.Point(0.5);
+    CLine const ln(p1, p2);
+    CVector const u = DirOf(ln);
+    XYZ const p3 =
+        Draw::Along(p1, u, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(u), in.Offset(i + 1));
+    if (p1.IfTriPtsColn(p2, p3) == Norv::ERR_YES) continue;
+    CPlane const pl(p1, p2, p3);
+    CVector norm;
+    pl.GetNorm(norm);
+    bool const horizontal = norm.m_X == 0.0 && norm.m_Y == 0.0 && norm.m_Z == 1.0;
+    tally.Decision(horizontal, exact::DistToLine(p1, u, p3), Tol(), Length(p1, p3));
+  }
+}
+
+/// Vectors of lengths up to S at an angle of 10^[−15, 0], or that far from π.
+void Angles(Draw& in, Tally& tally, int which) {
+  for (int i = 0; i < kSamples; ++i) {
+    CVector const d = in.Unit();
+    double const angle = std::pow(10.0, in.Uniform(-15.0, 0.0));
+    CVector e = in.Turned(d, angle);
+    if (i % 2 == 1) e = e * -1.0;
+    CVector const a = d * (in.Scale() * in.Uniform(0.5, 1.0));
+    CVector const b = e * (in.Scale() * in.Uniform(0.5, 1.0));
+    double got = -1.0;
+    if (which == 0) {
+      a.GetAngTo(b, got);
+      tally.Angle(got, exact::Angle(a, b));
+    } else if (which == 1) {
+      CLine const l1(in.Point(0.5), d);
+      CLine const l2(in.Point(0.5), e);
+      l1.GetAngTo(l2, got);
+      tally.Angle(got, exact::Angle(DirOf(l1), DirOf(l2)));
+    } else {
+      CPlane const p1(in.Point(0.5), d);
+      CPlane const p2(in.Point(0.5), e);
+      p1.GetAngToPln(p2, got);
+      CVector n1, n2;
+      p1.GetNorm(n1);
+      p2.GetNorm(n2);
+      tally.Angle(got, exact::Angle(n1, n2));
+    }
+  }
+}
+
+// --- The table --------------------------------------------------------------------------------
+
+struct Operation {
+  char const* name;
+  std::function<void(Draw&, Tally&)> run;
+};
+
+std::vector<Operation> const& Operations() {
+  static std::vector<Operation> const ops = {
+      {"LineDistToPt", [](Draw& d, Tally& t) { LineDistToPt(d, t, false); }},
+      {"LineDistToPtScaledDir", [](Draw& d, Tally& t) { LineDistToPt(d, t, true); }},
+      {"LinePerpPt", [](Draw& d, Tally& t) { LineFoot(d, t, false); }},
+      {"LinePerpPtScaledDir", [](Draw& d, Tally& t) { LineFoot(d, t, true); }},
+      {"RayDistToPt", [](Draw& d, Tally& t) { RayDistToPt(d, t); }},
+      {"LineDistToLnOblique", [](Draw& d, Tally& t) { LineDistToLn(d, t, -2.0, 0.2, false); }},
+      {"LineDistToLnNearlyParallel",
+       [](Draw& d, Tally& t) { LineDistToLn(d, t, -5.9, -2.0, false); }},
+      {"LineDistToLnNearlyParallelScaledDir",
+       [](Draw& d, Tally& t) { LineDistToLn(d, t, -5.9, -2.0, true); }},
+      {"LineDistToLnParallel", [](Draw& d, Tally& t) { LineDistToLn(d, t, -12.0, -6.1, false); }},
+      {"LineIsParlAtTheTolerance",
+       [](Draw& d, Tally& t) { LineDistToLn(d, t, -6.0000001, -5.9999999, false); }},
+      {"LineIntPt", [](Draw& d, Tally& t) { LineIntPt(d, t, -5.5); }},
+      {"PlaneIsOnAndDistTo", [](Draw& d, Tally& t) { PlanePoint(d, t); }},
+      {"PlaneInsctPt", [](Draw& d, Tally& t) { LinePlaneInsct(d, t, -1.0); }},
+      {"PlaneThroughThreePoints", [](Draw& d, Tally& t) { PlaneThreePoints(d, t); }},
+      {"LineAngTo", [](Draw& d, Tally& t) { Angles(d, t, 1); }},
+      {"PlaneAngToPln", [](Draw& d, Tally& t) { Angles(d, t, 2); }},
+  };
+  return ops;
+}
+
+struct Case {
+  int op;
+  double scale;
+};
+
+void PrintTo(Case const& c, std::ostream* os) {
+  *os << Operations()[static_cast<std::size_t>(c.op)].name << " at S = " << c.scale;
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (int op = 0; op < static_cast<int>(Operations().size()); ++op) {
+    for (double const scale : {1.0, 1e2, 1e3, 1e4, 1e5}) cases.push_back({op, scale});
+  }
+  return cases;
+}
+
+class Accuracy : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Accuracy, MeetsTheGoalAgainstExactArithmetic) {
+  Case const c = GetParam();
+  Operation const& op = Operations()[static_cast<std::size_t>(c.op)];
+  Draw in(static_cast<std::uint32_t>(1000 * c.op + std::log10(c.scale)), c.scale);
+  Tally tally;
+  op.run(in, tally);
+  if (std::getenv("NORVMATH_ACCURACY_REPORT") != nullptr) {
+    std::printf("%-36s S=%-6g worst %.3g eps(*S) (%.3g of goal), %d/%d decisions wrong\n", op.name,
+                c.scale, tally.worstEpsS, tally.worstShare, tally.wrong, tally.decided);
+  }
+  EXPECT_LE(tally.worstShare, 1.0) << "worst error " << tally.worstEpsS << " eps*S";
+  EXPECT_EQ(tally.wrong, 0) << "of " << tally.decided << " decisions";
+  EXPECT_GT(tally.measured + tally.decided, 0);
+}
+
+std::string CaseName(::testing::TestParamInfo<Case> const& param) {
+  Case const& c = param.param;
+  long const exponent = std::lround(std::log10(c.scale));
+  return std::string(Operations()[static_cast<std::size_t>(c.op)].name) + "_S1e" +
+         std::to_string(exponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Oracle, Accuracy, ::testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
