@@ -44,18 +44,20 @@ struct CExp::SharedNames {
 namespace norvexpr {
 
 /// One operation of a program. Slot 0 is the result; an operand is a constant (`k`), a
-/// variable record (`var`, read when the operation runs) or a slot (`src`).
+/// variable record (`var`, read when the operation runs) or a slot (`src`). The fused forms of
+/// "+", "-" and "*" also take their left operand from `left` or `k`.
 struct Op {
   std::uint8_t code;
   Checked kind;
   std::uint16_t dst;
   std::uint16_t src;
   std::int32_t at;  ///< offset of the token a failure of this operation reports
-  CExp::Function const* fn;
   union {
-    double k;
-    CExp::_table* var;
+    CExp::Function const* fn;
+    CExp::_table* left;
   };
+  double k;
+  CExp::_table* var;
 };
 
 /// A compiled text: the operations in the order the one-pass reading applies them, ending with

@@ -43,6 +43,22 @@ enum Code : std::uint8_t {
   kPowV,
   kPowS,
   kPowInteger,
+  // Fused forms: both operands in the operation (V: variable, K: constant, S: slot).
+  kAddVK,
+  kAddVV,
+  kAddVS,
+  kAddKV,
+  kAddKS,
+  kSubVK,
+  kSubVV,
+  kSubVS,
+  kSubKV,
+  kSubKS,
+  kMulVK,
+  kMulVV,
+  kMulVS,
+  kMulKV,
+  kMulKS,
   kNeg,
   kCallNone,
   kCallOneK,
@@ -55,6 +71,25 @@ enum Code : std::uint8_t {
 };
 
 enum Operand : std::uint8_t { kConstant = 0, kVariableOperand = 1, kSlot = 2 };
+
+/// The first fused form of "+", "-" or "*", or 0 for the other operators.
+std::uint8_t FusedBase(char op) {
+  switch (op) {
+    case '+':
+      return kAddVK;
+    case '-':
+      return kSubVK;
+    case '*':
+      return kMulVK;
+    default:
+      return 0;
+  }
+}
+
+/// Operations that can fail: the result slot must hold the partial value before them.
+bool CanFail(std::uint8_t code) {
+  return (code >= kDivK && code <= kPowInteger) || code >= kCallNone;
+}
 
 std::uint8_t OperatorBase(char op) {
   switch (op) {
@@ -106,8 +141,8 @@ using norvexpr::Program;
 
 /// The backend of the compilation: a destination is a slot, and what a slot holds is known
 /// while compiling: a constant or a variable not yet copied into it, or a value stored in it.
-/// The result slot 0 is always stored, so that a failure leaves the partial value the one-pass
-/// reading leaves.
+/// Before any operation that can fail, the result slot 0 is stored, so that a failure leaves
+/// the partial value the one-pass reading leaves.
 class CExp::Compilation {
 public:
   struct Dest {
@@ -128,14 +163,8 @@ public:
   }
   void Free(Dest& dest) { next = dest.slot; }
 
-  void Number(Dest& dest, double value) {
-    At(dest) = Held{kConstant, value, nullptr};
-    if (dest.slot == 0) Materialize(dest);
-  }
-  void Variable(Dest& dest, _table* record) {
-    At(dest) = Held{kVariable, 0.0, record};
-    if (dest.slot == 0) Materialize(dest);
-  }
+  void Number(Dest& dest, double value) { At(dest) = Held{kConstant, value, nullptr}; }
+  void Variable(Dest& dest, _table* record) { At(dest) = Held{kVariable, 0.0, record}; }
   void Negate(Dest& value) {
     Held& h = At(value);
     if (h.kind == kConstant) {
@@ -147,8 +176,28 @@ public:
   }
 
   bool Arith(char op, Dest& left, Dest const& right, int at) {
+    Held const l = At(left);
+    Held const r = At(right);
+    std::uint8_t const fused = norvexpr::FusedBase(op);
+    if (fused != 0 && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
+      // VK VV VS KV KS, in this order from the base
+      int const form = l.kind == kVariable ? r.kind : 3 + (r.kind == kStored ? 1 : 0);
+      Op& o = Emit(static_cast<std::uint8_t>(fused + form), left.slot, right.slot, at);
+      if (l.kind == kVariable) {
+        o.left = l.var;
+        Name(l.var);
+      } else {
+        o.k = l.k;
+      }
+      if (r.kind == kConstant) o.k = r.k;
+      if (r.kind == kVariable) {
+        o.var = r.var;
+        Name(r.var);
+      }
+      At(left) = Held{kStored, 0.0, nullptr};
+      return true;
+    }
     Materialize(left);
-    Held const& r = At(right);
     if (op == '^' && r.kind == kConstant && norvexpr::IsPowerByInteger(r.k)) {
       Op& o = Emit(norvexpr::kPowInteger, left.slot, 0, at);
       o.k = r.k;
@@ -184,7 +233,8 @@ public:
     return true;
   }
 
-  void Assign(_table* target, Dest const&) {
+  void Assign(_table* target, Dest const& result) {
+    Materialize(result);
     Op& o = Emit(norvexpr::kStore, 0, 0, 0);
     o.var = target;
     Name(target);
@@ -196,7 +246,10 @@ public:
     return false;
   }
 
-  void End() { Emit(norvexpr::kStop, 0, 0, 0); }
+  void End() {
+    Materialize(Dest{0});
+    Emit(norvexpr::kStop, 0, 0, 0);
+  }
 
   /// False when the program needs more slots than an operation can name.
   bool Fits() const { return p.slots <= 0xFFFF; }
@@ -213,6 +266,7 @@ private:
   static std::uint16_t Slot(Dest const& dest) { return static_cast<std::uint16_t>(dest.slot); }
 
   Op& Emit(std::uint8_t code, int dst, int src, int at) {
+    if (norvexpr::CanFail(code) && held[0].kind != kStored) Materialize(Dest{0});
     Op o{};
     o.code = code;
     o.dst = static_cast<std::uint16_t>(dst);
@@ -339,6 +393,51 @@ int Run(Program const& program, double* s, bool degree, int& at) {
       case kPowInteger:
         code = PowerByInteger(d, o->k);
         break;
+      case kAddVK:
+        d = o->left->value + o->k;
+        continue;
+      case kAddVV:
+        d = o->left->value + o->var->value;
+        continue;
+      case kAddVS:
+        d = o->left->value + s[o->src];
+        continue;
+      case kAddKV:
+        d = o->k + o->var->value;
+        continue;
+      case kAddKS:
+        d = o->k + s[o->src];
+        continue;
+      case kSubVK:
+        d = o->left->value - o->k;
+        continue;
+      case kSubVV:
+        d = o->left->value - o->var->value;
+        continue;
+      case kSubVS:
+        d = o->left->value - s[o->src];
+        continue;
+      case kSubKV:
+        d = o->k - o->var->value;
+        continue;
+      case kSubKS:
+        d = o->k - s[o->src];
+        continue;
+      case kMulVK:
+        d = o->left->value * o->k;
+        continue;
+      case kMulVV:
+        d = o->left->value * o->var->value;
+        continue;
+      case kMulVS:
+        d = o->left->value * s[o->src];
+        continue;
+      case kMulKV:
+        d = o->k * o->var->value;
+        continue;
+      case kMulKS:
+        d = o->k * s[o->src];
+        continue;
       case kNeg:
         d = -d;
         continue;

@@ -110,9 +110,46 @@ inline int CallNone(CExp::Function const& function, double& dest) {
   return 0;
 }
 
+/// Tangent poles at ±90° and ±270° (±π/2, ±3π/2), compared on the angle as written; NaN
+/// counts as a pole.
+inline bool IsTangentPole(double x, bool degree) {
+  double const quarter = degree ? 90.0 : 1.5707963267948966;
+  double const threeQuarters = degree ? 270.0 : 4.71238898038469;
+  double const magnitude = std::fabs(x);
+  return !(std::fabs(magnitude - quarter) >= 1e-5 && std::fabs(magnitude - threeQuarters) >= 1e-5);
+}
+
 /// A function of one argument: the destination takes the argument, the checks run on it as
 /// written, then the angle conversions of the mode and the call.
-int CallOne(CExp::Function const& function, Checked kind, double x, double& dest, bool degree);
+inline int CallOne(CExp::Function const& function, Checked kind, double x, double& dest,
+                   bool degree) {
+  if (function.func == nullptr) return 2;
+  dest = x;
+  switch (kind) {
+    case Checked::kSqrt:
+      if (!(x >= -1e-10)) return 7;
+      if (x < 0.0) x = 0.0;  // within the tolerance of zero: the root of zero, not NaN
+      break;
+    case Checked::kTan:
+      if (IsTangentPole(x, degree)) return 5;
+      break;
+    case Checked::kArcSinCos:
+      if (!(x + 1.0 >= 1e-10 && x - 1.0 <= -1e-10)) return 6;
+      break;
+    case Checked::kLog:
+      if (!(x >= 1e-10)) return 8;
+      break;
+    default:
+      break;
+  }
+  bool const angleIn = kind == Checked::kSin || kind == Checked::kCos || kind == Checked::kTan;
+  bool const angleOut = kind == Checked::kArcSinCos || kind == Checked::kArcTan;
+  if (degree && angleIn) x = x / 180.0 * kPi;
+  double value = function.func(x);
+  if (degree && angleOut) value = value * 180.0 / kPi;
+  dest = value;
+  return 0;
+}
 
 }  // namespace norvexpr
 

@@ -23,7 +23,7 @@ double Twice(double x) { return 2.0 * x; }
 double Thrice(double x) { return 3.0 * x; }
 
 /// An evaluator with a few variables, and the callback recording every report.
-class CExpFixture : public ::testing::Test {
+class CExpWithVariables : public ::testing::Test {
 protected:
   void SetUp() override {
     g_reported.clear();
@@ -118,6 +118,8 @@ Case const kCases[] = {
     {"log(-1)", kBoth, 8, -1.0},
     {"log(0.0000000001)", kBoth, 0, -23.025850929940457},
     {"log10(1000)", kBoth, 0, 3.0},
+    {"log10(0)", kBoth, 8, 0.0},
+    {"log10(-1)", kBoth, 8, -1.0},
     {"log(exp(2))", kBoth, 0, 2.0},
     // The other built-ins; sign is a ramp.
     {"sign(-3)", kBoth, 0, 0.0},
@@ -161,11 +163,14 @@ Case const kCases[] = {
     {"2x", kBoth, 0, 2.0},
     {"1.2.3", kBoth, 0, 1.2},
     {"0x10", kBoth, 0, 16.0},
+    {"0X10", kBoth, 0, 16.0},
+    {"12\r", kBoth, 2, 12.0},  // a carriage return ends the number and cannot be read
+    {"12\r+1", kBoth, 2, 12.0},
 };
 
 void PrintTo(Case const& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class CExpCases : public CExpFixture, public ::testing::WithParamInterface<Case> {};
+class CExpCases : public CExpWithVariables, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(CExpCases, ValueAndCodeInEachAngleMode) {
   Case const& c = GetParam();
@@ -191,13 +196,13 @@ TEST_P(CExpCases, ValueAndCodeInEachAngleMode) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CExpCases, ::testing::ValuesIn(kCases));
 
-TEST_F(CExpFixture, TangentAt450DegreesIsComputed) {
+TEST_F(CExpWithVariables, TangentAt450DegreesIsComputed) {
   double result = 0;
   ASSERT_EQ(exp.CalExp("tan(450)", &result), 0);
   EXPECT_GT(std::fabs(result), 1e10);
 }
 
-TEST_F(CExpFixture, AngleModeStaysSetAndDefaultsToDegrees) {
+TEST_F(CExpWithVariables, AngleModeStaysSetAndDefaultsToDegrees) {
   double result = 0;
   ASSERT_EQ(exp.CalExp("asin(0.5)", &result), 0);
   EXPECT_NEAR(result, 30.0, 1e-12);
@@ -206,7 +211,7 @@ TEST_F(CExpFixture, AngleModeStaysSetAndDefaultsToDegrees) {
   EXPECT_NEAR(result, kPi / 6, 1e-15);
 }
 
-TEST_F(CExpFixture, AssignmentStoresAndReturnsTheValue) {
+TEST_F(CExpWithVariables, AssignmentStoresAndReturnsTheValue) {
   double result = 0;
   EXPECT_EQ(exp.CalExp("a=5", &result), 0);
   EXPECT_EQ(result, 5.0);
@@ -238,7 +243,7 @@ TEST(CExp, AssignmentNeverStoresIntoANameThatDiffersInCase) {
   EXPECT_EQ(lower->value, 5.0);
 }
 
-TEST_F(CExpFixture, SuccessKeepsTheStoredErrorAndReportsNothing) {
+TEST_F(CExpWithVariables, SuccessKeepsTheStoredErrorAndReportsNothing) {
   double result = 0;
   ASSERT_EQ(exp.CalExp("1/0", &result), 9);
   ASSERT_EQ(exp.CalExp("1+1", &result), 0);
@@ -249,7 +254,7 @@ TEST_F(CExpFixture, SuccessKeepsTheStoredErrorAndReportsNothing) {
   EXPECT_EQ(g_reported, std::vector<int>{9});
 }
 
-TEST_F(CExpFixture, NullTextIsEmptyAndNullResultIsAllowed) {
+TEST_F(CExpWithVariables, NullTextIsEmptyAndNullResultIsAllowed) {
   double result = 7;
   EXPECT_EQ(exp.CalExp(nullptr, &result), 1);
   EXPECT_EQ(result, 0.0);
