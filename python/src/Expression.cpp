@@ -7,8 +7,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -19,66 +17,8 @@ namespace norvpy {
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// Operations of the evaluator that a library may not have yet: each is used when present.
-
-template <class E, class = void>
-struct HasErrorOffset : std::false_type {};
-template <class E>
-struct HasErrorOffset<E, std::void_t<decltype(std::declval<E const&>().GetErrorOffset())>>
-    : std::true_type {};
-
-template <class E, class = void>
-struct HasErrorText : std::false_type {};
-template <class E>
-struct HasErrorText<E, std::void_t<decltype(E::GetErrorText(0))>> : std::true_type {};
-
-template <class E, class = void>
-struct HasStrict : std::false_type {};
-template <class E>
-struct HasStrict<E, std::void_t<decltype(std::declval<E&>().SetStrict(true)),
-                                decltype(std::declval<E const&>().IsStrict())>> : std::true_type {};
-
-template <class E, class = void>
-struct HasVarValue : std::false_type {};
-template <class E>
-struct HasVarValue<E,
-                   std::void_t<decltype(std::declval<E&>().GetVarValue(std::string_view(),
-                                                                       std::declval<double&>())),
-                               decltype(std::declval<E&>().SetVarValue(std::string_view(), 0.0))>>
-    : std::true_type {};
-
-template <class E>
-int ErrorOffset(E const& exp) {
-  if constexpr (HasErrorOffset<E>::value) {
-    return static_cast<int>(exp.GetErrorOffset());
-  } else {
-    return -1;
-  }
-}
-
-/// The text of a result code, the library's own when it has one.
-template <class E = CExp>
-std::string ErrorText(int code) {
-  if constexpr (HasErrorText<E>::value) {
-    return std::string(E::GetErrorText(code));
-  } else {
-    static char const* const kTexts[] = {
-        "success",
-        "the text is empty",
-        "syntax error",
-        "missing \"(\" after a function name or missing \")\"",
-        "a dependent variable could not be recomputed",
-        "tangent at ±90° or ±270°",
-        "asin or acos of a value not inside (-1, 1)",
-        "sqrt of a value below -1e-10",
-        "log or log10 of a value below 1e-10",
-        "division or remainder by a divisor below 1e-8",
-        "power with a zero base and a negative exponent, or a negative base and a non-integer "
-        "exponent"};
-    return code >= 0 && code <= 10 ? kTexts[code] : "unknown result code";
-  }
-}
+/// The library's text for a result code.
+std::string ErrorText(int code) { return CExp::GetErrorText(code); }
 
 // ---------------------------------------------------------------------------------------------
 // The Python evaluator.
@@ -240,13 +180,8 @@ std::string Text(std::string const& text, char const* what) {
 
 /// 1-based position of the first variable named `name`, 0 when there is none.
 int FindVariable(CExp const& exp, std::string const& name) {
-  int const count = exp.GetVarCount();
-  for (int i = 1; i <= count; ++i) {
-    CExp::_table const* record = nullptr;
-    exp.GetValIndex(i, record);
-    if (record && record->name == name) return i;
-  }
-  return 0;
+  int const index = exp.FindVar(name);
+  return index < 0 ? 0 : index;
 }
 
 using Evaluate = int (CExp::*)(char const*, double*);
@@ -298,7 +233,7 @@ double Calculate(PyExp& e, std::string const& text) {
     if (run.HasPending()) assignment.Restore();
     run.RaisePending();
   }
-  if (code != 0) throw ExpressionFailure{code, t, ErrorOffset(e.exp), value};
+  if (code != 0) throw ExpressionFailure{code, t, e.exp.GetErrorOffset(), value};
   return value;
 }
 
@@ -309,35 +244,15 @@ std::string VariableName(std::string const& name) {
   return name;
 }
 
-template <class E>
-bool GetValue(PyExp& e, E& exp, std::string const& name, double& value) {
-  if constexpr (HasVarValue<E>::value) {
-    if (!e.Busy()) return exp.GetVarValue(std::string_view(name), value);
-  }
-  int const index = FindVariable(exp, name);
-  if (index == 0) return false;
-  CExp::_table const* record = nullptr;
-  exp.GetValIndex(index, record);
-  value = record->value;
-  return true;
+/// The value of the first variable named `name` (a const lookup, also while an evaluation runs).
+bool GetValue(PyExp& e, std::string const& name, double& value) {
+  return e.exp.GetVarValue(name, value);
 }
 
-template <class E>
-void SetValue(PyExp& e, E& exp, std::string const& name, double value) {
+/// Sets the first variable named `name`, or appends an independent one.
+void SetValue(PyExp& e, std::string const& name, double value) {
   e.RefuseWhileBusy();
-  if constexpr (HasVarValue<E>::value) {
-    if (exp.SetVarValue(std::string_view(name), value)) return;
-  } else {
-    if (int const index = FindVariable(exp, name)) {
-      CExp::_table const* record = nullptr;
-      exp.GetValIndex(index, record);
-      CExp::_table changed = *record;
-      changed.value = value;
-      exp.SetValIndex(index, &changed);
-      return;
-    }
-  }
-  exp.AddValueTable('v', name.c_str(), "", value, true);
+  if (!e.exp.SetVarValue(name, value)) e.exp.AddValueTable('v', name.c_str(), "", value, true);
 }
 
 /// The names of the variables in table order, each once (the first of a name is the one found).
@@ -355,31 +270,8 @@ std::vector<std::string> Names(CExp const& exp) {
 
 double Lookup(PyExp& e, std::string const& name) {
   double value = 0.0;
-  if (!GetValue(e, e.exp, VariableName(name), value)) throw py::key_error(name);
+  if (!GetValue(e, VariableName(name), value)) throw py::key_error(name);
   return value;
-}
-
-template <class E, class Cls>
-void DefStrict(Cls& cls) {
-  if constexpr (HasStrict<E>::value) {
-    cls.def(
-        "SetStrict",
-        [](PyExp& e, bool strict) {
-          e.RefuseWhileBusy();
-          static_cast<E&>(e.exp).SetStrict(strict);
-        },
-        py::arg("strict"));
-    cls.def("IsStrict", [](PyExp const& e) { return static_cast<E const&>(e.exp).IsStrict(); });
-  }
-}
-
-template <class E, class Cls>
-void DefErrorOffset(Cls& cls) {
-  if constexpr (HasErrorOffset<E>::value) {
-    cls.def(
-        "GetErrorOffset", [](PyExp const& e) { return ErrorOffset<E>(e.exp); },
-        "Offset of the failing token of the last evaluation; -1 after a success.");
-  }
 }
 
 void DefRecords(py::class_<PyExp>& cls) {
@@ -434,7 +326,7 @@ void DefEvaluation(py::class_<PyExp>& cls) {
           }
           run.RaisePending();
         }
-        if (!done) throw ExpressionFailure{4, std::string(), ErrorOffset(e.exp), 0.0};
+        if (!done) throw ExpressionFailure{4, std::string(), e.exp.GetErrorOffset(), 0.0};
       },
       "Recomputes the dependent variables; raises DependentVariableError at the first failure.");
   cls.def(
@@ -455,9 +347,18 @@ void DefEvaluation(py::class_<PyExp>& cls) {
       },
       py::arg("c"), py::arg("s"));
   cls.def("GetError", [](PyExp const& e) { return e.exp.GetError(); });
-  cls.def_static("GetErrorText", &ErrorText<CExp>, py::arg("code"));
-  DefErrorOffset<CExp>(cls);
-  DefStrict<CExp>(cls);
+  cls.def_static("GetErrorText", &ErrorText, py::arg("code"));
+  cls.def(
+      "GetErrorOffset", [](PyExp const& e) { return e.exp.GetErrorOffset(); },
+      "Offset of the failing token of the last evaluation; -1 after a success.");
+  cls.def(
+      "SetStrict",
+      [](PyExp& e, bool strict) {
+        e.RefuseWhileBusy();
+        e.exp.SetStrict(strict);
+      },
+      py::arg("strict"), "The strict reading refuses text the lenient one accepts.");
+  cls.def("IsStrict", [](PyExp const& e) { return e.exp.IsStrict(); });
 }
 
 void DefTables(py::class_<PyExp>& cls) {
@@ -521,7 +422,7 @@ void DefMapping(py::class_<PyExp>& cls) {
   cls.def(
       "__setitem__",
       [](PyExp& e, std::string const& name, double value) {
-        SetValue(e, e.exp, VariableName(name), value);
+        SetValue(e, VariableName(name), value);
       },
       py::arg("name"), py::arg("value"),
       "Sets the first variable of the name, or appends an independent one.");
@@ -529,14 +430,14 @@ void DefMapping(py::class_<PyExp>& cls) {
       "__contains__",
       [](PyExp& e, std::string const& name) {
         double value = 0.0;
-        return GetValue(e, e.exp, VariableName(name), value);
+        return GetValue(e, VariableName(name), value);
       },
       py::arg("name"));
   cls.def(
       "get",
       [](PyExp& e, std::string const& name, py::object const& fallback) -> py::object {
         double value = 0.0;
-        if (GetValue(e, e.exp, VariableName(name), value)) return py::float_(value);
+        if (GetValue(e, VariableName(name), value)) return py::float_(value);
         return fallback;
       },
       py::arg("name"), py::arg("default") = py::none());

@@ -61,7 +61,8 @@ void DefTol(Classes& c) {
           "The default set (model size 10000, distance 1e-6), then SetMaxLen(max_len) and "
           "SetDist(dist) when given.");
   cls.def(
-      "CopyFrom", [](CTol& self, CTol const& tol) { self.CopyFrom(tol); }, py::arg("tol"));
+      "CopyFrom", [](CTol& self, CTol const& tol) { Check(self.CopyFrom(tol), "CTol.CopyFrom"); },
+      py::arg("tol"));
   cls.def("GetMath", &CTol::GetMath);
   cls.def("GetPara", &CTol::GetPara);
   cls.def("GetDist", &CTol::GetDist);
@@ -85,7 +86,10 @@ void DefParas(Classes& c) {
   auto& cls = c.paras;
   cls.def(py::init<>());
   cls.def(
-      "CopyFrom", [](CMathGlobalParas& self, CMathGlobalParas const& p) { self.CopyFrom(p); },
+      "CopyFrom",
+      [](CMathGlobalParas& self, CMathGlobalParas const& p) {
+        Check(self.CopyFrom(p), "CMathGlobalParas.CopyFrom");
+      },
       py::arg("paras"));
   cls.def("GetPI", &CMathGlobalParas::GetPI);
   cls.def("GetInfinite", &CMathGlobalParas::GetInfinite);
@@ -99,9 +103,15 @@ void DefParas(Classes& c) {
       },
       py::arg("value"));
   cls.def(
-      "SetTol", [](CMathGlobalParas& self, CTol const& tol) { self.SetTol(tol); }, py::arg("tol"));
+      "SetTol",
+      [](CMathGlobalParas& self, CTol const& tol) {
+        Check(self.SetTol(tol), "CMathGlobalParas.SetTol");
+      },
+      py::arg("tol"));
   cls.def(
-      "SetMaxInt", [](CMathGlobalParas& self, int n) { self.SetMaxInt(n); }, py::arg("value"));
+      "SetMaxInt",
+      [](CMathGlobalParas& self, int n) { Check(self.SetMaxInt(n), "CMathGlobalParas.SetMaxInt"); },
+      py::arg("value"));
   cls.def(
       "SetMaxLen",
       [](CMathGlobalParas& self, double len) {

@@ -52,39 +52,52 @@ void DefCoord(Classes& c) {
           }),
           py::arg("o"), py::arg("x"), py::arg("z"), py::arg("s") = std::int32_t(Math::SYM_XY));
   cls.def(
-      "SetMatrix", [](CCoord& cs, CMatrix const& m) { cs.SetMatrix(m); }, py::arg("m"));
-  cls.def("Init", [](CCoord& cs) { cs.Init(); });
+      "SetMatrix", [](CCoord& cs, CMatrix const& m) { Check(cs.SetMatrix(m), "CCoord.SetMatrix"); },
+      py::arg("m"));
+  cls.def("Init", [](CCoord& cs) { Check(cs.Init(), "CCoord.Init"); });
   cls.def(
-      "SetOrigin", [](CCoord& cs, XYZ const& p) { cs.SetOrigin(p); }, py::arg("p"));
+      "SetOrigin", [](CCoord& cs, XYZ const& p) { Check(cs.SetOrigin(p), "CCoord.SetOrigin"); },
+      py::arg("p"));
   cls.def(
-      "SetPAxis", [](CCoord& cs, CVector const& v) { cs.SetPAxis(v); }, py::arg("v"));
+      "SetPAxis", [](CCoord& cs, CVector const& v) { Check(cs.SetPAxis(v), "CCoord.SetPAxis"); },
+      py::arg("v"));
   cls.def(
-      "ChangeXAxTo", [](CCoord& cs, CVector const& v) { cs.ChangeXAxTo(v); }, py::arg("v"));
+      "ChangeXAxTo",
+      [](CCoord& cs, CVector const& v) { Check(cs.ChangeXAxTo(v), "CCoord.ChangeXAxTo"); },
+      py::arg("v"));
   cls.def(
-      "ChangeYAxTo", [](CCoord& cs, CVector const& v) { cs.ChangeYAxTo(v); }, py::arg("v"));
+      "ChangeYAxTo",
+      [](CCoord& cs, CVector const& v) { Check(cs.ChangeYAxTo(v), "CCoord.ChangeYAxTo"); },
+      py::arg("v"));
   cls.def(
-      "ChangeZAxTo", [](CCoord& cs, CVector const& v) { cs.ChangeZAxTo(v); }, py::arg("v"));
+      "ChangeZAxTo",
+      [](CCoord& cs, CVector const& v) { Check(cs.ChangeZAxTo(v), "CCoord.ChangeZAxTo"); },
+      py::arg("v"));
   cls.def(
-      "Move", [](CCoord& cs, XYZ const& d) { cs.Move(d); }, py::arg("d"));
+      "Move", [](CCoord& cs, XYZ const& d) { Check(cs.Move(d), "CCoord.Move"); }, py::arg("d"));
   cls.def(
-      "Trans", [](CCoord& cs, CMatrix const& t) { cs.Trans(t); }, py::arg("t"));
+      "Trans", [](CCoord& cs, CMatrix const& t) { Check(cs.Trans(t), "CCoord.Trans"); },
+      py::arg("t"));
   cls.def(
       "Rotate",
       [](CCoord& cs, double angle, CVector const& axis, XYZ const& pt) {
-        cs.Rotate(angle, axis, pt);
+        Check(cs.Rotate(angle, axis, pt), "CCoord.Rotate");
       },
       py::arg("angle"), py::arg("axis"), py::arg("pt"));
   cls.def(
-      "RotRndX", [](CCoord& cs, double a) { cs.RotRndX(a); }, py::arg("a"));
+      "RotRndX", [](CCoord& cs, double a) { Check(cs.RotRndX(a), "CCoord.RotRndX"); },
+      py::arg("a"));
   cls.def(
-      "RotRndY", [](CCoord& cs, double a) { cs.RotRndY(a); }, py::arg("a"));
+      "RotRndY", [](CCoord& cs, double a) { Check(cs.RotRndY(a), "CCoord.RotRndY"); },
+      py::arg("a"));
   cls.def(
-      "RotRndZ", [](CCoord& cs, double a) { cs.RotRndZ(a); }, py::arg("a"));
+      "RotRndZ", [](CCoord& cs, double a) { Check(cs.RotRndZ(a), "CCoord.RotRndZ"); },
+      py::arg("a"));
   cls.def(
       "Mirror",
       [](CCoord const& cs, CPlane const& pln, CCoord* out) {
         CCoord result = out ? *out : CCoord();
-        cs.Mirror(pln, result);
+        Check(cs.Mirror(pln, result), "CCoord.Mirror");
         return result;
       },
       py::arg("pln"), py::arg("out") = nullptr,
@@ -96,7 +109,7 @@ void DefCoord(Classes& c) {
   cls.def("GetPAxis", &AxisOf<&CCoord::GetPAxis>);
   cls.def("GetOrigin", [](CCoord const& cs) {
     XYZ p;
-    cs.GetOrigin(p);
+    Check(cs.GetOrigin(p), "CCoord.GetOrigin");
     return p;
   });
   cls.def("GetPosMat", &MatrixOf<&CCoord::GetPosMat>, "UCS to WCS.");
@@ -115,7 +128,7 @@ void DefCoord(Classes& c) {
       "UCSToWCS",
       [](CCoord const& cs, XYZ const& p) {
         XYZ q;
-        cs.UCSToWCS(p, q);
+        Check(cs.UCSToWCS(p, q), "CCoord.UCSToWCS");
         return q;
       },
       py::arg("p"));
@@ -123,7 +136,7 @@ void DefCoord(Classes& c) {
       "UCSToWCS",
       [](CCoord const& cs, CVector const& v) {
         CVector w;
-        cs.UCSToWCS(v, w);
+        Check(cs.UCSToWCS(v, w), "CCoord.UCSToWCS");
         return w;
       },
       py::arg("v"));
@@ -131,7 +144,7 @@ void DefCoord(Classes& c) {
       "WCSToUCS",
       [](CCoord const& cs, XYZ const& p) {
         XYZ q;
-        cs.WCSToUCS(p, q);
+        Check(cs.WCSToUCS(p, q), "CCoord.WCSToUCS");
         return q;
       },
       py::arg("p"));
@@ -139,7 +152,7 @@ void DefCoord(Classes& c) {
       "WCSToUCS",
       [](CCoord const& cs, CVector const& v) {
         CVector w;
-        cs.WCSToUCS(v, w);
+        Check(cs.WCSToUCS(v, w), "CCoord.WCSToUCS");
         return w;
       },
       py::arg("v"));
@@ -151,24 +164,25 @@ void DefCoord(Classes& c) {
       "GetPtAftTrans",
       [](CCoord const& cs, XYZ const& p, CMatrix const& t) {
         XYZ q;
-        cs.GetPtAftTrans(p, t, q);
+        Check(cs.GetPtAftTrans(p, t, q), "CCoord.GetPtAftTrans");
         return q;
       },
       py::arg("p"), py::arg("t"));
   cls.def("GetName", [](CCoord const& cs) {
     std::string name;
-    cs.GetName(name);
+    Check(cs.GetName(name), "CCoord.GetName");
     return NameText(name);
   });
   cls.def(
-      "SetName", [](CCoord& cs, py::str const& name) { cs.SetName(NameBytes(name)); },
+      "SetName",
+      [](CCoord& cs, py::str const& name) { Check(cs.SetName(NameBytes(name)), "CCoord.SetName"); },
       py::arg("name"));
   cls.def("IsLegal", [](CCoord const& cs) { return Answer(cs.IsLegal(), "CCoord.IsLegal"); });
   cls.def("__repr__", [](CCoord const& cs) {
     CMatrix m;
-    cs.GetPosMat(m);
+    Check(cs.GetPosMat(m), "CCoord.GetPosMat");
     std::string name;
-    cs.GetName(name);
+    Check(cs.GetName(name), "CCoord.GetName");
     return "<CCoord name=" + Repr(NameText(name)) +
            " plane=" + std::to_string(static_cast<std::int32_t>(cs.GetPlnStatus())) + " " +
            Repr(py::cast(m)) + ">";
@@ -192,13 +206,13 @@ void UnionRows(CBox& box, py::array_t<double, py::array::c_style | py::array::fo
 
 XYZ MaxOf(CBox const& b) {
   XYZ p;
-  b.GetMaxPos(p);
+  Check(b.GetMaxPos(p), "CBox.GetMaxPos");
   return p;
 }
 
 XYZ MinOf(CBox const& b) {
   XYZ p;
-  b.GetMinPos(p);
+  Check(b.GetMinPos(p), "CBox.GetMinPos");
   return p;
 }
 
@@ -225,8 +239,8 @@ void DefBox(Classes& c) {
       "FromCorners",
       [](XYZ const& maxPos, XYZ const& minPos) {
         CBox b;
-        b.SetMaxPos(maxPos);
-        b.SetMinPos(minPos);
+        Check(b.SetMaxPos(maxPos), "CBox.SetMaxPos");
+        Check(b.SetMinPos(minPos), "CBox.SetMinPos");
         return b;
       },
       py::arg("max_pos"), py::arg("min_pos"), "The box with these corners, stored unchecked.");
@@ -238,34 +252,43 @@ void DefBox(Classes& c) {
         return b;
       },
       py::arg("pts"), "The empty box grown by the rows of an (N, 3) array-like of points.");
-  cls.def("Init", [](CBox& b) { b.Init(); });
+  cls.def("Init", [](CBox& b) { Check(b.Init(), "CBox.Init"); });
   cls.def("IsLegal", [](CBox const& b) { return Answer(b.IsLegal(), "CBox.IsLegal"); });
   cls.def("GetMaxPos", &MaxOf);
   cls.def("GetMinPos", &MinOf);
   cls.def(
-      "SetMaxPos", [](CBox& b, XYZ const& p) { b.SetMaxPos(p); }, py::arg("p"));
+      "SetMaxPos", [](CBox& b, XYZ const& p) { Check(b.SetMaxPos(p), "CBox.SetMaxPos"); },
+      py::arg("p"));
   cls.def(
-      "SetMinPos", [](CBox& b, XYZ const& p) { b.SetMinPos(p); }, py::arg("p"));
+      "SetMinPos", [](CBox& b, XYZ const& p) { Check(b.SetMinPos(p), "CBox.SetMinPos"); },
+      py::arg("p"));
   cls.def("GetMaxPosCoord", [](CBox const& b) {
     double x = 0.0, y = 0.0, z = 0.0;
-    b.GetMaxPosCoord(&x, &y, &z);
+    Check(b.GetMaxPosCoord(&x, &y, &z), "CBox.GetMaxPosCoord");
     return py::make_tuple(x, y, z);
   });
   cls.def("GetMinPosCoord", [](CBox const& b) {
     double x = 0.0, y = 0.0, z = 0.0;
-    b.GetMinPosCoord(&x, &y, &z);
+    Check(b.GetMinPosCoord(&x, &y, &z), "CBox.GetMinPosCoord");
     return py::make_tuple(x, y, z);
   });
   cls.def(
-      "SetMaxPosCoord", [](CBox& b, double x, double y, double z) { b.SetMaxPosCoord(x, y, z); },
+      "SetMaxPosCoord",
+      [](CBox& b, double x, double y, double z) {
+        Check(b.SetMaxPosCoord(x, y, z), "CBox.SetMaxPosCoord");
+      },
       py::arg("x"), py::arg("y"), py::arg("z"));
   cls.def(
-      "SetMinPosCoord", [](CBox& b, double x, double y, double z) { b.SetMinPosCoord(x, y, z); },
+      "SetMinPosCoord",
+      [](CBox& b, double x, double y, double z) {
+        Check(b.SetMinPosCoord(x, y, z), "CBox.SetMinPosCoord");
+      },
       py::arg("x"), py::arg("y"), py::arg("z"));
   cls.def(
-      "Union", [](CBox& b, XYZ const& p) { b.Union(p); }, py::arg("p"));
+      "Union", [](CBox& b, XYZ const& p) { Check(b.Union(p), "CBox.Union"); }, py::arg("p"));
   cls.def(
-      "Union", [](CBox& b, CBox const& other) { b.Union(other); }, py::arg("b"));
+      "Union", [](CBox& b, CBox const& other) { Check(b.Union(other), "CBox.Union"); },
+      py::arg("b"));
   cls.def("Union", &UnionRows, py::arg("pts"),
           "Grows the box by the rows of an (N, 3) array-like of points.");
   cls.def(
@@ -288,15 +311,16 @@ void DefBox(Classes& c) {
       },
       py::arg("b1"), py::arg("b2"));
   cls.def(
-      "Scale", [](CBox& b, double s, XYZ const& centre) { b.Scale(s, centre); }, py::arg("s"),
-      py::arg("c"));
+      "Scale",
+      [](CBox& b, double s, XYZ const& centre) { Check(b.Scale(s, centre), "CBox.Scale"); },
+      py::arg("s"), py::arg("c"));
   cls.def(
-      "Trans", [](CBox& b, CMatrix const& m) { b.Trans(m); }, py::arg("m"));
+      "Trans", [](CBox& b, CMatrix const& m) { Check(b.Trans(m), "CBox.Trans"); }, py::arg("m"));
   cls.def(
       "Mirror",
       [](CBox const& b, CPlane const& pln) {
         CBox out;
-        b.Mirror(pln, out);
+        Check(b.Mirror(pln, out), "CBox.Mirror");
         return out;
       },
       py::arg("pln"));
@@ -309,7 +333,7 @@ void DefBox(Classes& c) {
           throw GeometryFailure{"CBox.GetMinDistByDir failed: the direction has no length"};
         }
         double dist = 0.0;
-        a.GetMinDistByDir(b, dir, dist);
+        Check(a.GetMinDistByDir(b, dir, dist), "CBox.GetMinDistByDir");
         return dist;
       },
       py::arg("b"), py::arg("dir"));

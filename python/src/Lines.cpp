@@ -10,13 +10,13 @@ namespace {
 
 XYZ PtOf(CLine const& ln) {
   XYZ p;
-  ln.GetPt(p);
+  Check(ln.GetPt(p), "CLine.GetPt");
   return p;
 }
 
 CVector DirOf(CLine const& ln) {
   CVector d;
-  ln.GetDir(d);
+  Check(ln.GetDir(d), "CLine.GetDir");
   return d;
 }
 
@@ -47,14 +47,14 @@ void DefLine(Classes& c) {
   cls.def(py::init<CRay const&>(), py::arg("ray"), "The carrier line of a ray.");
   cls.def(py::init<CLine const&>(), py::arg("ln"));
   cls.def(
-      "SetPt", [](CLine& ln, XYZ const& p) { ln.SetPt(p); }, py::arg("pt"));
+      "SetPt", [](CLine& ln, XYZ const& p) { Check(ln.SetPt(p), "CLine.SetPt"); }, py::arg("pt"));
   cls.def("GetPt", &PtOf);
   cls.def("GetDir", &DirOf);
   cls.def(
       "SetDir", [](CLine& ln, CVector const& d) { Check(ln.SetDir(d), "CLine.SetDir"); },
       py::arg("dir"),
       "Stores dir, normalised; raises when it is too short to normalise (it stays stored).");
-  cls.def("Init", [](CLine& ln) { ln.Init(); });
+  cls.def("Init", [](CLine& ln) { Check(ln.Init(), "CLine.Init"); });
   cls.def("IsLegal", [](CLine const& ln) { return Answer(ln.IsLegal(), "CLine.IsLegal"); });
   cls.def(
       "Trans", [](CLine& ln, CMatrix const& m) { Check(ln.Trans(m), "CLine.Trans"); }, py::arg("m"),
@@ -140,7 +140,7 @@ void DefRay(Classes& c) {
   cls.def(py::init<XYZ const&, CVector const&>(), py::arg("pt"), py::arg("dir"));
   cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("p1"), py::arg("p2"));
   cls.def(py::init<CRay const&>(), py::arg("ray"));
-  cls.def("AntiDir", [](CRay& r) { r.AntiDir(); });
+  cls.def("AntiDir", [](CRay& r) { Check(r.AntiDir(), "CRay.AntiDir"); });
   cls.def("GetPerpPt", Query<XYZ, CRay, XYZ const&>::Into(&CRay::GetPerpPt, "CRay.GetPerpPt"),
           py::arg("p"), "The foot on the ray; raises when it would lie behind the start.");
   cls.def(
@@ -185,17 +185,17 @@ void DefPlane(Classes& c) {
       "SetPt", [](CPlane& pl, XYZ const& p) { Check(pl.SetPt(p), "CPlane.SetPt"); }, py::arg("pt"));
   cls.def("GetPt", [](CPlane const& pl) {
     XYZ p;
-    pl.GetPt(p);
+    Check(pl.GetPt(p), "CPlane.GetPt");
     return p;
   });
   cls.def("GetNorm", [](CPlane const& pl) {
     CVector n;
-    pl.GetNorm(n);
+    Check(pl.GetNorm(n), "CPlane.GetNorm");
     return n;
   });
   cls.def("GetPlnCoef", [](CPlane const& pl) {
     XYZW coef;
-    pl.GetPlnCoef(coef);
+    Check(pl.GetPlnCoef(coef), "CPlane.GetPlnCoef");
     return coef;
   });
   cls.def("IsLegal", [](CPlane const& pl) { return Answer(pl.IsLegal(), "CPlane.IsLegal"); });
@@ -239,7 +239,7 @@ void DefPlane(Classes& c) {
       "GetAngToPln",
       [](CPlane const& a, CPlane const& b) {
         double ang = 0.0;
-        a.GetAngToPln(b, ang);
+        Check(a.GetAngToPln(b, ang), "CPlane.GetAngToPln");
         return ang;
       },
       py::arg("pl"), "In [0, π]; -CMT.GetInfinite() for a normal shorter than dist.");
@@ -264,8 +264,8 @@ void DefPlane(Classes& c) {
   cls.def("__repr__", [](CPlane const& pl) {
     XYZ p;
     CVector n;
-    pl.GetPt(p);
-    pl.GetNorm(n);
+    Check(pl.GetPt(p), "CPlane.GetPt");
+    Check(pl.GetNorm(n), "CPlane.GetNorm");
     return "CPlane(" + PtRepr(p) + ", " + VecRepr(n) + ")";
   });
   DefCopy<CPlane>(cls);

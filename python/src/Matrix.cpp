@@ -131,32 +131,37 @@ void DefAccess(py::class_<CMatrix>& cls) {
   cls.def("Get2DArray", &ToArray, "The (4, 4) array view, a new array.");
   cls.def(
       "__array__",
-      [](CMatrix const& m, py::object const& dtype) {
-        py::array a = ToArray(m);
+      [](CMatrix const& m, py::object const& dtype, py::object const&) {
+        py::array a = ToArray(m);  // always a new array, whatever copy asks
         return dtype.is_none() ? a : py::array(a.attr("astype")(dtype));
       },
-      py::arg("dtype") = py::none());
+      py::arg("dtype") = py::none(), py::kw_only(), py::arg("copy") = py::none());
   cls.def("GetXAx", &AxisOf<&CMatrix::GetXAx>);
   cls.def("GetYAx", &AxisOf<&CMatrix::GetYAx>);
   cls.def("GetZAx", &AxisOf<&CMatrix::GetZAx>);
   cls.def("GetPAx", &AxisOf<&CMatrix::GetPAx>);
   cls.def("GetOri", [](CMatrix const& m) {
     XYZ p;
-    m.GetOri(p);
+    Check(m.GetOri(p), "CMatrix.GetOri");
     return p;
   });
   cls.def(
-      "SetOri", [](CMatrix& m, XYZ const& p) { m.SetOri(p); }, py::arg("p"));
+      "SetOri", [](CMatrix& m, XYZ const& p) { Check(m.SetOri(p), "CMatrix.SetOri"); },
+      py::arg("p"));
   cls.def(
-      "SetPAx", [](CMatrix& m, CVector const& v) { m.SetPAx(v); }, py::arg("v"));
+      "SetPAx", [](CMatrix& m, CVector const& v) { Check(m.SetPAx(v), "CMatrix.SetPAx"); },
+      py::arg("v"));
   cls.def(
       "SetTranslate",
-      [](CMatrix& m, double dx, double dy, double dz) { m.SetTranslate(dx, dy, dz); },
+      [](CMatrix& m, double dx, double dy, double dz) {
+        Check(m.SetTranslate(dx, dy, dz), "CMatrix.SetTranslate");
+      },
       py::arg("dx"), py::arg("dy"), py::arg("dz"));
   cls.def(
-      "Move", [](CMatrix& m, XYZ const& d) { m.Move(d); }, py::arg("d"));
-  cls.def("Init", [](CMatrix& m) { m.Init(); });
-  cls.def("InitToXYPlnMat", [](CMatrix& m) { m.InitToXYPlnMat(); });
+      "Move", [](CMatrix& m, XYZ const& d) { Check(m.Move(d), "CMatrix.Move"); }, py::arg("d"));
+  cls.def("Init", [](CMatrix& m) { Check(m.Init(), "CMatrix.Init"); });
+  cls.def("InitToXYPlnMat",
+          [](CMatrix& m) { Check(m.InitToXYPlnMat(), "CMatrix.InitToXYPlnMat"); });
 }
 
 void DefAlgebra(py::class_<CMatrix>& cls) {
@@ -167,8 +172,8 @@ void DefAlgebra(py::class_<CMatrix>& cls) {
   cls.def(
       "Inverse", [](CMatrix& m) { Check(m.Inverse(), "CMatrix.Inverse"); },
       "In place; raises and leaves the matrix unchanged when it has no inverse.");
-  cls.def("Transpose", [](CMatrix& m) { m.Transpose(); });
-  cls.def("Unit", [](CMatrix& m) { m.Unit(); });
+  cls.def("Transpose", [](CMatrix& m) { Check(m.Transpose(), "CMatrix.Transpose"); });
+  cls.def("Unit", [](CMatrix& m) { Check(m.Unit(), "CMatrix.Unit"); });
   cls.def("IsUnit", [](CMatrix const& m) { return Answer(m.IsUnit(), "CMatrix.IsUnit"); });
   cls.def(
       "IsSame",
@@ -182,7 +187,7 @@ void DefApplication(py::class_<CMatrix>& cls) {
   cls.def(
       "Trans",
       [](CMatrix const& m, XYZ& p) -> XYZ& {
-        m.Trans(p);
+        Check(m.Trans(p), "CMatrix.Trans");
         return p;
       },
       py::arg("p"), py::return_value_policy::reference,
@@ -190,7 +195,7 @@ void DefApplication(py::class_<CMatrix>& cls) {
   cls.def(
       "Trans",
       [](CMatrix const& m, CVector& v) -> CVector& {
-        m.Trans(v);
+        Check(m.Trans(v), "CMatrix.Trans");
         return v;
       },
       py::arg("v"), py::return_value_policy::reference,
@@ -199,7 +204,7 @@ void DefApplication(py::class_<CMatrix>& cls) {
       "Trans",
       [](CMatrix const& m, double x, double y, double z) {
         double ox = 0.0, oy = 0.0, oz = 0.0;
-        m.Trans(x, y, z, ox, oy, oz);
+        Check(m.Trans(x, y, z, ox, oy, oz), "CMatrix.Trans");
         return py::make_tuple(ox, oy, oz);
       },
       py::arg("x"), py::arg("y"), py::arg("z"), "The image (x', y', z') of the point (x, y, z).");
@@ -227,7 +232,8 @@ void DefRotations(py::class_<CMatrix>& cls) {
       "RotRndY", [](CMatrix& m, double t) { Check(m.RotRndY(t), "CMatrix.RotRndY"); },
       py::arg("t"));
   cls.def(
-      "RotRndZ", [](CMatrix& m, double t) { m.RotRndZ(t); }, py::arg("t"));
+      "RotRndZ", [](CMatrix& m, double t) { Check(m.RotRndZ(t), "CMatrix.RotRndZ"); },
+      py::arg("t"));
   cls.def(
       "Rotate",
       [](CMatrix& m, double tx, double ty, double tz) {
@@ -235,11 +241,14 @@ void DefRotations(py::class_<CMatrix>& cls) {
       },
       py::arg("tx"), py::arg("ty"), py::arg("tz"));
   cls.def(
-      "Rotate", [](CMatrix& m, double t, CLine const& line) { m.Rotate(t, line); }, py::arg("t"),
-      py::arg("line"));
+      "Rotate",
+      [](CMatrix& m, double t, CLine const& line) { Check(m.Rotate(t, line), "CMatrix.Rotate"); },
+      py::arg("t"), py::arg("line"));
   cls.def(
       "GetRotMat",
-      [](CMatrix& m, XYZ const& p, double tx, double ty, double tz) { m.GetRotMat(p, tx, ty, tz); },
+      [](CMatrix& m, XYZ const& p, double tx, double ty, double tz) {
+        Check(m.GetRotMat(p, tx, ty, tz), "CMatrix.GetRotMat");
+      },
       py::arg("p"), py::arg("tx"), py::arg("ty"), py::arg("tz"));
   cls.def(
       "InitToVecRotMat",
@@ -248,15 +257,25 @@ void DefRotations(py::class_<CMatrix>& cls) {
       },
       py::arg("from_vec"), py::arg("to_vec"));
   cls.def(
-      "ChangeXAxTo", [](CMatrix& m, CVector const& v) { m.ChangeXAxTo(v); }, py::arg("v"));
+      "ChangeXAxTo",
+      [](CMatrix& m, CVector const& v) { Check(m.ChangeXAxTo(v), "CMatrix.ChangeXAxTo"); },
+      py::arg("v"));
   cls.def(
-      "ChangeYAxTo", [](CMatrix& m, CVector const& v) { m.ChangeYAxTo(v); }, py::arg("v"));
+      "ChangeYAxTo",
+      [](CMatrix& m, CVector const& v) { Check(m.ChangeYAxTo(v), "CMatrix.ChangeYAxTo"); },
+      py::arg("v"));
   cls.def(
-      "ChangeZAxTo", [](CMatrix& m, CVector const& v) { m.ChangeZAxTo(v); }, py::arg("v"));
-  cls.def("InitToYZPlnMat", [](CMatrix& m) { m.InitToYZPlnMat(); });
-  cls.def("InitToZXPlnMat", [](CMatrix& m) { m.InitToZXPlnMat(); });
+      "ChangeZAxTo",
+      [](CMatrix& m, CVector const& v) { Check(m.ChangeZAxTo(v), "CMatrix.ChangeZAxTo"); },
+      py::arg("v"));
+  cls.def("InitToYZPlnMat",
+          [](CMatrix& m) { Check(m.InitToYZPlnMat(), "CMatrix.InitToYZPlnMat"); });
+  cls.def("InitToZXPlnMat",
+          [](CMatrix& m) { Check(m.InitToZXPlnMat(), "CMatrix.InitToZXPlnMat"); });
   cls.def(
-      "InitToPtMirrorMat", [](CMatrix& m, XYZ const& p) { m.InitToPtMirrorMat(p); }, py::arg("p"));
+      "InitToPtMirrorMat",
+      [](CMatrix& m, XYZ const& p) { Check(m.InitToPtMirrorMat(p), "CMatrix.InitToPtMirrorMat"); },
+      py::arg("p"));
   cls.def(
       "InitToCoordPlnMirrorMat",
       [](CMatrix& m, int a, int b, int c) {
@@ -270,17 +289,29 @@ void DefRotations(py::class_<CMatrix>& cls) {
       },
       py::arg("p"), py::arg("s"));
   cls.def(
-      "InitToScaleMat", [](CMatrix& m, XYZ const& p, XYZ const& f) { m.InitToScaleMat(p, f); },
+      "InitToScaleMat",
+      [](CMatrix& m, XYZ const& p, XYZ const& f) {
+        Check(m.InitToScaleMat(p, f), "CMatrix.InitToScaleMat");
+      },
       py::arg("p"), py::arg("f"));
   cls.def(
-      "GetScaleMat", [](CMatrix& m, XYZ const& f) { m.GetScaleMat(f); }, py::arg("f"));
+      "GetScaleMat",
+      [](CMatrix& m, XYZ const& f) { Check(m.GetScaleMat(f), "CMatrix.GetScaleMat"); },
+      py::arg("f"));
   cls.def(
-      "SetScale", [](CMatrix& m, double s) { m.SetScale(s); }, py::arg("s"));
+      "SetScale", [](CMatrix& m, double s) { Check(m.SetScale(s), "CMatrix.SetScale"); },
+      py::arg("s"));
   cls.def(
-      "SetScaleByPt", [](CMatrix& m, XYZ const& p, XYZ const& f) { m.SetScaleByPt(p, f); },
+      "SetScaleByPt",
+      [](CMatrix& m, XYZ const& p, XYZ const& f) {
+        Check(m.SetScaleByPt(p, f), "CMatrix.SetScaleByPt");
+      },
       py::arg("p"), py::arg("f"));
   cls.def(
-      "InitToPlnMirrorMat", [](CMatrix& m, CPlane const& pln) { m.InitToPlnMirrorMat(pln); },
+      "InitToPlnMirrorMat",
+      [](CMatrix& m, CPlane const& pln) {
+        Check(m.InitToPlnMirrorMat(pln), "CMatrix.InitToPlnMirrorMat");
+      },
       py::arg("pln"));
   cls.def(
       "InitToTriPtsMat",
@@ -296,13 +327,13 @@ void DefAnalysis(py::class_<CMatrix>& cls) {
       [](CMatrix const& m) {
         CVector trans, scale;
         CMatrix rot;
-        m.MatrixDecompose(trans, scale, rot);
+        Check(m.MatrixDecompose(trans, scale, rot), "CMatrix.MatrixDecompose");
         return py::make_tuple(trans, scale, rot);
       },
       "(trans, scale, rot).");
   cls.def("GetRotZAng", [](CMatrix const& m) {
     double ang = 0.0;
-    m.GetRotZAng(&ang);
+    Check(m.GetRotZAng(&ang), "CMatrix.GetRotZAng");
     return ang;
   });
   cls.def("GetScale", &CMatrix::GetScale);
@@ -321,7 +352,7 @@ void DefAnalysis(py::class_<CMatrix>& cls) {
   cls.def(
       "PutGiMat",
       [](CMatrix& m, py::array_t<double, py::array::c_style | py::array::forcecast> const& a) {
-        m.PutGiMat(Flat16(a).data());
+        Check(m.PutGiMat(Flat16(a).data()), "CMatrix.PutGiMat");
       },
       py::arg("values"));
 }

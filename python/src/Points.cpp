@@ -52,13 +52,13 @@ void DefXYZ(Classes& c) {
   cls.def_readwrite("m_Y", &XYZ::m_Y);
   cls.def_readwrite("m_Z", &XYZ::m_Z);
   cls.def(
-      "Set", [](XYZ& p, double x, double y, double z) { p.Set(x, y, z); }, py::arg("x"),
-      py::arg("y"), py::arg("z"));
-  cls.def("Init", [](XYZ& p) { p.Init(); });
+      "Set", [](XYZ& p, double x, double y, double z) { Check(p.Set(x, y, z), "XYZ.Set"); },
+      py::arg("x"), py::arg("y"), py::arg("z"));
+  cls.def("Init", [](XYZ& p) { Check(p.Init(), "XYZ.Init"); });
   cls.def("Get", [](XYZ const& p) { return py::make_tuple(p.m_X, p.m_Y, p.m_Z); });
   cls.def("GetVec", [](XYZ const& p) {
     CVector v;
-    p.GetVec(v);
+    Check(p.GetVec(v), "XYZ.GetVec");
     return v;
   });
   cls.def("__getitem__", [](XYZ const& p, py::ssize_t i) { return p[Index(i, 3)]; });
@@ -77,7 +77,7 @@ void DefXYZ(Classes& c) {
   // A point moved by a matrix, written as the row-vector product p · M.
   auto moved = [](XYZ const& p, CMatrix const& m) {
     XYZ q(p);
-    m.Trans(q);
+    Check(m.Trans(q), "CMatrix.Trans");
     return q;
   };
   cls.def("__mul__", moved, py::is_operator());
@@ -90,7 +90,7 @@ void DefXYZ(Classes& c) {
       "GetDistToPt",
       [](XYZ const& a, XYZ const& b) {
         double d = 0.0;
-        a.GetDistToPt(b, d);
+        Check(a.GetDistToPt(b, d), "XYZ.GetDistToPt");
         return d;
       },
       py::arg("p"));
@@ -110,15 +110,15 @@ void DefXYZ(Classes& c) {
       },
       py::arg("p1"), py::arg("p2"));
   cls.def(
-      "Scale", [](XYZ& p, double s, XYZ const& centre) { p.Scale(s, centre); }, py::arg("s"),
-      py::arg("centre"));
+      "Scale", [](XYZ& p, double s, XYZ const& centre) { Check(p.Scale(s, centre), "XYZ.Scale"); },
+      py::arg("s"), py::arg("centre"));
   cls.def(
-      "Trans", [](XYZ& p, CMatrix const& m) { p.Trans(m); }, py::arg("m"));
+      "Trans", [](XYZ& p, CMatrix const& m) { Check(p.Trans(m), "XYZ.Trans"); }, py::arg("m"));
   cls.def(
       "TransToMatPln",
       [](XYZ const& p, CMatrix const& m) {
         XYZ out;
-        p.TransToMatPln(m, out);
+        Check(p.TransToMatPln(m, out), "XYZ.TransToMatPln");
         return out;
       },
       py::arg("m"));
@@ -126,13 +126,15 @@ void DefXYZ(Classes& c) {
       "TransToWcPln",
       [](XYZ const& p, CMatrix const& m) {
         XYZ out;
-        p.TransToWcPln(m, out);
+        Check(p.TransToWcPln(m, out), "XYZ.TransToWcPln");
         return out;
       },
       py::arg("m"));
   cls.def(
       "Rotate",
-      [](XYZ& p, double ang, CVector const& dir, XYZ const& pt) { p.Rotate(ang, dir, pt); },
+      [](XYZ& p, double ang, CVector const& dir, XYZ const& pt) {
+        Check(p.Rotate(ang, dir, pt), "XYZ.Rotate");
+      },
       py::arg("ang"), py::arg("dir"), py::arg("pt"));
   cls.def(
       "GetProjPt",
@@ -176,12 +178,12 @@ void DefVector(Classes& c) {
   cls.def_readwrite("m_Y", &CVector::m_Y);
   cls.def_readwrite("m_Z", &CVector::m_Z);
   cls.def(
-      "Set", [](CVector& v, double x, double y, double z) { v.Set(x, y, z); }, py::arg("x"),
-      py::arg("y"), py::arg("z"));
-  cls.def("Init", [](CVector& v) { v.Init(); });
+      "Set", [](CVector& v, double x, double y, double z) { Check(v.Set(x, y, z), "CVector.Set"); },
+      py::arg("x"), py::arg("y"), py::arg("z"));
+  cls.def("Init", [](CVector& v) { Check(v.Init(), "CVector.Init"); });
   cls.def("GetPt", [](CVector const& v) {
     XYZ p;
-    v.GetPt(p);
+    Check(v.GetPt(p), "CVector.GetPt");
     return p;
   });
   cls.def("__getitem__", [](CVector const& v, py::ssize_t i) { return v[Index(i, 3)]; });
@@ -200,14 +202,14 @@ void DefVector(Classes& c) {
       "__neg__",
       [](CVector const& a) {
         CVector r(a);
-        r.AntiDir();
+        Check(r.AntiDir(), "CVector.AntiDir");
         return r;
       },
       py::is_operator());
   // A vector moved by a matrix (axis rows only), written as the row-vector product v · M.
   auto moved = [](CVector const& v, CMatrix const& m) {
     CVector w(v);
-    m.Trans(w);
+    Check(m.Trans(w), "CMatrix.Trans");
     return w;
   };
   cls.def("__mul__", moved, py::is_operator());
@@ -233,16 +235,17 @@ void DefVector(Classes& c) {
       py::arg("v"));
   cls.def("GetLength", &CVector::Length);
   cls.def(
-      "SetLength", [](CVector& v, double len) { v.SetLength(len); }, py::arg("len"));
+      "SetLength", [](CVector& v, double len) { Check(v.SetLength(len), "CVector.SetLength"); },
+      py::arg("len"));
   cls.def("Unit", [](CVector& v) { Check(v.Unit(), "CVector.Unit"); });
-  cls.def("AntiDir", [](CVector& v) { v.AntiDir(); });
+  cls.def("AntiDir", [](CVector& v) { Check(v.AntiDir(), "CVector.AntiDir"); });
   cls.def("GetDotProd", &CVector::Dot, py::arg("v"));
   cls.def("GetCrossProd", &CVector::Cross, py::arg("v"));
   cls.def(
       "GetHybrdProd",
       [](CVector const& a, CVector const& b, CVector const& third) {
         double d = 0.0;
-        a.GetHybrdProd(b, third, d);
+        Check(a.GetHybrdProd(b, third, d), "CVector.GetHybrdProd");
         return d;
       },
       py::arg("b"), py::arg("c"));
@@ -258,15 +261,17 @@ void DefVector(Classes& c) {
   cls.def("GetAngToYAx", &AngleToAxis<&CVector::GetAngToYAx>);
   cls.def("GetAngToZAx", &AngleToAxis<&CVector::GetAngToZAx>);
   cls.def(
-      "Scale", [](CVector& v, double s, XYZ const& centre) { v.Scale(s, centre); }, py::arg("s"),
-      py::arg("centre"));
+      "Scale",
+      [](CVector& v, double s, XYZ const& centre) { Check(v.Scale(s, centre), "CVector.Scale"); },
+      py::arg("s"), py::arg("centre"));
   cls.def(
-      "Trans", [](CVector& v, CMatrix const& m) { v.Trans(m); }, py::arg("m"));
+      "Trans", [](CVector& v, CMatrix const& m) { Check(v.Trans(m), "CVector.Trans"); },
+      py::arg("m"));
   cls.def(
       "TransToMatPln",
       [](CVector const& v, CMatrix const& m) {
         CVector out;
-        v.TransToMatPln(m, out);
+        Check(v.TransToMatPln(m, out), "CVector.TransToMatPln");
         return out;
       },
       py::arg("m"));
@@ -274,7 +279,7 @@ void DefVector(Classes& c) {
       "TransToWcPln",
       [](CVector const& v, CMatrix const& m) {
         CVector out;
-        v.TransToWcPln(m, out);
+        Check(v.TransToWcPln(m, out), "CVector.TransToWcPln");
         return out;
       },
       py::arg("m"));
@@ -296,7 +301,7 @@ void DefVector(Classes& c) {
       "Mirror",
       [](CVector const& v, CPlane const& pl) {
         CVector out;
-        v.Mirror(pl, out);
+        Check(v.Mirror(pl, out), "CVector.Mirror");
         return out;
       },
       py::arg("pl"));
@@ -326,21 +331,23 @@ void DefXY2D(Classes& c) {
   cls.def("__len__", [](XY2D const&) { return 2; });
   cls.def("__iter__", [](XY2D const& p) { return py::iter(py::make_tuple(p.m_X, p.m_Y)); });
   cls.def(
-      "Set", [](XY2D& p, double x, double y) { p.Set(x, y); }, py::arg("x"), py::arg("y"));
+      "Set", [](XY2D& p, double x, double y) { Check(p.Set(x, y), "XY2D.Set"); }, py::arg("x"),
+      py::arg("y"));
   cls.def(
-      "Set", [](XY2D& p, double x, double y, double z) { p.Set(x, y, z); }, py::arg("x"),
-      py::arg("y"), py::arg("z"));
+      "Set", [](XY2D& p, double x, double y, double z) { Check(p.Set(x, y, z), "XY2D.Set"); },
+      py::arg("x"), py::arg("y"), py::arg("z"));
   cls.def("Get", [](XY2D const& p) { return py::make_tuple(p.m_X, p.m_Y); });
-  cls.def("Init", [](XY2D& p) { p.Init(); });
+  cls.def("Init", [](XY2D& p) { Check(p.Init(), "XY2D.Init"); });
   cls.def("IsLegal", [](XY2D const& p) { return Answer(p.IsLegal(), "XY2D.IsLegal"); });
   cls.def(
       "IsSame", [](XY2D const& a, XY2D const& b) { return Answer(a.IsSame(b), "XY2D.IsSame"); },
       py::arg("p"));
   cls.def(
-      "Scale", [](XY2D& p, double s, XY2D const& centre) { p.Scale(s, centre); }, py::arg("s"),
-      py::arg("centre"));
+      "Scale",
+      [](XY2D& p, double s, XY2D const& centre) { Check(p.Scale(s, centre), "XY2D.Scale"); },
+      py::arg("s"), py::arg("centre"));
   cls.def(
-      "Trans", [](XY2D& p, CMatrix const& m) { p.Trans(m); }, py::arg("m"));
+      "Trans", [](XY2D& p, CMatrix const& m) { Check(p.Trans(m), "XY2D.Trans"); }, py::arg("m"));
   cls.def("__repr__", [](XY2D const& p) { return "XY2D(" + Num(p.m_X) + ", " + Num(p.m_Y) + ")"; });
   DefCopy<XY2D>(cls);
   DefRecord<XY2D>(cls, "XY2D");
@@ -361,12 +368,13 @@ void DefXYZW(Classes& c) {
       "__add__", [](XYZW const& a, XYZW const& b) { return a + b; }, py::is_operator());
   cls.def(
       "__sub__", [](XYZW const& a, XYZW const& b) { return a - b; }, py::is_operator());
-  cls.def("Init", [](XYZW& p) { p.Init(); });
+  cls.def("Init", [](XYZW& p) { Check(p.Init(), "XYZW.Init"); });
   cls.def(
       "IsSame", [](XYZW const& a, XYZW const& b) { return Answer(a.IsSame(b), "XYZW.IsSame"); },
       py::arg("p"));
-  cls.def("TransToHomogen", [](XYZW& p) { p.TransToHomogen(); });
-  cls.def("TransFromHomogenTo3D", [](XYZW& p) { p.TransFromHomogenTo3D(); });
+  cls.def("TransToHomogen", [](XYZW& p) { Check(p.TransToHomogen(), "XYZW.TransToHomogen"); });
+  cls.def("TransFromHomogenTo3D",
+          [](XYZW& p) { Check(p.TransFromHomogenTo3D(), "XYZW.TransFromHomogenTo3D"); });
   cls.def("__repr__", [](XYZW const& p) {
     return "XYZW(" + Xyz(p.m_X, p.m_Y, p.m_Z) + ", " + Num(p.m_W) + ")";
   });
@@ -379,25 +387,28 @@ void DefXYZTs(Classes& c) {
   cls.def(py::init([](XYZ const& pt, std::int32_t type, std::vector<double> const& values) {
             if (values.size() != 4) throw py::value_error("XYZTs: four parameter values");
             XYZTs t;
-            t.SetPt(pt);
-            t.SetParaType(static_cast<Math::SYM>(type));
+            Check(t.SetPt(pt), "XYZTs.SetPt");
+            Check(t.SetParaType(static_cast<Math::SYM>(type)), "XYZTs.SetParaType");
             for (int i = 0; i < 4; ++i) t.SetParaVal(i, values[i]);
             return t;
           }),
           py::arg("pt") = XYZ(), py::arg("para_type") = std::int32_t(Math::SYM_PARA_DEFAULT),
           py::arg("values") = std::vector<double>{0.0, 0.0, 0.0, 0.0});
   cls.def(
-      "CopyFrom", [](XYZTs& t, XYZTs const& o) { t.CopyFrom(o); }, py::arg("other"));
+      "CopyFrom", [](XYZTs& t, XYZTs const& o) { Check(t.CopyFrom(o), "XYZTs.CopyFrom"); },
+      py::arg("other"));
   cls.def(
       "SetParaType",
-      [](XYZTs& t, std::int32_t type) { t.SetParaType(static_cast<Math::SYM>(type)); },
+      [](XYZTs& t, std::int32_t type) {
+        Check(t.SetParaType(static_cast<Math::SYM>(type)), "XYZTs.SetParaType");
+      },
       py::arg("type"));
   cls.def("GetParaType", [](XYZTs const& t) { return static_cast<std::int32_t>(t.GetParaType()); });
   cls.def(
-      "SetPt", [](XYZTs& t, XYZ const& p) { t.SetPt(p); }, py::arg("p"));
+      "SetPt", [](XYZTs& t, XYZ const& p) { Check(t.SetPt(p), "XYZTs.SetPt"); }, py::arg("p"));
   cls.def("GetPt", [](XYZTs const& t) {
     XYZ p;
-    t.GetPt(p);
+    Check(t.GetPt(p), "XYZTs.GetPt");
     return p;
   });
   cls.def(
@@ -414,18 +425,18 @@ void DefXYZTs(Classes& c) {
         return value;
       },
       py::arg("index"), "Raises for an index other than 0 to 3.");
-  cls.def("Init", [](XYZTs& t) { t.Init(); });
+  cls.def("Init", [](XYZTs& t) { Check(t.Init(), "XYZTs.Init"); });
   cls.def("IsLegal", [](XYZTs const& t) { return Answer(t.IsLegal(), "XYZTs.IsLegal"); });
   cls.def(
       "IsSame", [](XYZTs const& t, XYZ const& p) { return Answer(t.IsSame(p), "XYZTs.IsSame"); },
       py::arg("p"));
   cls.def("__repr__", [](XYZTs const& t) {
     XYZ p;
-    t.GetPt(p);
+    Check(t.GetPt(p), "XYZTs.GetPt");
     std::string values;
     for (int i = 0; i < 4; ++i) {
       double v = 0.0;
-      t.GetParaVal(i, v);
+      Check(t.GetParaVal(i, v), "XYZTs.GetParaVal");
       values += (i ? ", " : "") + Num(v);
     }
     return "XYZTs(XYZ(" + Xyz(p.m_X, p.m_Y, p.m_Z) +

@@ -14,11 +14,3 @@ def process_parameters():
     yield
     nm.CMT.SetMaxLen(saved[1])
     nm.CMT.load_bytes(saved[0])
-
-
-def coords(p):
-    return tuple(p)
-
-
-def near(a, b, tol=1e-12):
-    return all(abs(x - y) <= tol for x, y in zip(a, b, strict=True))

@@ -20,7 +20,7 @@ def test_values_at_load():
     assert nm.CMT.GetPI() == PI
 
 
-@pytest.mark.parametrize("length", [0.0, -5.0])
+@pytest.mark.parametrize("length", [0.0, -5.0, math.nan, math.inf])
 def test_refused_model_size_raises_and_changes_nothing(length):
     before = nm.CMT.to_bytes()
     with pytest.raises(nm.GeometryError) as raised:

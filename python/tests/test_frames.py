@@ -33,9 +33,10 @@ class TestCoord:
         ucs = nm.CCoord()
         ucs.RotRndZ(PI / 2)
         assert tuple(ucs.GetXAxis()) == pytest.approx((0, 1, 0), abs=1e-15)
-        before = ucs.GetPosMat()
-        ucs.RotRndX(-1.0)  # refused by the matrix: the frame stays
-        assert ucs.GetPosMat().IsSame(before)
+        before = ucs.to_bytes()
+        with pytest.raises(nm.GeometryError):
+            ucs.RotRndX(-1.0)  # refused by the matrix
+        assert ucs.to_bytes() == before
 
     def test_mirror_keeps_the_plane_and_name_of_out(self):
         ucs = nm.CCoord()
