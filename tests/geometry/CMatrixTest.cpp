@@ -456,7 +456,7 @@ namespace {
 
 bool ReferenceInverse(Flat& m) {
   double const tol = MathTol();
-  if (std::fabs(ReferenceDeterminant(m)) < tol) return false;
+  if (!(std::fabs(ReferenceDeterminant(m)) >= tol)) return false;  // NaN refused
   double w[4][8];
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) w[i][j] = m[4 * i + j], w[i][4 + j] = (i == j) ? 1.0 : 0.0;
@@ -464,7 +464,7 @@ bool ReferenceInverse(Flat& m) {
     int p = c;
     for (int r = c + 1; r < 4; ++r)
       if (std::fabs(w[r][c]) > std::fabs(w[p][c])) p = r;
-    if (std::fabs(w[p][c]) < tol * 0.0001) return false;
+    if (!(std::fabs(w[p][c]) >= tol * 0.0001)) return false;
     double const pivot = w[p][c];
     for (int j = c; j < 8; ++j) w[p][j] /= pivot;
     if (p != c)

@@ -1,0 +1,435 @@
+#include <norvmath/CMatrix.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CPlane.h>
+
+// The builders of the matrix: frames from a direction, rotations, axis changes, coordinate-plane
+// matrices, reflections, scalings, and the transformations about planes.
+
+namespace {
+
+double DistTol() { return CMT::GetTol().GetDist(); }
+
+CMatrix AxesMatrix(double const (&r0)[3], double const (&r1)[3], double const (&r2)[3]) {
+  double const a[4][4] = {{r0[0], r0[1], r0[2], 0.0},
+                          {r1[0], r1[1], r1[2], 0.0},
+                          {r2[0], r2[1], r2[2], 0.0},
+                          {0.0, 0.0, 0.0, 1.0}};
+  return CMatrix(a);
+}
+
+/// Rx(t) from its cosine and sine: a counter-clockwise turn about +X in the row convention.
+CMatrix RotXMatrix(double c, double s) {
+  return AxesMatrix({1.0, 0.0, 0.0}, {0.0, c, s}, {0.0, -s, c});
+}
+CMatrix RotYMatrix(double c, double s) {
+  return AxesMatrix({c, 0.0, -s}, {0.0, 1.0, 0.0}, {s, 0.0, c});
+}
+CMatrix RotZMatrix(double c, double s) {
+  return AxesMatrix({c, s, 0.0}, {-s, c, 0.0}, {0.0, 0.0, 1.0});
+}
+
+/// Whether t lies in the closed range [0, 2π] accepted by the turns about X and Y.
+bool IsInOneTurn(double t) { return t >= 0.0 && t <= 2.0 * CMT::GetPI(); }
+
+/// The frame of an axis: origin at the line's point, X along the line's perpendicular through
+/// that point (`CLine::GetPerpLn`), Z along z; toLocal is a copy inverted (world to frame), left
+/// equal to the frame when that cannot be inverted. The rotation about a line and the
+/// reflection in a plane are built in it.
+void AxisFrame(CLine const& axis, CVector const& z, CMatrix& toWorld, CMatrix& toLocal) {
+  XYZ p;
+  axis.GetPt(p);
+  CLine perp;
+  axis.GetPerpLn(p, perp);
+  CVector q;
+  perp.GetDir(q);
+  toWorld = CMatrix(p, q, z);
+  toLocal = toWorld;
+  toLocal.Inverse();
+}
+
+/// Unit direction (a, b, c) of v and d = sqrt(b² + c²), the quantities of the alignment of v
+/// with +Z. False when |v| is below dist (strictly), NaN or infinite: such a vector has no
+/// direction to align.
+bool AlignmentOf(CVector const& v, double& a, double& b, double& c, double& d) {
+  double n = 0.0;
+  v.GetLength(n);
+  if (!(n >= DistTol()) || !std::isfinite(n)) {
+    return false;
+  }
+  a = v.m_X / n;
+  b = v.m_Y / n;
+  c = v.m_Z / n;
+  d = std::sqrt(b * b + c * c);
+  return true;
+}
+
+/// The matrix T(−p) · Rx(α) · Ry(β) that moves p to the origin and turns the direction of v onto
+/// +Z (cos α = c/d, sin α = b/d, cos β = d, sin β = −a); Rx is left out when v lies along ±X
+/// (d below dist). Written row-major into out[16]; false with out untouched when `AlignmentOf`
+/// refuses v.
+bool GetVecToZMat(XYZ const& p, CVector const& v, double* out) {
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+  if (!AlignmentOf(v, a, b, c, d)) {
+    return false;
+  }
+  if (d >= DistTol()) {
+    double const bd = b / d, cd = c / d;
+    double const m[16] = {d,
+                          0.0,
+                          a,
+                          0.0,
+                          -a * b / d,
+                          cd,
+                          b,
+                          0.0,
+                          -a * c / d,
+                          -bd,
+                          c,
+                          0.0,
+                          a * (bd * p.m_Y + cd * p.m_Z) - d * p.m_X,
+                          bd * p.m_Z - cd * p.m_Y,
+                          -a * p.m_X - b * p.m_Y - c * p.m_Z,
+                          1.0};
+    std::copy(m, m + 16, out);
+  } else {
+    double const m[16] = {d,
+                          0.0,
+                          a,
+                          0.0,
+                          0.0,
+                          1.0,
+                          0.0,
+                          0.0,
+                          -a,
+                          0.0,
+                          d,
+                          0.0,
+                          a * p.m_Z - d * p.m_X,
+                          -p.m_Y,
+                          -a * p.m_X - d * p.m_Z,
+                          1.0};
+    std::copy(m, m + 16, out);
+  }
+  return true;
+}
+
+/// The inverse of `GetVecToZMat(p, v)`, built directly as Ry(β)ᵀ · Rx(α)ᵀ · T(p). False with
+/// out untouched when `AlignmentOf` refuses v.
+bool GetZToVecMat(XYZ const& p, CVector const& v, CMatrix& out) {
+  double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+  if (!AlignmentOf(v, a, b, c, d)) {
+    return false;
+  }
+  CMatrix const ry = AxesMatrix({d, 0.0, -a}, {0.0, 1.0, 0.0}, {a, 0.0, d});
+  CMatrix rx;
+  if (d >= DistTol()) {
+    rx = AxesMatrix({1.0, 0.0, 0.0}, {0.0, c / d, -b / d}, {0.0, b / d, c / d});
+  }
+  out = ry * rx * CMatrix(p);
+  return true;
+}
+
+/// Turns `axis` onto v (normalised when longer than math) and carries `other1` and `other2` with
+/// it by the rotation from the old axis to v; they stay when that rotation cannot be built.
+void TurnAxisTo(CVector& axis, CVector& other1, CVector& other2, CVector const& v) {
+  CMatrix turn;
+  turn.InitToVecRotMat(axis, v);
+  axis = v;
+  axis.Unit();
+  turn.Trans(other1);
+  turn.Trans(other2);
+}
+
+}  // namespace
+
+CMatrix::CMatrix(XYZ const& o, CVector const& d, Math::SYM plane) : CMatrix() {
+  if (plane != Math::SYM_XY && plane != Math::SYM_YZ && plane != Math::SYM_ZX) {
+    return;
+  }
+  m_Ori = o;
+  CLine const normal(o, d);
+  CLine perp;
+  normal.GetPerpLn(o, perp);
+  CVector q, u;
+  perp.GetDir(q);
+  normal.GetDir(u);
+  switch (plane) {
+    case Math::SYM_XY:
+      m_ZAx = u;
+      m_XAx = q;
+      m_ZAx.GetCrossProd(m_XAx, m_YAx);
+      break;
+    case Math::SYM_YZ:
+      m_XAx = u;
+      m_YAx = q;
+      m_XAx.GetCrossProd(m_YAx, m_ZAx);
+      break;
+    default:  // SYM_ZX
+      m_YAx = u;
+      m_ZAx = q;
+      m_YAx.GetCrossProd(m_ZAx, m_XAx);
+      break;
+  }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Rotations
+
+Norv::ERR CMatrix::RotRndX(double t) {
+  if (!IsInOneTurn(t)) {
+    return Norv::ERR_FAIL;
+  }
+  *this = *this * RotXMatrix(std::cos(t), std::sin(t));
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::RotRndY(double t) {
+  if (!IsInOneTurn(t)) {
+    return Norv::ERR_FAIL;
+  }
+  *this = *this * RotYMatrix(std::cos(t), std::sin(t));
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::RotRndZ(double t) {
+  double const pi = CMT::GetPI();
+  // Whole turns, truncated toward zero in floating point: defined for every finite angle (an
+  // integer count would overflow for large ones); NaN and infinities come out as NaN.
+  double const turns = std::trunc(t / (2.0 * pi));
+  if (turns != 0.0) {
+    double rest = t - 2.0 * turns * pi;
+    if (t < 0.0) {
+      rest += 2.0 * pi;
+    }
+    t = rest;
+  }
+
+  // Quarter turns get exact cosine and sine, so that axis-aligned results carry no residue.
+  double const eps = CMT::GetTol().GetAngDeg();
+  double c = 0.0, s = 0.0;
+  if (std::fabs(t) < eps) {
+    c = 1.0, s = 0.0;
+  } else if (std::fabs(t - pi * 0.5) < eps) {
+    c = 0.0, s = 1.0;
+  } else if (std::fabs(t - pi) < eps) {
+    c = -1.0, s = 0.0;
+  } else if (std::fabs(t - pi * 3.0 * 0.5) < eps) {
+    c = 0.0, s = -1.0;
+  } else if (std::fabs(t - 2.0 * pi) < eps) {
+    c = 1.0, s = 0.0;
+  } else {
+    c = std::cos(t), s = std::sin(t);
+  }
+  *this = *this * RotZMatrix(c, s);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::Rotate(double tx, double ty, double tz) {
+  if (!IsInOneTurn(tx) || !IsInOneTurn(ty) || !IsInOneTurn(tz)) {
+    return Norv::ERR_FAIL;
+  }
+  CMatrix turn;
+  turn.RotRndX(tx);
+  turn.RotRndY(ty);
+  turn.RotRndZ(tz);
+  *this = *this * turn;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::Rotate(double t, CLine const& line) {
+  CVector dir;
+  line.GetDir(dir);
+  // Into the frame of the line (Z along it), turn about local Z, back out.
+  CMatrix toWorld, toLocal;
+  AxisFrame(line, dir, toWorld, toLocal);
+  CMatrix turn;
+  turn.RotRndZ(t);
+  *this = *this * ((toLocal * turn) * toWorld);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::GetRotMat(XYZ const& p, double tx, double ty, double tz) {
+  CMatrix rx, ry, rz;
+  rx.RotRndX(tx);
+  ry.RotRndY(ty);
+  rz.RotRndZ(tz);
+  XYZ const back(-p.m_X, -p.m_Y, -p.m_Z);
+  *this = CMatrix(back) * rx * ry * rz * CMatrix(p);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::InitToVecRotMat(CVector const& from, CVector const& to) {
+  XYZ const origin;
+  double toZ[16];
+  if (!GetVecToZMat(origin, to, toZ)) {
+    return Norv::ERR_FAIL;
+  }
+  CMatrix const alignTo(toZ, Math::SYM_ARRAY);
+  CVector w(from);
+  alignTo.Trans(w);  // no translation in alignTo: point and vector images agree
+  double fromZ[16];
+  if (!GetVecToZMat(origin, w, fromZ)) {
+    return Norv::ERR_FAIL;
+  }
+  CMatrix back;
+  GetZToVecMat(origin, to, back);
+  *this = alignTo * CMatrix(fromZ, Math::SYM_ARRAY) * back;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::ChangeXAxTo(CVector const& v) {
+  TurnAxisTo(m_XAx, m_YAx, m_ZAx, v);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::ChangeYAxTo(CVector const& v) {
+  TurnAxisTo(m_YAx, m_XAx, m_ZAx, v);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::ChangeZAxTo(CVector const& v) {
+  TurnAxisTo(m_ZAx, m_XAx, m_YAx, v);
+  return Norv::ERR_OK;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Coordinate planes, reflections and scalings
+
+Norv::ERR CMatrix::InitToYZPlnMat() {
+  *this = AxesMatrix({0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0});
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::InitToZXPlnMat() {
+  *this = AxesMatrix({0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}, {1.0, 0.0, 0.0});
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::InitToPtMirrorMat(XYZ const& p) {
+  XYZ const ori(2.0 * p.m_X, 2.0 * p.m_Y, 2.0 * p.m_Z);
+  *this = AxesMatrix({-1.0, 0.0, 0.0}, {0.0, -1.0, 0.0}, {0.0, 0.0, -1.0});
+  m_Ori = ori;
+  m_MirrorFlag = true;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::InitToCoordPlnMirrorMat(int a, int b, int c) {
+  if (a != -1 || b != 1 || c != 1) {
+    return Norv::ERR_FAIL;
+  }
+  *this = AxesMatrix({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, -1.0});
+  m_MirrorFlag = true;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::InitToScaleMat(XYZ const& p, double s) {
+  if (!(s > DistTol())) {  // a NaN factor is refused too
+    return Norv::ERR_FAIL;
+  }
+  XYZ const ori((1.0 - s) * p.m_X, (1.0 - s) * p.m_Y, (1.0 - s) * p.m_Z);
+  *this = AxesMatrix({s, 0.0, 0.0}, {0.0, s, 0.0}, {0.0, 0.0, s});
+  m_Ori = ori;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::GetScaleMat(XYZ const& f) {
+  *this = AxesMatrix({f.m_X, 0.0, 0.0}, {0.0, f.m_Y, 0.0}, {0.0, 0.0, f.m_Z});
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::InitToScaleMat(XYZ const& p, XYZ const& f) {
+  CMatrix scale;
+  scale.GetScaleMat(f);
+  XYZ const back(-p.m_X, -p.m_Y, -p.m_Z);
+  *this = CMatrix(back) * scale * CMatrix(p);
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::SetScale(double s) {
+  CMatrix scale;
+  if (s > DistTol()) {
+    scale = AxesMatrix({s, 0.0, 0.0}, {0.0, s, 0.0}, {0.0, 0.0, s});
+    scale.m_Ori.Set((1.0 - s) * m_Ori.m_X, (1.0 - s) * m_Ori.m_Y, (1.0 - s) * m_Ori.m_Z);
+  }
+  *this = *this * scale;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::SetScaleByPt(XYZ const& p, XYZ const& f) {
+  CMatrix scale;
+  scale.InitToScaleMat(p, f);
+  *this = *this * scale;
+  return Norv::ERR_OK;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Transformations about planes
+
+Norv::ERR CMatrix::InitToPlnMirrorMat(CPlane const& pln) {
+  XYZ p;
+  CVector n;
+  pln.GetPt(p);
+  pln.GetNorm(n);
+  // World to the plane's frame (Z along the normal), negate local z, back to world.
+  CMatrix toWorld, toLocal;
+  AxisFrame(CLine(p, n), n, toWorld, toLocal);
+  CMatrix flip = AxesMatrix({1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, -1.0});
+  flip.m_MirrorFlag = true;
+  double const angle = GetPlnToYOZAngle(pln);
+  *this = CMatrix() * toLocal * flip * toWorld;
+  m_MirrorFlag = true;
+  m_MirrorAngle = angle;
+  return Norv::ERR_OK;
+}
+
+double CMatrix::GetPlnToYOZAngle(CPlane const& pln) const {
+  CVector n;
+  pln.GetNorm(n);
+  double const eps = DistTol();
+  double const pi = CMT::GetPI();
+  double t = 0.0;
+  if (std::fabs(n.m_X) > eps) {
+    t = std::atan(n.m_Y / n.m_X);
+    if (n.m_X < -eps) {
+      t += pi;
+    }
+  } else if (std::fabs(n.m_Y) > eps) {
+    t = n.m_Y > 0.0 ? pi * 0.5 : pi * 3.0 * 0.5;
+  }
+  if (std::fabs(t) > eps && t < eps) {
+    t += 2.0 * pi;
+  }
+  return t;
+}
+
+Norv::ERR CMatrix::InitToTriPtsMat(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
+  CPlane const plane(p1, p2, p3);
+  CVector n;
+  plane.GetNorm(n);
+  double toZ[16];
+  if (!GetVecToZMat(p1, n, toZ)) {
+    return Norv::ERR_FAIL;
+  }
+  CMatrix const align(toZ, Math::SYM_ARRAY);
+  double qx = p2.m_X, qy = p2.m_Y, qz = p2.m_Z;
+  align.Trans(qx, qy, qz);
+  double const r = std::sqrt(qx * qx + qy * qy);
+  double const eps = DistTol();
+  if (!(r >= eps)) {  // a NaN extent is refused too
+    return Norv::ERR_FAIL;
+  }
+  // Turn p2's image onto +X: by minus its direction angle in the local XY plane.
+  double t = CMT::GetArcCos(qx / r);
+  if (qy > eps) {
+    t = -t;
+  }
+  CMatrix turn;
+  turn.RotRndZ(t);
+  *this = align * turn;
+  return Norv::ERR_OK;
+}
