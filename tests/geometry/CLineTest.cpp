@@ -117,6 +117,8 @@ TEST(CLine, RelationsOfTwoLines) {
        XYZ(inf, 0, 0)},
       {"same line, opposite direction", CLine(XYZ(5, 0, 0), CVector(-1, 0, 0)), 0.0, ERR_YES,
        ERR_OK, ERR_YES, XYZ(inf, 0, 0)},
+      {"same line, its base point behind this one's", CLine(XYZ(-5, 0, 0), CVector(1, 0, 0)), 0.0,
+       ERR_YES, ERR_OK, ERR_YES, XYZ(inf, 0, 0)},
       {"crossing at right angles", CLine(XYZ(2, 5, 0), CVector(0, 1, 0)), 0.0, ERR_YES, ERR_YES,
        ERR_OK, XYZ(2, 0, 0)},
       {"crossing obliquely", CLine(XYZ(7, 3, 0), CVector(1, 1, 0)), 0.0, ERR_YES, ERR_OK, ERR_OK,
@@ -286,11 +288,11 @@ public:
 
 }  // namespace
 
-TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
-  // Points (0, tol, b) beside the X axis: the squared distance tol² + b² steps through the few
-  // doubles whose root rounds to tol and beyond, where a test on squares would answer
-  // differently from the documented one. Tolerances with normal, subnormal, vanishing and huge
-  // squares.
+TEST(CLine, OnTheLineIsDecidedOnTheDistanceAtTheToleranceItself) {
+  // Points (0, tol, b) beside the X axis, at the distance √(tol² + b²) as rounded: the square
+  // steps through the few doubles whose root rounds to tol and beyond, where a test on squares
+  // would answer differently from one on the distance. Tolerances with normal, subnormal,
+  // vanishing and huge squares.
   for (double const tol : {1e-6, 3.7e-3, 1e-155, 1e-160, 2e-162, 1e-163, 1e150}) {
     ScopedTol const scoped(tol);
     CLine const line(XYZ(0, 0, 0), CVector(1, 0, 0));
@@ -302,7 +304,7 @@ TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
     for (int k = 0; k <= 12; ++k) pts.push_back(XYZ(0, tol, std::sqrt(k * ulp)));
     int on = 0;
     for (XYZ const& p : pts) {
-      double const dist = LineDist(line, p);
+      double const dist = std::sqrt(p.m_Y * p.m_Y + p.m_Z * p.m_Z);
       bool const expectOn = dist <= tol;
       on += expectOn ? 1 : 0;
       XYZ const expectFoot = expectOn ? p : XYZ(0, 0, 0);
@@ -323,7 +325,9 @@ TEST(CLine, OnTheLineIsDecidedOnTheDocumentedDistanceAtTheToleranceItself) {
 }
 
 TEST(CLine, OnTheLineAtTheToleranceForASkewLine) {
-  // A line off the axes, points at distances within a few parts in 10^16 of the tolerance.
+  // A line off the axes, points at distances within a few parts in 10^16 of the tolerance,
+  // where rounding decides: the inline decision and the one through the slot agree with the
+  // distance the line reports.
   CLine const line(XYZ(1, -2, 3), CVector(2, 3, 6));
   PlainSubLine const sub(XYZ(1, -2, 3), CVector(2, 3, 6));
   CVector const across(3, -2, 0);  // perpendicular to (2, 3, 6)
@@ -346,6 +350,113 @@ TEST(CLine, OnTheLineAtTheToleranceForASkewLine) {
   EXPECT_LT(on, count);
 }
 
+TEST(CLine, PointsFarAlongALineAreOnIt) {
+  // Points 100 to 100000 units from the base point, rounded to doubles (within 1e-11 of the
+  // line): on the line, at a distance of a few ulps of their reach, their own feet.
+  for (CVector const& dir : {CVector(2, 3, 6), CVector(-1, 1e-3, 7), CVector(0.3, -0.4, 0.5)}) {
+    CLine const ln(XYZ(1.5, -2.25, 3.125), dir);
+    CVector const d = DirOf(ln);
+    for (double const along : {100.0, -1000.0, 1e5}) {
+      XYZ const p(1.5 + along * d.m_X, -2.25 + along * d.m_Y, 3.125 + along * d.m_Z);
+      double dist = -1.0;
+      ln.GetDistToPt(p, dist);
+      EXPECT_LE(dist, 16 * 2.2e-16 * std::fabs(along)) << along;
+      EXPECT_EQ(ln.IsOn(p), ERR_YES) << along;
+      XYZ foot = SentinelPt();
+      ln.GetPerpPt(p, foot);
+      EXPECT_COORDS_EQ(foot, p);
+      CRay const ray(XYZ(1.5, -2.25, 3.125), dir);
+      EXPECT_EQ(ray.IsOn(p), along > 0 ? ERR_YES : ERR_OK) << along;
+    }
+  }
+}
+
+TEST(CLine, NearlyParallelLinesKeepTheirDistance) {
+  // Orthonormal u = (1, 2, 2)/3, v = (2, 1, −2)/3, w = (2, −2, 1)/3: the line through the
+  // origin along u, and the line through 3w along u turned by 1e-7 rad towards v, are 3 apart
+  // along w. With the default tolerance they are parallel (the distance of the other base
+  // point); with 1e-9 they are skew (the common perpendicular). Both are 3.
+  double const angle = 1e-7;
+  CVector const u(1.0 / 3, 2.0 / 3, 2.0 / 3);
+  CVector const v(2.0 / 3, 1.0 / 3, -2.0 / 3);
+  CLine const first(XYZ(0, 0, 0), u);
+  CLine const second(XYZ(2, -2, 1), u + v * angle);
+  for (double const tol : {1e-6, 1e-9}) {
+    ScopedTol const scoped(tol);
+    double dist = -1.0;
+    EXPECT_EQ(first.GetDistToLn(second, dist), ERR_OK);
+    EXPECT_NEAR(dist, 3.0, 1e-14) << tol;
+    EXPECT_EQ(first.IsParl(second), tol > angle ? ERR_YES : ERR_OK) << tol;
+    EXPECT_EQ(first.IsCopln(second), tol > angle ? ERR_YES : ERR_OK) << tol;
+  }
+  // The same turned line through the origin crosses the first line there.
+  ScopedTol const scoped(1e-9);
+  XYZ pt = SentinelPt();
+  EXPECT_EQ(first.GetIntPt(CLine(XYZ(0, 0, 0) + XYZ(u * 50.0), u + v * angle), pt), ERR_OK);
+  EXPECT_COORDS_NEAR(pt, XYZ(u * 50.0), 1e-12);
+}
+
+TEST(CLine, AnglesNearZeroAndNearPiKeepTheirDigits) {
+  // The directions (1, 0, 0) and (1, 1e-10, 0): atan(1e-10) = 1e-10 to 17 digits.
+  double ang = -1.0;
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(0, 0, 0), CVector(1, 1e-10, 0)), ang), ERR_OK);
+  EXPECT_DOUBLE_EQ(ang, 1e-10);
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(0, 0, 0), CVector(-1, 1e-10, 0)), ang), ERR_OK);
+  EXPECT_NEAR(ang, kPi - 1e-10, 4.5e-16);
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(0, 0, 0), CVector(1, 0, 0)), ang), ERR_OK);
+  EXPECT_EQ(ang, 0.0);
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(0, 0, 0), CVector(-1, 0, 0)), ang), ERR_OK);
+  EXPECT_EQ(ang, CMT::GetPI());
+}
+
+TEST(CLine, AScaledDirectionMeasuresTheCarrierLine) {
+  // The X axis scaled by 2 about the origin keeps direction (2, 0, 0): every distance, foot and
+  // intersection is still that of the X axis.
+  double const scale2[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+  CLine scaled(kXAxis);
+  ASSERT_EQ(scaled.Trans(CMatrix(scale2)), ERR_OK);
+  ASSERT_TRUE(CoordsEqual(DirOf(scaled), CVector(2, 0, 0)));
+  double dist = -1.0;
+  scaled.GetDistToPt(XYZ(3, 4, 0), dist);
+  EXPECT_EQ(dist, 4.0);
+  XYZ foot = SentinelPt();
+  scaled.GetPerpPt(XYZ(3, 4, 0), foot);
+  EXPECT_COORDS_EQ(foot, XYZ(3, 0, 0));
+  EXPECT_EQ(scaled.IsOn(XYZ(7, 0, 0)), ERR_YES);
+  EXPECT_EQ(scaled.GetDistToLn(CLine(XYZ(0, 0, 3), CVector(0, 1, 0)), dist), ERR_OK);
+  EXPECT_EQ(dist, 3.0);
+  XYZ pt = SentinelPt();
+  EXPECT_EQ(scaled.GetIntPt(CLine(XYZ(2, 5, 0), CVector(0, 1, 0)), pt), ERR_OK);
+  EXPECT_COORDS_EQ(pt, XYZ(2, 0, 0));
+}
+
+TEST(CLine, NaNNeverPassesAGuard) {
+  double const nan = std::nan("");
+  double const nanMat[4][4] = {{nan, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  CLine moved(kXAxis);
+  EXPECT_EQ(moved.Trans(CMatrix(nanMat)), ERR_FAIL);
+  CLine const broken(XYZ(nan, 0, 0), CVector(0, 1, 0));
+  XYZ pt = SentinelPt();
+  EXPECT_EQ(kXAxis.GetIntPt(broken, pt), ERR_FAIL);
+  EXPECT_EQ(broken.GetIntPt(kXAxis, pt), ERR_FAIL);
+  EXPECT_COORDS_EQ(pt, SentinelPt());
+  double ang = 0.0;
+  EXPECT_EQ(kXAxis.GetAngTo(CLine(XYZ(0, 0, 0), CVector(nan, 0, 1)), ang), ERR_FAIL);
+  EXPECT_EQ(ang, -CMT::GetInfinite());
+}
+
+TEST(CLine, PrintsAsItsConstructorWithEveryDigit) {
+  ExpectPrintsExactly(CLine(XYZ(1, 2.5, -3), CVector(0, 0, 1)),
+                      "CLine(XYZ(1, 2.5, -3), CVector(0, 0, 1))", {1, 2.5, -3, 0, 0, 1});
+  double const third = 1.0 / 3;
+  ExpectPrintsExactly(CLine(XYZ(0.1, third, 1e-300), CVector(-0.0, 0, 1)),
+                      "CLine(XYZ(0.1, 0.3333333333333333, 1e-300), CVector(-0, 0, 1))",
+                      {0.1, third, 1e-300, -0.0, 0, 1});
+  ExpectPrintsExactly(CRay(XYZ(0.1, third, 1e-300), CVector(-0.0, 0, 1)),
+                      "CRay(XYZ(0.1, 0.3333333333333333, 1e-300), CVector(-0, 0, 1))",
+                      {0.1, third, 1e-300, -0.0, 0, 1});
+}
+
 TEST(CLine, ProjectionOntoAPlane) {
   CPlane const xy;
   CLine out(SentinelPt(), CVector(9, 9, 9));
@@ -353,10 +464,22 @@ TEST(CLine, ProjectionOntoAPlane) {
   EXPECT_COORDS_NEAR(PtOf(out), XYZ(0, 0, 0), kNear);
   EXPECT_COORDS_NEAR(DirOf(out), CVector(kSqrtHalf, 0, 0), kNear);  // not normalised
 
-  CLine untouched(SentinelPt(), CVector(0, 0, 1));
-  EXPECT_EQ(CLine(XYZ(1, 1, 1), CVector(0, 0, -1)).GetProjLn(xy, untouched), ERR_FAIL);
-  EXPECT_COORDS_EQ(PtOf(untouched), SentinelPt());
-  EXPECT_COORDS_EQ(DirOf(untouched), CVector(0, 0, 1));
+  // A line along the normal projects to a point; a plane whose coefficients have no normal
+  // (the record of 0·x + 0·y + 0·z + 1 = 0) has no projection.
+  RecordingFiler record;
+  record.script = {D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(0), D(1)};
+  CPlane degenerate;
+  degenerate.Load(&record);
+  struct Case {
+    CPlane const* plane;
+    CVector dir;
+  };
+  for (Case const& c : {Case{&xy, CVector(0, 0, -1)}, Case{&degenerate, CVector(1, 0, 0)}}) {
+    CLine untouched(SentinelPt(), CVector(0, 0, 1));
+    EXPECT_EQ(CLine(XYZ(1, 1, 1), c.dir).GetProjLn(*c.plane, untouched), ERR_FAIL);
+    EXPECT_COORDS_EQ(PtOf(untouched), SentinelPt());
+    EXPECT_COORDS_EQ(DirOf(untouched), CVector(0, 0, 1));
+  }
 }
 
 TEST(CLine, IntersectionOfProjections) {
@@ -444,4 +567,3 @@ TEST(CLine, MirroringTwiceGivesTheLineBack) {
     EXPECT_EQ(ln.IsSame(once), ERR_OK);
   }
 }
-

@@ -427,6 +427,70 @@ TEST(CPlane, SecondAndThirdPointsWithinTheToleranceGiveTheXYPlane) {
   }
 }
 
+TEST(CPlane, FirstTwoPointsWithinTheToleranceGiveTheXYPlane) {
+  // p2 within dist of p1 and p3 far away: collinear by the first test, so the XY plane.
+  double const tol = CMT::GetTol().GetDist();
+  XYZ const p1(1, 2, 3);
+  for (XYZ const& p2 :
+       {XYZ(1 + 0.5 * tol, 2, 3), XYZ(1 - 0.9 * tol, 2 + 0.9 * tol, 3 - 0.9 * tol)}) {
+    CPlane const pl(p1, p2, XYZ(50, -70, 90));
+    EXPECT_TRUE(SamePlane(pl, CPlane()));
+  }
+}
+
+TEST(CPlane, OnThePlaneIsStrictAtTheToleranceItself) {
+  // The XY plane: the residual of (x, y, z) is z exactly.
+  double const tol = CMT::GetTol().GetDist();
+  EXPECT_EQ(kXY.IsOn(XYZ(3, -4, tol)), ERR_OK);
+  EXPECT_EQ(kXY.IsOn(XYZ(3, -4, -tol)), ERR_OK);
+  EXPECT_EQ(kXY.IsOn(XYZ(3, -4, Below(tol))), ERR_YES);
+  double dist = -1.0;
+  EXPECT_EQ(kXY.GetDistTo(XYZ(3, -4, tol), dist), ERR_OK);
+  EXPECT_EQ(dist, tol);
+  EXPECT_EQ(kXY.GetDistTo(XYZ(3, -4, Below(tol)), dist), ERR_OK);
+  EXPECT_EQ(dist, 0.0);
+}
+
+TEST(CPlane, NearlyParallelPlanesMeetAlongTheTrueLine) {
+  // Planes through the origin whose normals are 1e-5 rad apart: the line they share is
+  // perpendicular to both normals as held, to the last bits (the plain cross product of the
+  // normals would miss by ε / 1e-5), and passes through the origin.
+  CVector const u(1.0 / 3, 2.0 / 3, 2.0 / 3);
+  CVector const v(2.0 / 3, 1.0 / 3, -2.0 / 3);
+  CPlane const first(XYZ(0, 0, 0), u);
+  CPlane const second(XYZ(0, 0, 0), u + v * 1e-5);
+  CLine out;
+  EXPECT_EQ(first.GetInsctLn(second, out), ERR_OK);
+  EXPECT_LE(std::fabs(DirOf(out).Dot(NormOf(first))), 1e-15);
+  EXPECT_LE(std::fabs(DirOf(out).Dot(NormOf(second))), 1e-15);
+  EXPECT_COORDS_NEAR(DirOf(out), CVector(-2.0 / 3, 2.0 / 3, -1.0 / 3), 1e-10);
+  EXPECT_COORDS_EQ(PtOf(out), XYZ(0, 0, 0));
+}
+
+TEST(CPlane, NaNNeverPassesAGuard) {
+  double const nan = std::nan("");
+  CPlane const fromNaN(nan, 0, 1, 0);
+  XYZW const coef = CoefOf(fromNaN);
+  EXPECT_COORDS_EQ(coef, XYZ(0, 0, 0));
+  EXPECT_EQ(coef.m_W, 0.0);
+  CLine const nanLine(XYZ(0, 0, 1), CVector(nan, 0, 1));
+  XYZ pt = SentinelPt();
+  EXPECT_EQ(kXY.GetInsctPt(nanLine, pt), ERR_FAIL);
+  EXPECT_COORDS_EQ(pt, SentinelPt());
+  double dist = -1.0;
+  EXPECT_EQ(kXY.GetDistTo(nanLine, dist), ERR_FAIL);
+  EXPECT_EQ(dist, -1.0);
+}
+
+TEST(CPlane, PrintsAsItsConstructorWithEveryDigit) {
+  ExpectPrintsExactly(CPlane(0, 0, 2, -4), "CPlane(XYZ(0, 0, 2), CVector(0, 0, 1))",
+                      {0, 0, 2, 0, 0, 1});
+  double const third = 1.0 / 3;
+  ExpectPrintsExactly(CPlane(XYZ(0.1, third, 1e-300), CVector(-0.0, 0, 1)),
+                      "CPlane(XYZ(0.1, 0.3333333333333333, 1e-300), CVector(-0, 0, 1))",
+                      {0.1, third, 1e-300, -0.0, 0, 1});
+}
+
 TEST(CPlane, SaveWritesPointNormalAndStoredCoefficients) {
   RecordingFiler filer;
   EXPECT_EQ(CPlane(0, 0, 2, -4).Save(&filer), ERR_OK);

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <norvmath/CLine.h>
 #include <norvmath/CMT.h>
@@ -38,6 +43,38 @@ inline double LineDist(CLine const& ln, XYZ const& p) {
   double dist = -1.0;
   ln.GetDistToPt(p, dist);
   return dist;
+}
+
+/// The numbers in a printed object, read back with std::strtod: the text between the
+/// brackets and commas that reads wholly as a number.
+inline std::vector<double> NumbersIn(std::string const& text) {
+  std::vector<double> numbers;
+  std::string token;
+  for (char const c : text + ",") {
+    if (c != '(' && c != ')' && c != ',') {
+      if (c != ' ') token += c;
+      continue;
+    }
+    char* end = nullptr;
+    double const value = std::strtod(token.c_str(), &end);
+    if (!token.empty() && *end == '\0') numbers.push_back(value);
+    token.clear();
+  }
+  return numbers;
+}
+
+/// `object` prints as `text`, and every number of the text reads back to the very bits of
+/// `values`.
+template <class T>
+void ExpectPrintsExactly(T const& object, char const* text, std::vector<double> const& values) {
+  std::ostringstream os;
+  os << object;
+  EXPECT_EQ(os.str(), text);
+  std::vector<double> const read = NumbersIn(os.str());
+  ASSERT_EQ(read.size(), values.size()) << os.str();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&read[i], &values[i], sizeof(double)), 0) << os.str() << " #" << i;
+  }
 }
 
 #endif
