@@ -123,6 +123,28 @@ TEST(CBox, UnionWithPointsGrowsAnEmptyBox) {
   ExpectCorners(box, XYZ(1, 5, 3), XYZ(0, 2, -1));
 }
 
+TEST(CBox, UnionKeepsTheCornerForNaNAndForAZeroOfTheOtherSign) {
+  // A coordinate replaces the corner's only when strictly beyond it: never NaN, never -0 for +0.
+  double const nan = std::nan("");
+  CBox box(XYZ(0, 0, 0), XYZ(1, 1, 1));
+  box.Union(XYZ(nan, 0.5, nan));
+  box.Union(XYZ(-0.0, -0.0, -0.0));
+  CBox other;
+  other.SetMaxPos(XYZ(nan, nan, nan));
+  other.SetMinPos(XYZ(nan, nan, nan));
+  box.Union(other);
+  ExpectCorners(box, XYZ(1, 1, 1), XYZ(0, 0, 0));
+  XYZ lo;
+  box.GetMinPos(lo);
+  EXPECT_FALSE(std::signbit(lo.m_X) || std::signbit(lo.m_Y) || std::signbit(lo.m_Z));
+
+  CBox negative(XYZ(-0.0, -0.0, -0.0), XYZ(-0.0, -0.0, -0.0));
+  negative.Union(XYZ(0.0, 0.0, 0.0));
+  XYZ hi;
+  negative.GetMaxPos(hi);
+  EXPECT_TRUE(std::signbit(hi.m_X) && std::signbit(hi.m_Y) && std::signbit(hi.m_Z));
+}
+
 TEST(CBox, UnionWithAPointArrayInOrderAndEmptyCounts) {
   XYZ pts[] = {XYZ(0, 0, 0), XYZ(4, 1, 2), XYZ(2, 3, -1)};
   CBox box;
