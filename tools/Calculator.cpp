@@ -28,13 +28,19 @@ std::size_t FirstNonBlank(std::string_view text) {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::string Join(std::vector<std::string> const& names, char const* separator) {
-  std::string joined;
-  for (std::string const& name : names) {
-    if (!joined.empty()) joined += separator;
-    joined += name;
+/// The chain of a cycle, "a -> b -> a"; a long one keeps its first and last names.
+std::string CycleText(std::vector<std::string> const& path) {
+  constexpr std::size_t kShownEnds = 5;
+  std::string text;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path.size() > 3 * kShownEnds && i == kShownEnds) {
+      text += " -> ... (" + std::to_string(path.size() - 2 * kShownEnds) + " more)";
+      i = path.size() - kShownEnds;
+    }
+    if (i > 0) text += " -> ";
+    text += path[i];
   }
-  return joined;
+  return text;
 }
 
 /// The texts that a condition side hands to the evaluator: the pieces between runs of the
@@ -154,13 +160,15 @@ bool Calculator::DefineDependent(Origin const& origin, std::string_view line, st
            line, exprOffset);
     return false;
   }
+  // A cycle through the new definition comes back to its name: through the definition itself,
+  // or through another that reads the name.
+  bool const readByOthers = m_Readers.count(key) != 0;
   for (std::string const& read : NamesIn(exp)) {
-    std::set<std::string> seen;
     std::vector<std::string> path{key};
-    if (PathTo(read, key, seen, path)) {
+    if ((read == key || readByOthers) && PathTo(read, key, path)) {
       Report(origin,
              "error: " + key + " := " + exp +
-                 " would make the dependent variables a cycle: " + Join(path, " -> "),
+                 " would make the dependent variables a cycle: " + CycleText(path),
              line, exprOffset + FirstNonBlank(expr));
       return false;
     }
@@ -296,25 +304,62 @@ bool Calculator::Recompute(Origin const& origin, std::vector<std::string> const&
   return true;
 }
 
+/// One definition on the way of a walk through the definitions: its name, the names it reads
+/// and the next of them to visit. The walks keep their own stack, so that a chain of any length
+/// is walked without deep recursion.
+struct Calculator::Visit {
+  std::string name;
+  std::vector<std::string> reads;
+  std::size_t next;
+};
+
+bool Calculator::Enter(std::string const& name, std::set<std::string>& seen,
+                       std::vector<Visit>& stack) const {
+  auto const definition = m_Definitions.find(name);
+  if (definition == m_Definitions.end() || !seen.insert(name).second) return false;
+  stack.push_back({name, NamesIn(definition->second), 0});
+  return true;
+}
+
 void Calculator::Order(std::string const& name, std::set<std::string>& seen,
                        std::vector<std::string>& order) const {
-  auto const definition = m_Definitions.find(name);
-  if (definition == m_Definitions.end() || !seen.insert(name).second) return;
-  for (std::string const& read : NamesIn(definition->second)) Order(read, seen, order);
-  order.push_back(name);
+  std::vector<Visit> stack;
+  Enter(name, seen, stack);
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    if (top.next < top.reads.size()) {
+      std::string const read = top.reads[top.next++];
+      Enter(read, seen, stack);
+      continue;
+    }
+    order.push_back(std::move(top.name));
+    stack.pop_back();
+  }
 }
 
 bool Calculator::PathTo(std::string const& from, std::string const& target,
-                        std::set<std::string>& seen, std::vector<std::string>& path) const {
-  path.push_back(from);
-  if (from == target) return true;
-  auto const definition = m_Definitions.find(from);
-  if (definition != m_Definitions.end() && seen.insert(from).second) {
-    for (std::string const& read : NamesIn(definition->second)) {
-      if (PathTo(read, target, seen, path)) return true;
-    }
+                        std::vector<std::string>& path) const {
+  if (from == target) {
+    path.push_back(from);
+    return true;
   }
-  path.pop_back();
+  std::set<std::string> seen;
+  std::vector<Visit> stack;
+  Enter(from, seen, stack);
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    if (top.next == top.reads.size()) {
+      stack.pop_back();
+      continue;
+    }
+    std::string const read = top.reads[top.next++];
+    if (read == target) {
+      for (Visit const& visit : stack) path.push_back(visit.name);
+      path.push_back(target);
+      return true;
+    }
+    Enter(read, seen, stack);
+  }
   return false;
 }
 
@@ -391,6 +436,13 @@ void Calculator::StoreValue(std::string_view name, double value) {
 }
 
 void Calculator::StoreDefinition(std::string const& name, std::string const& exp) {
+  auto const old = m_Definitions.find(name);
+  if (old != m_Definitions.end()) {
+    for (std::string const& read : NamesIn(old->second)) {
+      if (--m_Readers[read] == 0) m_Readers.erase(read);
+    }
+  }
+  for (std::string const& read : NamesIn(exp)) ++m_Readers[read];
   m_Definitions[name] = exp;
   int const position = m_Exp.FindVar(name);
   if (position > 0) {

@@ -83,11 +83,16 @@ private:
   /// Recomputes, in dependency order, the dependent variables that `names` read directly or
   /// through others; false after a report at the first that fails.
   bool Recompute(Origin const& origin, std::vector<std::string> const& names);
+  /// Appends to `order` the dependent variables `name` reads that are not in `seen`, each after
+  /// those it reads, then `name` itself when it is dependent.
   void Order(std::string const& name, std::set<std::string>& seen,
              std::vector<std::string>& order) const;
-  /// The chain of definitions from `from` to `target`, or empty when there is none.
-  bool PathTo(std::string const& from, std::string const& target, std::set<std::string>& seen,
+  /// Appends to `path` a chain of definitions from `from` to `target` (both included); false
+  /// when `from` does not lead to `target`.
+  bool PathTo(std::string const& from, std::string const& target,
               std::vector<std::string>& path) const;
+  struct Visit;
+  bool Enter(std::string const& name, std::set<std::string>& seen, std::vector<Visit>& stack) const;
 
   bool IsFunction(std::string_view name);
   bool Exists(std::string_view name) const;
@@ -101,6 +106,8 @@ private:
   int m_Digits = kDefaultDigits;
   /// Definitions of the dependent variables, by name.
   std::map<std::string, std::string> m_Definitions;
+  /// For each name that definitions read, how many of them read it.
+  std::map<std::string, int> m_Readers;
   /// Codes the evaluator reported since they were last cleared.
   std::vector<int> m_Reported;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace norvcalc {
 
@@ -67,16 +68,15 @@ char const* NameFault(std::string_view name, bool isFunction) {
 
 std::vector<std::string> NamesIn(std::string_view text) {
   std::vector<std::string> names;
+  std::unordered_set<std::string_view> seen;
   for (std::size_t i = 0; i < text.size();) {
     if (EndsName(text[i])) {
       ++i;
       continue;
     }
     std::size_t const length = RunLength(text.substr(i));
-    std::string name(text.substr(i, length));
-    if (StartsName(text[i]) && std::find(names.begin(), names.end(), name) == names.end()) {
-      names.push_back(std::move(name));
-    }
+    std::string_view const name = text.substr(i, length);
+    if (StartsName(text[i]) && seen.insert(name).second) names.emplace_back(name);
     i += length;
   }
   return names;

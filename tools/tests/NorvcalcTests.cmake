@@ -324,8 +324,8 @@ if(Python3_Interpreter_FOUND AND NOT WIN32)
   set_tests_properties(norvcalc.prompt PROPERTIES TIMEOUT 60)
 endif()
 if(Python3_Interpreter_FOUND)
-  add_test(NAME norvcalc.zero_byte
-           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/zero_byte.py
+  add_test(NAME norvcalc.generated_input
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/generated_input.py
                    $<TARGET_FILE:norvcalc>)
-  set_tests_properties(norvcalc.zero_byte PROPERTIES TIMEOUT 60)
+  set_tests_properties(norvcalc.generated_input PROPERTIES TIMEOUT 120)
 endif()

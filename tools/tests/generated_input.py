@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Cases of norvcalc whose input CMake cannot write, or only slowly.
+
+    generated_input.py NORVCALC
+
+- A line that holds a zero byte is refused, not evaluated up to the byte.
+- A chain of 100000 dependent variables, defined from the far end, is recomputed in order
+  and the definition that closes it into a cycle is refused with a shortened chain.
+"""
+
+import subprocess
+import sys
+
+CHAIN = 100000
+
+
+def run(tool, data):
+    return subprocess.run([tool], input=data, capture_output=True, timeout=120, check=False)
+
+
+def check(problems, what, run_result, stdout, stderr, status):
+    if run_result.stdout != stdout:
+        problems.append(f"{what}: standard output {run_result.stdout[:200]!r}, expected {stdout!r}")
+    if run_result.stderr != stderr:
+        problems.append(f"{what}: standard error {run_result.stderr[:400]!r}, expected {stderr!r}")
+    if run_result.returncode != status:
+        problems.append(f"{what}: exit status {run_result.returncode}, expected {status}")
+
+
+def main():
+    tool = sys.argv[1]
+    problems = []
+
+    check(problems, "zero byte", run(tool, b"1\n2\x00+5\n3\n"), b"1\n3\n",
+          b"norvcalc: <stdin>:2: error: the line holds a zero byte\n  2?+5\n   ^\n", 1)
+
+    lines = [f"x{i}:=x{i - 1}+1" for i in range(CHAIN, 0, -1)]
+    lines += ["x0=1", f"x{CHAIN}", f"x0:=x{CHAIN}", f"x{CHAIN}"]
+    cycle = (f"x0 -> x{CHAIN} -> x{CHAIN - 1} -> x{CHAIN - 2} -> x{CHAIN - 3} -> ... "
+             f"({CHAIN + 2 - 10} more) -> x4 -> x3 -> x2 -> x1 -> x0")
+    expected_error = (f"norvcalc: <stdin>:{CHAIN + 3}: error: x0 := x{CHAIN} would make the "
+                      f"dependent variables a cycle: {cycle}\n  x0:=x{CHAIN}\n      ^\n")
+    check(problems, "chain", run(tool, "\n".join(lines).encode() + b"\n"),
+          f"1\n{CHAIN + 1}\n{CHAIN + 1}\n".encode(), expected_error.encode(), 1)
+
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
