@@ -138,8 +138,18 @@ bool Calculator::Assign(Origin const& origin, std::string_view line, std::string
            line, exprOffset > 0 ? exprOffset - 1 : 0);
     return false;
   }
-  if (!Recompute(origin, NamesIn(expr))) return false;
-  Evaluation const evaluation = Evaluate(expr);
+  // One assignment a statement, as the evaluator reads «a=b=3»: the second "=" is text left
+  // over, an error in the strict reading and not read in the lenient one (a takes b's value).
+  Statement const chained = ReadStatement(expr);
+  Evaluation evaluation;
+  if (chained.kind == Statement::kAssignment && m_Exp.IsStrict()) {
+    evaluation.code = 2;
+    evaluation.offset = chained.exprOffset - 1;
+  } else {
+    if (chained.kind == Statement::kAssignment) expr = expr.substr(0, chained.exprOffset - 1);
+    if (!Recompute(origin, NamesIn(expr))) return false;
+    evaluation = Evaluate(expr);
+  }
   if (evaluation.code != 0 || !std::isfinite(evaluation.value)) {
     return ReportFailure(origin, line, exprOffset, evaluation,
                          Quoted(key) + (Exists(key) ? " keeps its value" : " stays undefined"));
