@@ -1,6 +1,7 @@
 #include <norvmath/CVector.h>
 
 #include <cmath>
+#include <ostream>
 
 #include <norvmath/CFiler.h>
 #include <norvmath/CLine.h>
@@ -8,21 +9,37 @@
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 
+#include "../foundation/PrintDouble.h"
+
+namespace {
+
+/// Whether a vector of length `len` has a direction to measure an angle from: at least `dist`
+/// long (a length equal to it passes) and finite (NaN fails every comparison).
+bool IsMeasurable(double len, double dist) { return len >= dist && std::isfinite(len); }
+
+}  // namespace
+
 Norv::ERR CVector::GetAngTo(CVector const& v, double& ang) const {
   double const dist = CMT::GetTol().GetDist();
   double const l1 = Length();
   double const l2 = v.Length();
-  if (l1 < dist || l2 < dist) {
+  if (!IsMeasurable(l1, dist) || !IsMeasurable(l2, dist)) {
     ang = -CMT::GetInfinite();
     return Norv::ERR_FAIL;
   }
-  double const c = Dot(v) / (l2 * l1);
-  if (c > 1.0)
-    ang = 0.0;
-  else if (c < -1.0)
-    ang = CMT::GetPI();
-  else
-    ang = std::acos(c);
+  // |a × b| and a · b are the sine and the cosine scaled by the same |a||b|: their atan2 keeps
+  // a few ulps at every angle, where acos of the rounded cosine loses half the digits near 0
+  // and π. Exactly parallel vectors have a zero cross product, hence exactly 0 or π.
+  double sine = Cross(v).Length();
+  double cosine = Dot(v);
+  if (!std::isfinite(sine) || !std::isfinite(cosine)) {
+    // |a||b| beyond the range of doubles: the same quotient from unit copies.
+    CVector const a(m_X / l1, m_Y / l1, m_Z / l1);
+    CVector const b(v.m_X / l2, v.m_Y / l2, v.m_Z / l2);
+    sine = a.Cross(b).Length();
+    cosine = a.Dot(b);
+  }
+  ang = std::atan2(sine, cosine);
   return Norv::ERR_OK;
 }
 
@@ -58,12 +75,14 @@ Norv::ERR CVector::Rotate(double ang, CVector const& axis) {
 }
 
 Norv::ERR CVector::GetProjVec(CPlane const& pl, CVector& out) const {
-  // The projection of a vector is that of its tip seen from the projection of the origin.
-  XYZ tip;
-  XYZ base;
-  if (XYZ(*this).GetProjPt(pl, tip) != Norv::ERR_OK || XYZ().GetProjPt(pl, base) != Norv::ERR_OK)
-    return Norv::ERR_FAIL;
-  out = CVector(base, tip);
+  // The normal component taken off directly: the difference of the projections of the tip and
+  // of the origin cancels for a plane far from the origin, and each of them snaps to its own
+  // point when within the tolerance of the plane, which tilts the result out of the plane.
+  CVector const normal(pl.m_A, pl.m_B, pl.m_C);
+  double const normSq = normal.Dot(normal);
+  if (!(normSq > CMT::GetTol().GetDist())) return Norv::ERR_FAIL;  // NaN included
+  double const t = -Dot(normal) / normSq;
+  out = CVector(m_X + t * normal.m_X, m_Y + t * normal.m_Y, m_Z + t * normal.m_Z);
   return Norv::ERR_OK;
 }
 
@@ -87,4 +106,11 @@ Norv::ERR CVector::Load(CFiler* filer) {
   filer->ReadDouble(&m_Y);
   filer->ReadDouble(&m_Z);
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, CVector const& v) {
+  double const comps[3] = {v.m_X, v.m_Y, v.m_Z};
+  os << "CVector(";
+  norvmath_detail::PrintDoubles(os, comps, 3);
+  return os << ')';
 }

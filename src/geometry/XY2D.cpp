@@ -1,8 +1,12 @@
 #include <norvmath/XY2D.h>
 
+#include <ostream>
+
 #include <norvmath/CFiler.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/XYZ.h>
+
+#include "../foundation/PrintDouble.h"
 
 XY2D::XY2D(XYZ const& p) : m_X(p.m_X), m_Y(p.m_Y) {}
 
@@ -26,4 +30,11 @@ Norv::ERR XY2D::Load(CFiler* filer) {
   filer->ReadDouble(&m_X);
   filer->ReadDouble(&m_Y);
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, XY2D const& p) {
+  double const coords[2] = {p.m_X, p.m_Y};
+  os << "XY2D(";
+  norvmath_detail::PrintDoubles(os, coords, 2);
+  return os << ')';
 }

@@ -1,6 +1,7 @@
 #include <norvmath/XYZ.h>
 
 #include <cmath>
+#include <ostream>
 
 #include <norvmath/CFiler.h>
 #include <norvmath/CLine.h>
@@ -10,6 +11,8 @@
 #include <norvmath/CVector.h>
 #include <norvmath/XY2D.h>
 #include <norvmath/XYZW.h>
+
+#include "../foundation/PrintDouble.h"
 
 Norv::ERR XYZ::operator=(XY2D const& p) { return Set(p.m_X, p.m_Y, 0.0); }
 
@@ -75,6 +78,8 @@ double SnappedTurn(double ang) {
 }  // namespace
 
 Norv::ERR XYZ::Rotate(double ang, CVector const& dir, XYZ const& pt) {
+  // No turn can be reduced from a NaN or infinite angle; the matrix would be NaN.
+  if (!std::isfinite(ang)) return Norv::ERR_FAIL;
   CLine const axis(pt, dir);
   CMatrix rotation;
   rotation.Rotate(SnappedTurn(ang), axis);
@@ -87,7 +92,7 @@ Norv::ERR XYZ::GetProjPt(CPlane const& pl, XYZ& out) const {
     return Norv::ERR_OK;
   }
   double const normSq = pl.m_A * pl.m_A + pl.m_B * pl.m_B + pl.m_C * pl.m_C;
-  if (normSq <= CMT::GetTol().GetDist()) return Norv::ERR_FAIL;
+  if (!(normSq > CMT::GetTol().GetDist())) return Norv::ERR_FAIL;  // NaN included
   double const t = -pl.Eval(*this) / normSq;
   out = XYZ(m_X + t * pl.m_A, m_Y + t * pl.m_B, m_Z + t * pl.m_C);
   return Norv::ERR_OK;
@@ -112,4 +117,11 @@ Norv::ERR XYZ::Load(CFiler* filer) {
   filer->ReadDouble(&m_Y);
   filer->ReadDouble(&m_Z);
   return Norv::ERR_OK;
+}
+
+std::ostream& operator<<(std::ostream& os, XYZ const& p) {
+  double const coords[3] = {p.m_X, p.m_Y, p.m_Z};
+  os << "XYZ(";
+  norvmath_detail::PrintDoubles(os, coords, 3);
+  return os << ')';
 }

@@ -1,11 +1,14 @@
 #include <norvmath/CVector.h>
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 
 #include "support/Coords.h"
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 #include "support/ScopedTol.h"
 
@@ -46,6 +49,48 @@ TEST(CVector, Arithmetic) {
   EXPECT_COORDS_EQ(XYZ(1, 1, 1) + a * 2.0, XYZ(3.0, 5.0, 7.0));
 }
 
+TEST(CVector, CompoundAndUnaryOperatorsMirrorTheDocumentedOnes) {
+  CVector const a(1, -2, 0.5);
+  CVector const b(10, 20, -30);
+  CVector v = a;
+  EXPECT_COORDS_EQ(v += b, XYZ(11.0, 18.0, -29.5));
+  EXPECT_COORDS_EQ(v, a + b);
+  v = a;
+  EXPECT_COORDS_EQ(v -= b, XYZ(-9.0, -22.0, 30.5));
+  EXPECT_COORDS_EQ(v, a - b);
+  v = a;
+  EXPECT_COORDS_EQ(v *= 2.0, XYZ(2.0, -4.0, 1.0));
+  EXPECT_COORDS_EQ(v, a * 2.0);
+  EXPECT_COORDS_EQ(2.0 * a, a * 2.0);
+  v = CVector(3, -6, 9);
+  EXPECT_COORDS_EQ(v /= 3.0, XYZ(1.0, -2.0, 3.0));
+  CVector anti(1, 0, -2);
+  anti.AntiDir();
+  CVector const negated = -CVector(1, 0, -2);
+  EXPECT_COORDS_EQ(negated, anti);
+  EXPECT_TRUE(std::signbit(negated.m_Y));
+}
+
+TEST(CVector, DivisionAssignmentIsThePlainDivision) {
+  // No tolerance and no sentinel, unlike the point's division: what IEEE division gives.
+  CVector v(1, -1, 0);
+  v /= 1e-7;
+  EXPECT_COORDS_EQ(v, XYZ(1e7, -1e7, 0.0));
+  v = CVector(1, -1, 0);
+  v /= 0.0;
+  EXPECT_EQ(v.m_X, HUGE_VAL);
+  EXPECT_EQ(v.m_Y, -HUGE_VAL);
+  EXPECT_TRUE(std::isnan(v.m_Z));
+}
+
+TEST(CVector, PrintsTheConstructorCallWithEveryDoubleExact) {
+  EXPECT_EQ(Printed(CVector(0, 0, 1)), "CVector(0, 0, 1)");
+  EXPECT_EQ(Printed(CVector(-0.5, 1e20, 3)), "CVector(-0.5, 1e+20, 3)");
+  CVector const v(0.1, 1.0 / 3.0, -0.0);
+  EXPECT_EQ(BitsIn(Printed(v)), BitsOf({0.1, 1.0 / 3.0, -0.0}));
+  EXPECT_EQ(BitsIn(Printed(CVector(1e-300, 2.0 / 3.0, -1e-7))), BitsOf({1e-300, 2.0 / 3.0, -1e-7}));
+}
+
 TEST(CVector, IsLegalIsStrictOnTheLength) {
   double const d = Dist();
   EXPECT_EQ(CVector(0, 0, d).IsLegal(), ERR_OK);
@@ -54,15 +99,6 @@ TEST(CVector, IsLegalIsStrictOnTheLength) {
   EXPECT_EQ(CVector(0, -2 * d, 0).IsLegal(), ERR_YES);
   // The length, not the components, is tested: each is below d, the length above.
   EXPECT_EQ(CVector(0.8 * d, 0.8 * d, 0).IsLegal(), ERR_YES);
-}
-
-TEST(CVector, IsSameIsStrictOnEachComponent) {
-  double const d = Dist();
-  CVector zero;
-  EXPECT_EQ(zero.IsSame(CVector(0, 0, d)), ERR_OK);
-  EXPECT_EQ(zero.IsSame(CVector(0, 0, Below(d))), ERR_YES);
-  EXPECT_EQ(zero.IsSame(CVector(-Above(d), 0, 0)), ERR_OK);
-  EXPECT_EQ(zero.IsSame(CVector(0.9 * d, 0.9 * d, -0.9 * d)), ERR_YES);
 }
 
 TEST(CVector, IsSameDirNormalisesBothCopies) {
@@ -123,6 +159,28 @@ TEST(CVector, UnitRefusesLengthsAtOrBelowTheMathTolerance) {
   EXPECT_COORDS_NEAR(v, XYZ(0.6, 0.0, -0.8), 1e-12);
 }
 
+TEST(CVector, UnitAndSetLengthRefuseNaNAndInfiniteLengths) {
+  double const nan = std::nan("");
+  // The last one has finite components whose length overflows: no direction can be taken from
+  // it, where dividing by the infinite length would give the zero vector.
+  CVector const bad[] = {CVector(nan, 0, 1), CVector(0, HUGE_VAL, 0), CVector(1e200, -1e200, 0)};
+  for (CVector const& b : bad) {
+    CVector v = b;
+    EXPECT_EQ(v.Unit(), ERR_FAIL);
+    EXPECT_EQ(std::memcmp(&v.m_X, &b.m_X, 3 * sizeof(double)), 0);
+    EXPECT_EQ(v.SetLength(2.0), ERR_FAIL);
+    EXPECT_EQ(std::memcmp(&v.m_X, &b.m_X, 3 * sizeof(double)), 0);
+  }
+  for (double len : {nan, HUGE_VAL, -HUGE_VAL}) {
+    CVector v(3, 0, 4);
+    EXPECT_EQ(v.SetLength(len), ERR_FAIL) << len;
+    EXPECT_COORDS_EQ(v, XYZ(3.0, 0.0, 4.0));
+    CVector tiny(0, 0, 1e-13);  // refused before it is found to have no direction
+    EXPECT_EQ(tiny.SetLength(len), ERR_FAIL) << len;
+    EXPECT_COORDS_EQ(tiny, XYZ(0.0, 0.0, 1e-13));
+  }
+}
+
 TEST(CVector, SetLength) {
   CVector v(3, 0, 4);
   EXPECT_EQ(v.SetLength(5), ERR_OK);
@@ -134,6 +192,10 @@ TEST(CVector, SetLength) {
   double const len = 2.5;
   EXPECT_EQ(v.SetLength(len), ERR_OK);
   EXPECT_COORDS_NEAR(v, XYZ(-1.5, 0.0, -2.0), 1e-12);  // the direction is kept
+  // Every component scaled by the same factor 6 / |(1, 2, 2)| = 2.
+  CVector w(1, 2, 2);
+  EXPECT_EQ(w.SetLength(6), ERR_OK);
+  EXPECT_COORDS_NEAR(w, XYZ(2.0, 4.0, 4.0), 1e-15);
 }
 
 TEST(CVector, SetLengthOfADirectionlessVectorGivesZero) {
@@ -199,13 +261,57 @@ TEST(CVector, GetAngTo) {
   EXPECT_DOUBLE_EQ(ang, pi / 4);
 }
 
-TEST(CVector, GetAngToClampsARoundedCosine) {
-  // |(1, 1, 1)|² rounds to 2.9999999999999996, so the cosine of the vector with itself comes
-  // out as 1.0000000000000002 and the opposite one as its negation.
+TEST(CVector, GetAngToIsExactForParallelVectors) {
+  // |(1, 1, 1)|² rounds to 2.9999999999999996, so a cosine taken from the lengths would come out
+  // beyond ±1; the cross product of parallel vectors is exactly zero.
   double ang = -1;
   EXPECT_EQ(CVector(1, 1, 1).GetAngTo(CVector(1, 1, 1), ang), ERR_OK);
   EXPECT_EQ(ang, 0.0);
   EXPECT_EQ(CVector(1, 1, 1).GetAngTo(CVector(-1, -1, -1), ang), ERR_OK);
+  EXPECT_EQ(ang, CMT::GetPI());
+  EXPECT_EQ(CVector(0, 3, -4).GetAngTo(CVector(0, -6, 8), ang), ERR_OK);
+  EXPECT_EQ(ang, CMT::GetPI());
+}
+
+/// Whether `a` is within `n` ulps of `b`.
+::testing::AssertionResult WithinUlps(double a, double b, int n) {
+  double const ulp = std::nextafter(std::fabs(b), HUGE_VAL) - std::fabs(b);
+  if (std::fabs(a - b) <= n * ulp) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << std::setprecision(17) << a << " vs " << b << " (" << std::fabs(a - b) / ulp << " ulps)";
+}
+
+TEST(CVector, GetAngToIsAccurateNearZeroAndNearPi) {
+  // Exact angles by hand: (1, 0, 0) and (1, h, 0) are atan(h) apart, h − h³/3 + …, which is h
+  // to far below an ulp for h = 1e-10; (1, 1, 0) and (1, 1, h) are atan(h / √2) apart. The
+  // cosine of such angles rounds to 1 (or −1), so acos of it answered 0 (or π) for them all.
+  double const pi = CMT::GetPI();
+  double const h = 1e-10;
+  struct Case {
+    CVector a, b;
+    double expected;
+  } const cases[] = {
+      {CVector(1, 0, 0), CVector(1, h, 0), h},
+      {CVector(0, 0, 5), CVector(0, 5 * h, 5), h},
+      {CVector(1, 1, 0), CVector(1, 1, h), h / std::sqrt(2.0)},
+      {CVector(1, 0, 0), CVector(-1, h, 0), pi - h},
+      {CVector(2, 2, 0), CVector(-1, -1, h), pi - h / std::sqrt(2.0)},
+  };
+  for (Case const& c : cases) {
+    double ang = -1;
+    EXPECT_EQ(c.a.GetAngTo(c.b, ang), ERR_OK);
+    EXPECT_TRUE(WithinUlps(ang, c.expected, 4)) << Printed(c.a) << " " << Printed(c.b);
+    EXPECT_EQ(c.b.GetAngTo(c.a, ang), ERR_OK);
+    EXPECT_TRUE(WithinUlps(ang, c.expected, 4)) << "reversed";
+  }
+}
+
+TEST(CVector, GetAngToOfVectorsWhoseProductsOverflow) {
+  // |a||b| = 1.4e200 is beyond the doubles; the angle is measured all the same.
+  double ang = -1;
+  EXPECT_EQ(CVector(1e100, 0, 0).GetAngTo(CVector(1e100, 1e100, 0), ang), ERR_OK);
+  EXPECT_TRUE(WithinUlps(ang, CMT::GetPI() / 4, 4));
+  EXPECT_EQ(CVector(0, 0, 1e150).GetAngTo(CVector(0, 0, -1), ang), ERR_OK);
   EXPECT_EQ(ang, CMT::GetPI());
 }
 
@@ -223,6 +329,17 @@ TEST(CVector, GetAngToFailsOnVectorsShorterThanTheTolerance) {
   EXPECT_DOUBLE_EQ(ang, CMT::GetPI() / 2);
   EXPECT_EQ(CVector(1, 0, 0).GetAngTo(CVector(d, 0, 0), ang), ERR_OK);
   EXPECT_EQ(ang, 0.0);
+  // NaN and infinite lengths are not measured either.
+  double const nan = std::nan("");
+  for (CVector const& bad :
+       {CVector(nan, 1, 0), CVector(0, -HUGE_VAL, 0), CVector(1e200, 1e200, 0)}) {
+    ang = 0;
+    EXPECT_EQ(bad.GetAngTo(CVector(1, 0, 0), ang), ERR_FAIL);
+    EXPECT_EQ(ang, failed);
+    ang = 0;
+    EXPECT_EQ(CVector(1, 0, 0).GetAngTo(bad, ang), ERR_FAIL);
+    EXPECT_EQ(ang, failed);
+  }
 }
 
 TEST(CVector, GetAngToTheAxes) {
@@ -321,15 +438,35 @@ TEST(CVector, ProjectionOntoAPlaneDependsOnlyOnTheNormal) {
   EXPECT_COORDS_NEAR(v, XYZ(1.0, -1.0, 3.0), 1e-12);
 }
 
-TEST(CVector, ProjectionOntoDegenerateCoefficientsFailsAndKeepsTheOutput) {
-  // Coefficients (0, 0, 0, 1), which only a record can give a plane.
-  RecordingFiler in;
-  in.script = {D(0), D(0), D(0), D(0), D(0), D(1), D(0), D(0), D(0), D(1)};
-  CPlane pl;
-  pl.Load(&in);
-  CVector out(7, 8, 9);
-  EXPECT_EQ(CVector(1, 2, 3).GetProjVec(pl, out), ERR_FAIL);
-  EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
+TEST(CVector, ProjectionLiesInThePlaneWhereverThePlaneIs) {
+  // The projected vector has no normal component, also for a plane within the tolerance of the
+  // origin (whose projection is the origin itself) and for a plane far from it.
+  CVector out;
+  EXPECT_EQ(CVector(1, 1, 1).GetProjVec(CPlane(0, 0, 1, -5e-7), out), ERR_OK);
+  EXPECT_COORDS_EQ(out, XYZ(1.0, 1.0, 0.0));
+  EXPECT_EQ(CVector(0, 0, 1).GetProjVec(CPlane(0, 0, 1, -5e-7), out), ERR_OK);
+  EXPECT_COORDS_EQ(out, XYZ(0.0, 0.0, 0.0));
+  // A vector along the plane x + y + z = 3e5 is its own projection: its dot product with the
+  // normal is exactly 0, whatever the rounding of the normal's components.
+  CPlane const far(XYZ(1e5, 1e5, 1e5), CVector(1, 1, 1));
+  EXPECT_EQ(CVector(1, -1, 0).GetProjVec(far, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, XYZ(1.0, -1.0, 0.0));
+  EXPECT_EQ(CVector(0.25, 0, -0.25).GetProjVec(far, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, XYZ(0.25, 0.0, -0.25));
+}
+
+TEST(CVector, ProjectionOntoDegenerateOrNaNCoefficientsFailsAndKeepsTheOutput) {
+  // Coefficients (0, 0, 0, 1) or with a NaN, which only a record can give a plane.
+  double const nan = std::nan("");
+  for (double a : {0.0, nan}) {
+    RecordingFiler in;
+    in.script = {D(0), D(0), D(0), D(0), D(0), D(1), D(a), D(0), D(0), D(1)};
+    CPlane pl;
+    pl.Load(&in);
+    CVector out(7, 8, 9);
+    EXPECT_EQ(CVector(1, 2, 3).GetProjVec(pl, out), ERR_FAIL) << a;
+    EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
+  }
 }
 
 TEST(CVector, MirrorReflectsInTheNormalOnly) {

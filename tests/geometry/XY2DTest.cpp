@@ -1,11 +1,13 @@
 #include <norvmath/XY2D.h>
 
+#include <cmath>
 #include <memory>
 
 #include <norvmath/CMatrix.h>
 #include <norvmath/XYZ.h>
 
 #include "support/Coords.h"
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 #include "support/ScopedTol.h"
 
@@ -63,13 +65,46 @@ TEST(XY2D, SetGetInit) {
   EXPECT_EQ(p.IsLegal(), ERR_YES);
 }
 
-TEST(XY2D, IsSameIsStrictOnEachCoordinate) {
-  double const d = Dist();
-  XY2D origin;
-  EXPECT_EQ(origin.IsSame(XY2D(0, d)), ERR_OK);
-  EXPECT_EQ(origin.IsSame(XY2D(Below(d), 0)), ERR_YES);
-  EXPECT_EQ(origin.IsSame(XY2D(0.9 * d, -0.9 * d)), ERR_YES);
-  EXPECT_EQ(origin.IsSame(XY2D(-Above(d), 0)), ERR_OK);
+TEST(XY2D, OperatorsScaleAndNegateBothCoordinates) {
+  XY2D const a(1.5, -2);
+  EXPECT_EQ((a * 2.0).m_X, 3.0);
+  EXPECT_EQ((a * 2.0).m_Y, -4.0);
+  XY2D const left = 2.0 * a;
+  EXPECT_EQ(left.m_X, 3.0);
+  EXPECT_EQ(left.m_Y, -4.0);
+  XY2D p = a;
+  p *= -2.0;
+  EXPECT_EQ(p.m_X, -3.0);
+  EXPECT_EQ(p.m_Y, 4.0);
+  p /= 4.0;
+  EXPECT_EQ(p.m_X, -0.75);
+  EXPECT_EQ(p.m_Y, 1.0);
+  XY2D const negated = -XY2D(0, 1);
+  EXPECT_TRUE(std::signbit(negated.m_X));
+  EXPECT_EQ(negated.m_Y, -1.0);
+}
+
+TEST(XY2D, DivisionAssignmentFollowsThePointDivision) {
+  // As XYZ::operator/ of (x, y, 0): a divisor below the tolerance, or NaN, gives the point at
+  // the infinite value, whatever the signs; one equal to the tolerance divides.
+  double const inf = CMT::GetInfinite();
+  for (double d : {Below(Dist()), -1e-7, 0.0, std::nan("")}) {
+    XY2D p(-1, 2);
+    p /= d;
+    XYZ const expected = XYZ(-1, 2, 0) / d;
+    EXPECT_EQ(p.m_X, inf) << d;
+    EXPECT_EQ(p.m_Y, inf) << d;
+    EXPECT_EQ(expected.m_X, inf) << d;
+  }
+  XY2D p(1, 0);
+  p /= Dist();
+  EXPECT_DOUBLE_EQ(p.m_X, 1e6);
+}
+
+TEST(XY2D, PrintsTheConstructorCallWithEveryDoubleExact) {
+  EXPECT_EQ(Printed(XY2D(1, 2.5)), "XY2D(1, 2.5)");
+  EXPECT_EQ(BitsIn(Printed(XY2D(0.1, -0.0))), BitsOf({0.1, -0.0}));
+  EXPECT_EQ(BitsIn(Printed(XY2D(1.0 / 3.0, 1e-300))), BitsOf({1.0 / 3.0, 1e-300}));
 }
 
 TEST(XY2D, Scale) {

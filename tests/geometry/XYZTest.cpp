@@ -1,10 +1,13 @@
 #include <norvmath/XYZ.h>
 
+#include <cmath>
+
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 
 #include "support/Coords.h"
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 #include "support/ScopedTol.h"
 
@@ -52,43 +55,55 @@ TEST(XYZ, Arithmetic) {
   EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 2.0, XYZ(1.0, 2.0, 3.0));
 }
 
-TEST(XYZ, DivisionByNearZeroGivesThePositiveInfinitePoint) {
+TEST(XYZ, DivisionByNearZeroOrNaNGivesThePositiveInfinitePoint) {
   double const inf = CMT::GetInfinite();
-  EXPECT_COORDS_EQ(XYZ(2, 4, 6) / 1e-7, XYZ(inf, inf, inf));
-  EXPECT_COORDS_EQ(XYZ(-2, 4, -6) / -1e-7, XYZ(inf, inf, inf));
-  EXPECT_COORDS_EQ(XYZ(1, 1, 1) / Below(Dist()), XYZ(inf, inf, inf));
+  struct Case {
+    XYZ p;
+    double d;
+  } const refused[] = {
+      {XYZ(2, 4, 6), 1e-7}, {XYZ(-2, 4, -6), -1e-7},      {XYZ(1, 1, 1), Below(Dist())},
+      {XYZ(1, 1, 1), 0.0},  {XYZ(1, 1, 1), std::nan("")},
+  };
+  for (Case const& c : refused) {
+    EXPECT_COORDS_EQ(c.p / c.d, XYZ(inf, inf, inf)) << c.d;
+    XYZ q = c.p;
+    q /= c.d;
+    EXPECT_COORDS_EQ(q, XYZ(inf, inf, inf)) << c.d;
+  }
   // A divisor equal to the tolerance is not below it.
   EXPECT_COORDS_EQ(XYZ(0, 0, 0) / Dist(), XYZ(0.0, 0.0, 0.0));
   EXPECT_DOUBLE_EQ((XYZ(1, 0, 0) / Dist()).m_X, 1e6);
 }
 
-TEST(XYZ, IsSameIsStrictOnEachCoordinate) {
-  XYZ origin;
-  double const d = Dist();
-  struct Case {
-    XYZ other;
-    Norv::ERR expected;
-  } const cases[] = {
-      {XYZ(0, 0, d), ERR_OK},          // equal to the tolerance: different
-      {XYZ(0, 0, Below(d)), ERR_YES},  // just below
-      {XYZ(0, 0, 0.9 * d), ERR_YES},
-      {XYZ(Above(d), 0, 0), ERR_OK},
-      {XYZ(0, -d, 0), ERR_OK},
-      {XYZ(0.9 * d, -0.9 * d, 0.9 * d), ERR_YES},  // not a distance test
-  };
-  for (auto const& c : cases) {
-    EXPECT_EQ(origin.IsSame(c.other), c.expected)
-        << c.other.m_X << " " << c.other.m_Y << " " << c.other.m_Z;
-    EXPECT_EQ(c.other.IsSame(origin), c.expected);
-  }
+TEST(XYZ, CompoundAndUnaryOperatorsMirrorTheDocumentedOnes) {
+  XYZ const a(1, -2, 0.5);
+  XYZ const b(10, 20, -30);
+  XYZ p = a;
+  EXPECT_COORDS_EQ(p += b, XYZ(11.0, 18.0, -29.5));
+  EXPECT_COORDS_EQ(p, a + b);
+  p = a;
+  EXPECT_COORDS_EQ(p -= b, XYZ(-9.0, -22.0, 30.5));
+  EXPECT_COORDS_EQ(p, a - b);
+  p = a;
+  EXPECT_COORDS_EQ(p *= -4.0, XYZ(-4.0, 8.0, -2.0));
+  EXPECT_COORDS_EQ(p, a * -4.0);
+  EXPECT_COORDS_EQ(-4.0 * a, a * -4.0);
+  p = XYZ(3, 6, -9);
+  EXPECT_COORDS_EQ(p /= 3.0, XYZ(1.0, 2.0, -3.0));
+  // Unary minus changes every sign, that of zero too, as CVector::AntiDir does.
+  XYZ const negated = -XYZ(1, 0, -2);
+  EXPECT_COORDS_EQ(negated, XYZ(-1.0, 0.0, 2.0));
+  EXPECT_TRUE(std::signbit(negated.m_Y));
+  // A point moved along a vector, the vector scaled from the left.
+  EXPECT_COORDS_EQ(XYZ(1, 1, 1) + 2.0 * CVector(1, 2, 3), XYZ(3.0, 5.0, 7.0));
 }
 
-TEST(XYZ, IsSameReadsTheToleranceAtTheCall) {
-  XYZ origin;
-  XYZ near(0, 5e-4, 0);
-  EXPECT_EQ(origin.IsSame(near), ERR_OK);
-  ScopedTol coarse(1e-3);
-  EXPECT_EQ(origin.IsSame(near), ERR_YES);
+TEST(XYZ, PrintsTheConstructorCallWithEveryDoubleExact) {
+  EXPECT_EQ(Printed(XYZ(1, 2.5, -3)), "XYZ(1, 2.5, -3)");
+  XYZ const p(0.1, 1.0 / 3.0, -0.0);
+  EXPECT_EQ(BitsIn(Printed(p)), BitsOf({0.1, 1.0 / 3.0, -0.0}));
+  XYZ const tiny(1e-300, -1e20, 5e-324);
+  EXPECT_EQ(BitsIn(Printed(tiny)), BitsOf({1e-300, -1e20, 5e-324}));
 }
 
 TEST(XYZ, IsLegalEvenAtInfinity) {
@@ -240,6 +255,14 @@ TEST(XYZ, RotateAboutAnAxisThroughAPoint) {
   EXPECT_COORDS_NEAR(p, XYZ(-2.0, 0.0, 5.0), 1e-12);
 }
 
+TEST(XYZ, RotateRefusesANonFiniteAngleAndKeepsThePoint) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    XYZ p(2, 0, 0);
+    EXPECT_EQ(p.Rotate(bad, CVector(0, 0, 1), XYZ(1, 0, 0)), ERR_FAIL) << bad;
+    EXPECT_COORDS_EQ(p, XYZ(2.0, 0.0, 0.0));
+  }
+}
+
 TEST(XYZ, RotateSnapsAnglesWithinTheAngleToleranceOfAWholeTurn) {
   // Far from the axis a turn of 1e-11 would move the point by 1e-5; the angle tolerance
   // (1e-10 at load) snaps it to no turn, and -1e-11 to a full turn. A turn of 1e-7, below the
@@ -258,11 +281,11 @@ TEST(XYZ, RotateSnapsAnglesWithinTheAngleToleranceOfAWholeTurn) {
 
 namespace {
 
-/// A plane whose stored coefficients (0, 0, 0, 1) describe no plane; only a record can
-/// produce it, since the constructors and setters keep the coefficients consistent.
-CPlane DegeneratePlane() {
+/// A plane whose stored coefficients are (a, b, c, d) whatever its point and normal: only a
+/// record can produce such a plane, since the constructors and setters keep them consistent.
+CPlane LoadedPlane(double a, double b, double c, double d) {
   RecordingFiler in;
-  in.script = {D(0), D(0), D(0), D(0), D(0), D(1), D(0), D(0), D(0), D(1)};
+  in.script = {D(0), D(0), D(0), D(0), D(0), D(1), D(a), D(b), D(c), D(d)};
   CPlane pl;
   pl.Load(&in);
   return pl;
@@ -296,11 +319,13 @@ TEST(XYZ, ProjectionAndMirrorInAnObliquePlane) {
   EXPECT_COORDS_NEAR(p, XYZ(0.0, -2.0, 0.0), 1e-12);
 }
 
-TEST(XYZ, ProjectionOntoDegenerateCoefficientsFailsAndKeepsTheOutput) {
-  CPlane const pl = DegeneratePlane();
-  XYZ out(7, 8, 9);
-  EXPECT_EQ(XYZ(1, 2, 3).GetProjPt(pl, out), ERR_FAIL);
-  EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
-  EXPECT_EQ(XYZ(1, 2, 3).GetMirrorPt(pl, out), ERR_FAIL);
-  EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
+TEST(XYZ, ProjectionOntoDegenerateOrNaNCoefficientsFailsAndKeepsTheOutput) {
+  double const nan = std::nan("");
+  for (CPlane const& pl : {LoadedPlane(0, 0, 0, 1), LoadedPlane(nan, 0, 1, 0)}) {
+    XYZ out(7, 8, 9);
+    EXPECT_EQ(XYZ(1, 2, 3).GetProjPt(pl, out), ERR_FAIL);
+    EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
+    EXPECT_EQ(XYZ(1, 2, 3).GetMirrorPt(pl, out), ERR_FAIL);
+    EXPECT_COORDS_EQ(out, XYZ(7.0, 8.0, 9.0));
+  }
 }

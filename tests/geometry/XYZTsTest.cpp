@@ -1,6 +1,7 @@
 #include <norvmath/XYZTs.h>
 
 #include "support/Coords.h"
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 #include "support/ScopedTol.h"
 
@@ -92,3 +93,12 @@ TEST(XYZTs, IsSameComparesOnlyThePoint) {
   EXPECT_EQ(t.IsSame(XYZ(1, 2, 4)), ERR_OK);
 }
 
+TEST(XYZTs, PrintsTagPointAndValuesWithEveryDoubleExact) {
+  EXPECT_EQ(Printed(Tagged()), "XYZTs(1001, XYZ(1, 2, 3), 10, 11, 12, 13)");
+  EXPECT_EQ(Printed(XYZTs()), "XYZTs(1009, XYZ(0, 0, 0), 0, 0, 0, 0)");
+  XYZTs t;
+  t.SetParaType(static_cast<Math::SYM>(-70000));
+  t.SetPt(XYZ(0.1, -0.0, 1e-300));
+  t.SetParaVal(3, 1.0 / 3.0);
+  EXPECT_EQ(BitsIn(Printed(t)), BitsOf({-70000, 0.1, -0.0, 1e-300, 0, 0, 0, 1.0 / 3.0}));
+}

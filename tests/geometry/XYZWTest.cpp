@@ -1,8 +1,10 @@
 #include <norvmath/XYZW.h>
 
+#include <cmath>
 #include <memory>
 
 #include "support/Coords.h"
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 #include "support/ScopedTol.h"
 
@@ -40,6 +42,31 @@ TEST(XYZW, SumAndDifferenceIncludeW) {
   XYZW b(10, 20, 30, 40);
   EXPECT_XYZW_EQ(a + b, 11.0, 22.0, 33.0, 44.0);
   EXPECT_XYZW_EQ(a - b, -9.0, -18.0, -27.0, -36.0);
+}
+
+TEST(XYZW, AdditiveOperatorsTakeWAndScalingKeepsIt) {
+  XYZW const a(1, 2, 3, 4);
+  XYZW const b(10, 20, 30, 40);
+  XYZW p = a;
+  p += b;
+  EXPECT_XYZW_EQ(p, 11.0, 22.0, 33.0, 44.0);
+  p -= b;
+  EXPECT_XYZW_EQ(p, 1.0, 2.0, 3.0, 4.0);
+  XYZW const negated = -XYZW(1, 0, -3, 2);
+  EXPECT_XYZW_EQ(negated, -1.0, 0.0, 3.0, -2.0);
+  EXPECT_TRUE(std::signbit(negated.m_Y));
+  // The scaling operators are the point's: x, y and z, as `a * 2.0` gives them.
+  p *= 2.0;
+  EXPECT_XYZW_EQ(p, 2.0, 4.0, 6.0, 4.0);
+  p /= 4.0;
+  EXPECT_XYZW_EQ(p, 0.5, 1.0, 1.5, 4.0);
+  EXPECT_COORDS_EQ(2.0 * a, a * 2.0);
+}
+
+TEST(XYZW, PrintsTheConstructorCallWithEveryDoubleExact) {
+  EXPECT_EQ(Printed(XYZW(1, 2, 3, 4)), "XYZW(1, 2, 3, 4)");
+  EXPECT_EQ(BitsIn(Printed(XYZW(0.1, 1.0 / 3.0, 1e-300, -0.0))),
+            BitsOf({0.1, 1.0 / 3.0, 1e-300, -0.0}));
 }
 
 TEST(XYZW, IsSameComparesTheDistanceNotEachCoordinate) {
@@ -99,4 +126,3 @@ TEST(XYZ, AssignedFromXYZWTakesNoWeight) {
   EXPECT_EQ(p = XYZW(1, 2, 3, 4), ERR_OK);
   EXPECT_COORDS_EQ(p, XYZ(1.0, 2.0, 3.0));
 }
-
