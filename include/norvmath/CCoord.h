@@ -154,8 +154,9 @@ private:
   std::string m_Name;
 };
 
-/// Writes `CCoord(<position matrix>, <plane status>, "<name>")`: the matrix as `CMatrix` prints
-/// it, the status as its number, the name between double quotes as it stands.
+/// Writes `CCoord(CMatrix(a00, …, a33), 1001, "name")`: the position matrix as `CMatrix` prints
+/// it (the inverse follows from it), the plane status as its number, the name between double
+/// quotes as it stands.
 NORVMATH_EXPORT std::ostream& operator<<(std::ostream& os, CCoord const& c);
 
 inline Norv::ERR CCoord::operator=(CMatrix const& m) { return SetMatrix(m); }

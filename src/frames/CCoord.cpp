@@ -243,3 +243,12 @@ Norv::ERR CCoord::Load(CFiler* filer) {
   m_Name.assign(text, zero != nullptr ? static_cast<std::size_t>(zero - text) : length);
   return Norv::ERR_OK;
 }
+
+std::ostream& operator<<(std::ostream& os, CCoord const& c) {
+  CMatrix pos;
+  c.GetPosMat(pos);
+  std::string name;
+  c.GetName(name);
+  return os << "CCoord(" << pos << ", " << static_cast<std::int32_t>(c.GetPlnStatus()) << ", \""
+            << name << "\")";
+}

@@ -12,6 +12,7 @@
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 
 namespace {
@@ -452,4 +453,14 @@ TEST(CBox, DistByDirWithATooShortDirectionLeavesTheDistance) {
   EXPECT_EQ(a.GetMinDistByDir(CBox(XYZ(3, 0, 0), XYZ(4, 1, 1)), CVector(0, 0, 0), dist),
             Norv::ERR_OK);
   EXPECT_EQ(dist, 42);
+}
+
+TEST(CBox, PrintsTheMaximumCornerThenTheMinimum) {
+  EXPECT_EQ(Printed(CBox(XYZ(0, -2.5, 3), XYZ(1, 2, -3))), "CBox(XYZ(1, 2, 3), XYZ(0, -2.5, -3))");
+  EXPECT_EQ(Printed(CBox()), "CBox(XYZ(-1e+20, -1e+20, -1e+20), XYZ(1e+20, 1e+20, 1e+20))");
+  CBox box;
+  box.SetMaxPos(XYZ(0.1, 1.0 / 3.0, 1e-300));
+  box.SetMinPos(XYZ(-0.0, -1e308, 5e-324));
+  std::vector<double> const corners = {0.1, 1.0 / 3.0, 1e-300, -0.0, -1e308, 5e-324};
+  EXPECT_EQ(BitsIn(Printed(box)), BitsOf(corners)) << Printed(box);
 }

@@ -13,6 +13,7 @@
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
+#include "support/PrintedNumbers.h"
 #include "support/RecordingFiler.h"
 
 namespace {
@@ -685,4 +686,22 @@ TEST(CCoord, LoadTakesTheNameOfTheStoredLength) {
     EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
     EXPECT_EQ(NameOf(c), row.name) << ::testing::PrintToString(row.tail);
   }
+}
+
+TEST(CCoord, PrintsThePositionMatrixStatusAndName) {
+  EXPECT_EQ(Printed(CCoord()),
+            "CCoord(CMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), 1001, \"unnamed\")");
+  // Values that need every digit, or their sign, to read back: the origin is not normalised.
+  CCoord c;
+  c.SetOrigin(XYZ(0.1, 1.0 / 3.0, -0.0));
+  c.SetPAxis(CVector(1e-300, 0, 0));
+  c.SetPlnStatus(Math::SYM_ZX);
+  c.SetName("ucs 2");
+  std::string const text = Printed(c);
+  EXPECT_EQ(text,
+            "CCoord(CMatrix(1, 0, 0, 1e-300, 0, 1, 0, 0, 0, 0, 1, 0, 0.1, 0.3333333333333333, -0, "
+            "1), 1003, \"ucs 2\")");
+  std::vector<double> const expected = {1, 0, 0, 1e-300, 0,         1,    0, 0,   0,
+                                        0, 1, 0, 0.1,    1.0 / 3.0, -0.0, 1, 1003};
+  EXPECT_EQ(BitsIn(text), BitsOf(expected)) << text;
 }
