@@ -62,8 +62,8 @@ std::vector<Piece> ComparisonPieces(std::string_view side, std::size_t offset) {
 Calculator::Calculator() {
   m_Exp.SetErrorFunc(&Calculator::Collect, this);
   m_Exp.SetStrict(true);
-  // pi is a variable of the tool, so that it can be overridden: the parameterless function of
-  // the same name would hide it, and takes a name no text can spell.
+  // pi is a variable of the tool, so that it can be assigned. The parameterless function of the
+  // same name would hide it, so the function takes the empty name, which no text can spell.
   for (int i = 1;; ++i) {
     CExp::Function* function = nullptr;
     m_Exp.GetFuncIndex(i, function);
@@ -191,13 +191,14 @@ int Calculator::Define(std::string_view definition, bool dependent) {
   std::size_t const equal = definition.find('=');
   std::string const name(TrimBlanks(definition.substr(0, std::min(equal, definition.size()))));
   if (equal == std::string_view::npos || name.empty()) {
-    std::fprintf(stderr, "norvcalc: '%s' is not NAME=%s (see --help)\n",
-                 std::string(definition).c_str(), dependent ? "EXPR" : "VALUE");
+    Report(Origin{},
+           Quoted(definition) + " is not NAME=" + (dependent ? "EXPR" : "VALUE") + " (see --help)",
+           definition, kNoOffset);
     return kExitUsage;
   }
   if (char const* fault = NameFault(name, IsFunction(name))) {
-    std::fprintf(stderr, "norvcalc: bad variable name '%s': %s (see --help)\n", name.c_str(),
-                 fault);
+    Report(Origin{}, "bad variable name " + Quoted(name) + ": " + fault + " (see --help)",
+           definition, kNoOffset);
     return kExitUsage;
   }
   std::string_view const expr = definition.substr(equal + 1);

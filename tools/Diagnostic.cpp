@@ -73,7 +73,7 @@ void Report(Origin const& origin, std::string const& message, std::string_view t
             std::size_t offset) {
   std::string head = "norvcalc: ";
   if (!origin.source.empty()) head += origin.source + ":" + std::to_string(origin.line) + ": ";
-  std::fprintf(stderr, "%s%s\n", head.c_str(), message.c_str());
+  std::fprintf(stderr, "%s%s\n", head.c_str(), Printable(message).c_str());
   if (offset == kNoOffset || offset > text.size()) return;
   std::size_t start = 0;
   std::size_t end = text.size();

@@ -30,8 +30,8 @@ std::size_t TokenLength(std::string_view text, std::size_t offset);
 std::string TokenAt(std::string_view text, std::size_t offset);
 
 /// Prints «norvcalc: [source:line: ]message» and, when `offset` is a place in `text`, the
-/// text (cut around the place when long, control characters shown as "?") with a caret under
-/// the place.
+/// text (cut around the place when long) with a caret under the place. Control characters,
+/// which would move the cursor or colour the terminal, are shown as "?".
 void Report(Origin const& origin, std::string const& message, std::string_view text,
             std::size_t offset);
 
