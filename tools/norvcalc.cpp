@@ -8,11 +8,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -98,13 +99,18 @@ int RunPrompt(Calculator& calculator) {
 /// Runs FILE of -f; false with `usage` set when it cannot be read.
 bool RunFile(Calculator& calculator, std::string const& file, bool& usage) {
   if (file == "-") return RunStream(calculator, std::cin, "<stdin>");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "norvcalc: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
-    usage = true;
-    return false;
+  std::error_code error;
+  // A directory opens as a stream that reads nothing, which would pass for an empty file.
+  if (std::filesystem::is_directory(file, error)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (in) return RunStream(calculator, in, file);
+    error = std::error_code(errno, std::generic_category());
   }
-  return RunStream(calculator, in, file);
+  std::fprintf(stderr, "norvcalc: cannot read %s: %s\n", file.c_str(), error.message().c_str());
+  usage = true;
+  return false;
 }
 
 }  // namespace

@@ -292,6 +292,8 @@ norvcalc_case(file ARGS -f @FILE@ "c" FILE "a=2 # the side\nb:=a*a\n\n  \nb; a=3
 norvcalc_case(file_error_line ARGS -f @FILE@ FILE "1\n\n1/0\n"
               STDOUT "1\n" STDERR "^norvcalc: [^\n]*file_error_line.txt:3: error 9 at '0'" EXIT 1)
 norvcalc_case(file_standard_input ARGS --var "a=5" -f - "a" INPUT "a=a+1\n" STDOUT "6\n6\n")
+norvcalc_case(file_directory ARGS -f ${NORVCALC_CASE_DIR} "1"
+              STDERR "^norvcalc: cannot read [^\n]*norvcalc_cases: Is a directory\n$" EXIT 2)
 norvcalc_case(file_missing ARGS -f ${NORVCALC_CASE_DIR}/no_such_file "1"
               STDERR "^norvcalc: cannot read [^\n]*no_such_file: " EXIT 2)
 norvcalc_case(filter ARGS --var "a=1" INPUT "1+1\n\na=5\na*2\r\nb:=a+1; b\n" STDOUT "2\n5\n10\n6\n")
