@@ -10,6 +10,9 @@
 ///
 /// `ReadStr` sets `*text` to a zero-terminated buffer that the filer owns and keeps valid until the
 /// `Load` that asked for it returns.
+///
+/// Each operation returns true when it did its work. The destructor is protected and not
+/// virtual: a filer is never deleted through a `CFiler` pointer.
 class NORVMATH_EXPORT CFiler {
 public:
   CFiler() = default;
@@ -28,7 +31,6 @@ public:
   virtual bool ReadStr(char** text, std::uint32_t count) = 0;
 
 protected:
-  /// Not virtual and protected: a filer is never deleted through a `CFiler` pointer.
   ~CFiler() = default;
 };
 

@@ -16,10 +16,11 @@
 /// - a text: its characters as they stand, without length or terminator (the length is written
 ///   before it by `WriteLength`).
 ///
-/// Failures are sticky: after the first failed call (end of stream, stream error, text length
-/// above the limit, a missing stream) every later call fails too and fills nothing, so a truncated
-/// or corrupt record never feeds misaligned bytes into the fields after the fault. `Good()` tells
-/// whether every call since construction (or since `ClearError()`) succeeded.
+/// Each filer operation returns true when it did its work. Failures are sticky: after the first
+/// failed call (end of stream, stream error, text length above the limit, a missing stream) every
+/// later call fails too, fills nothing and writes nothing (an empty `WriteStr` included), so a
+/// truncated or corrupt record never feeds misaligned bytes into the fields after the fault.
+/// `Good()` tells whether every call since construction (or since `ClearError()`) succeeded.
 ///
 /// A filer for loading never allocates more than the bytes the stream actually holds, and never
 /// more than `GetMaxTextLength()` + 1 bytes for one text.
@@ -58,14 +59,14 @@ public:
   bool ReadStr(char** text, std::uint32_t count) override;
 
   /// True when every call since construction or the last `ClearError()` succeeded.
-  bool Good() const { return m_Good; }
+  bool Good() const;
   /// Forgets earlier failures and clears the error state of the streams, so that the filer can
   /// go on (for instance after the host has repositioned its stream).
   void ClearError();
 
-  std::uint32_t GetMaxTextLength() const { return m_MaxTextLength; }
+  std::uint32_t GetMaxTextLength() const;
   /// Sets the longest text `ReadStr` accepts; writing is not limited.
-  void SetMaxTextLength(std::uint32_t count) { m_MaxTextLength = count; }
+  void SetMaxTextLength(std::uint32_t count);
 
 private:
   bool WriteBytes(unsigned char const* bytes, std::size_t count);
@@ -81,5 +82,9 @@ private:
   std::uint32_t m_MaxTextLength = kDefaultMaxTextLength;
   bool m_Good = true;
 };
+
+inline bool CStreamFiler::Good() const { return m_Good; }
+inline std::uint32_t CStreamFiler::GetMaxTextLength() const { return m_MaxTextLength; }
+inline void CStreamFiler::SetMaxTextLength(std::uint32_t count) { m_MaxTextLength = count; }
 
 #endif
