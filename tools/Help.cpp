@@ -104,7 +104,8 @@ char const* const kLanguage[] = {
 };
 
 char const* const kExitStatus[] = {
-    "Exit status: 0 when everything succeeded, 1 when a statement or a condition failed, 2 "
+    "Exit status: 0 when everything succeeded, 1 when a statement or a condition failed or "
+    "the answers could not be written, 2 "
     "for a bad command line or a FILE that cannot be read. At the prompt: 1 when the last line "
     "(or an option before the session) failed, else 0.",
 };

@@ -113,9 +113,15 @@ bool RunFile(Calculator& calculator, std::string const& file, bool& usage) {
   return false;
 }
 
-}  // namespace
+/// The status, made a failure when the answers could not all be written (a full disk, a closed
+/// pipe).
+int Finish(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  std::fprintf(stderr, "norvcalc: cannot write the answers to standard output\n");
+  return kExitFailed;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   Calculator calculator;
   bool ok = true;
   bool evaluated = false;
@@ -185,3 +191,7 @@ int main(int argc, char** argv) {
   }
   return ok ? kExitOk : kExitFailed;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return Finish(Run(argc, argv)); }

@@ -309,6 +309,12 @@ norvcalc_case(help ARGS --help
 norvcalc_case(help_reading ARGS -h
               STDOUT_MATCHES "\nReading\\. Strict \\(the default\\): a number is a C number,.*\nLenient \\(--lenient\\), the evaluator's documented reading")
 norvcalc_case(help_codes ARGS --help STDOUT_MATCHES "\n   1  [^\n]+\n(      [^\n]+\n)*   2  syntax error[^\n]+\n(      [^\n]+\n)*   3  .*\n  10  [^\n]+\n(      [^\n]+\n)*Exit status:")
+# Answers that cannot be written are a failure, not a success.
+if(EXISTS /dev/full AND NOT WIN32)
+  add_test(NAME norvcalc.output_unwritable
+           COMMAND sh -c [[err=$("$1" 1+1 2>&1 >/dev/full); status=$?; echo "$err"; test $status -eq 1 && test "$err" = "norvcalc: cannot write the answers to standard output"]]
+                   sh $<TARGET_FILE:norvcalc>)
+endif()
 norvcalc_case(unknown_option ARGS --frobnicate "1" STDERR "unknown option --frobnicate" EXIT 2)
 norvcalc_case(missing_value ARGS --var STDERR "--var needs a value" EXIT 2)
 norvcalc_case(missing_file ARGS -f STDERR "-f needs a value" EXIT 2)
