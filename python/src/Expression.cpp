@@ -359,6 +359,14 @@ void DefEvaluation(py::class_<PyExp>& cls) {
       },
       py::arg("strict"), "The strict reading refuses text the lenient one accepts.");
   cls.def("IsStrict", [](PyExp const& e) { return e.exp.IsStrict(); });
+  cls.def(
+      "SetCacheLimit",
+      [](PyExp& e, std::size_t programs) {
+        e.RefuseWhileBusy();
+        e.exp.SetCacheLimit(programs);
+      },
+      py::arg("programs"), "Bound of the cache of compiled texts; 0 reads every text in one pass.");
+  cls.def("GetCacheLimit", [](PyExp const& e) { return e.exp.GetCacheLimit(); });
 }
 
 void DefTables(py::class_<PyExp>& cls) {

@@ -42,6 +42,33 @@ def test_result_codes_raise_their_exception(exp, text, code, error):
     assert e.offset is None or 0 <= e.offset <= len(text)
 
 
+@pytest.mark.parametrize("text, offset", [("1/0", 2), ("1+tan(90)", 2), ("(1+2", 4), ("", 0),
+                                          ("1+b", 2)])
+def test_failure_offsets(exp, text, offset):
+    with pytest.raises(nm.ExpressionError) as raised:
+        exp.CalExp(text)
+    assert raised.value.offset == exp.GetErrorOffset() == offset
+    exp.CalExp("1")
+    assert exp.GetErrorOffset() == -1
+
+
+@pytest.mark.parametrize("text, lenient, offset", [("2 3", 2, 2), ("1+2)", 3, 3), ("2x", 2, 0)])
+def test_strict_reading_refuses_what_the_lenient_one_accepts(exp, text, lenient, offset):
+    assert exp.CalExp(text) == lenient
+    exp.SetStrict(True)
+    assert exp.IsStrict()
+    with pytest.raises(nm.ExpressionSyntaxError) as raised:
+        exp.CalExp(text)
+    assert raised.value.offset == offset
+    assert exp.CalExp("1e-3") == 0.001  # the C form of a number
+
+
+def test_results_do_not_depend_on_the_cache(exp):
+    cached = [exp.CalExp("2*a+sin(30)") for _ in range(3)]
+    exp.SetCacheLimit(0)
+    assert exp.GetCacheLimit() == 0 and exp.CalExp("2*a+sin(30)") == cached[0] == cached[2]
+
+
 def test_division_error_is_also_a_zero_division_error(exp):
     with pytest.raises(ZeroDivisionError):
         exp.CalExp("a/0")

@@ -7,8 +7,6 @@ import pytest
 import norvmath as nm
 
 STUB = pathlib.Path(nm.__file__).with_name("__init__.pyi")
-# Operations of the evaluator that the library provides in its newer versions.
-OPTIONAL = {("CExp", "GetErrorOffset"), ("CExp", "SetStrict"), ("CExp", "IsStrict")}
 
 
 def stub_classes():
@@ -60,6 +58,6 @@ def test_class_stub_matches_the_class(name):
     runtime -= {"__init__"}
     assert runtime <= stubbed, f"missing from the stub: {sorted(runtime - stubbed)}"
     for attr in stubbed - {"__init__", "__deepcopy__"}:
-        if (name, attr) in OPTIONAL or attr.startswith("__") and attr not in runtime:
+        if attr.startswith("__") and attr not in runtime:
             continue
         assert hasattr(cls, attr), f"{name}.{attr} is in the stub but not in the module"
