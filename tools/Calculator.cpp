@@ -1,6 +1,7 @@
 #include "Calculator.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 
@@ -119,7 +120,7 @@ bool Calculator::RunStatement(Origin const& origin, std::string_view line, Piece
   }
   if (!Recompute(origin, NamesIn(piece.text))) return false;
   Evaluation const evaluation = Evaluate(piece.text);
-  if (evaluation.code != 0 || !std::isfinite(evaluation.value)) {
+  if (!evaluation.Ok()) {
     return ReportFailure(origin, line, piece.offset, evaluation);
   }
   PrintValue(evaluation.value);
@@ -150,7 +151,7 @@ bool Calculator::Assign(Origin const& origin, std::string_view line, std::string
     if (!Recompute(origin, NamesIn(expr))) return false;
     evaluation = Evaluate(expr);
   }
-  if (evaluation.code != 0 || !std::isfinite(evaluation.value)) {
+  if (!evaluation.Ok()) {
     return ReportFailure(origin, line, exprOffset, evaluation,
                          Quoted(key) + (Exists(key) ? " keeps its value" : " stays undefined"));
   }
@@ -245,7 +246,7 @@ bool Calculator::Decide(Origin const& origin, std::string_view cond) {
   }
   for (Piece const& piece : pieces) {
     Evaluation const side = Evaluate(piece.text);
-    if (side.code == 0 && !std::isfinite(side.value)) {
+    if (side.code == 0 && !side.Ok()) {
       return ReportFailure(origin, cond, piece.offset, side, "the condition is not decided");
     }
   }
@@ -261,8 +262,12 @@ void Calculator::SetAngleMode() { Evaluate("0"); }
 Calculator::Evaluation Calculator::Evaluate(std::string_view text) {
   Evaluation evaluation;
   m_Reported.clear();
+  // The floating-point exceptions tell an overflow or a NaN on the way even when the result is
+  // finite again (1/(1e308*10) gives 0).
+  std::feclearexcept(FE_OVERFLOW | FE_INVALID);
   evaluation.code = m_Degree ? m_Exp.exprCalExpByDegree(text, &evaluation.value)
                              : m_Exp.exprCalExpByRadian(text, &evaluation.value);
+  evaluation.outOfRange = std::fetestexcept(FE_OVERFLOW | FE_INVALID) != 0;
   int const offset = m_Exp.GetErrorOffset();
   if (evaluation.code != 0 && offset >= 0) evaluation.offset = static_cast<std::size_t>(offset);
   return evaluation;
@@ -275,8 +280,12 @@ bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std:
   if (evaluation.code == 0) {
     char value[32];
     std::snprintf(value, sizeof value, "%g", evaluation.value);
-    Report(origin, "error: the result is not a finite number (" + std::string(value) + ")" + suffix,
-           line, offset + FirstNonBlank(text));
+    std::string const what = std::isfinite(evaluation.value)
+                                 ? "a step of the computation is not a finite number (overflow "
+                                   "or NaN), so its result (" +
+                                       std::string(value) + ") cannot be trusted"
+                                 : "the result is not a finite number (" + std::string(value) + ")";
+    Report(origin, "error: " + what + suffix, line, offset + FirstNonBlank(text));
     return false;
   }
   std::size_t const place = evaluation.offset == kNoOffset ? kNoOffset : offset + evaluation.offset;
@@ -305,7 +314,7 @@ bool Calculator::Recompute(Origin const& origin, std::vector<std::string> const&
   for (std::string const& name : order) {
     std::string const& exp = m_Definitions.at(name);
     Evaluation const evaluation = Evaluate(exp);
-    if (evaluation.code != 0 || !std::isfinite(evaluation.value)) {
+    if (!evaluation.Ok()) {
       std::string const shown = name + " := " + exp;
       return ReportFailure(origin, shown, name.size() + 4, evaluation,
                            "in the dependent variable " + Quoted(name));

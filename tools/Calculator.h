@@ -9,6 +9,7 @@
 
 #include <norvmath/CExp.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -64,6 +65,9 @@ private:
     int code = 0;
     double value = 0.0;
     std::size_t offset = kNoOffset;  ///< Of the failing token, in the evaluated text.
+    bool outOfRange = false;         ///< A step overflowed or made a NaN.
+    /// Evaluated, and every step of it stayed a finite number.
+    bool Ok() const { return code == 0 && !outOfRange && std::isfinite(value); }
   };
 
   bool RunStatement(Origin const& origin, std::string_view line, Piece const& piece);

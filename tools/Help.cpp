@@ -99,8 +99,8 @@ char const* const kLanguage[] = {
     "A failure prints, on standard error, the code and its meaning, the token it failed at "
     "and the text with a caret under it, with FILE:LINE: (or <stdin>:LINE:) in front for a "
     "file or a filter, and nothing on standard output. A result that is not a finite number "
-    "(overflow, NaN) and a line that holds a zero byte are failures. The codes of the "
-    "evaluator:",
+    "(overflow, NaN), a result reached through a step that was not, and a line that holds a "
+    "zero byte are failures. The codes of the evaluator:",
 };
 
 char const* const kExitStatus[] = {

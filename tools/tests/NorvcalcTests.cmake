@@ -106,6 +106,17 @@ foreach(overflow IN ITEMS "1e308*10" "exp(1000)" "-exp(1000)" "0*exp(1000)" "exp
   norvcalc_case(not_finite_${overflow_case} ARGS "${overflow}" "1"
                 STDOUT "1\n" STDERR "^norvcalc: ${not_finite} \\([-a-z]+\\)\n  " EXIT 1)
 endforeach()
+# A step that overflows or makes a NaN, though the result is finite again.
+foreach(step IN ITEMS "1/(1e308*10)|0" "sign(exp(1000)-exp(1000))|0" "atan(exp(1000))|90")
+  string(REPLACE "|" ";" step "${step}")
+  list(GET step 0 text)
+  list(GET step 1 value)
+  string(REGEX REPLACE "([()*+])" "\\\\\\1" shown "${text}")
+  math(EXPR overflow_case "${overflow_case} + 1")
+  norvcalc_case(not_finite_${overflow_case} ARGS "${text}" "1" STDOUT "1\n"
+                STDERR "^norvcalc: error: a step of the computation is not a finite number \\(overflow or NaN\\), so its result \\(${value}\\) cannot be trusted\n  ${shown}\n  \\^\n$"
+                EXIT 1)
+endforeach()
 norvcalc_case(not_finite_assignment ARGS --var "a=1" "a=exp(1000)" "a"
               STDOUT "1\n" STDERR "^norvcalc: ${not_finite} \\(inf\\); 'a' keeps its value\n" EXIT 1)
 norvcalc_case(not_finite_new_variable ARGS "b=1e308*10" "b" STDERR "${not_finite}.*${syntax} 'b'"
