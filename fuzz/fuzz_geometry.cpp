@@ -4,9 +4,15 @@
 // raise a sanitizer report; every result code is one of the three; an operation that fails leaves
 // its outputs bit for bit as they were.
 //
+// On finite, moderate inputs the geometric invariants hold within the tolerances and a few ulps
+// of the size of the inputs: the foot of a perpendicular lies on its line, a point built on a
+// line, ray or plane is on it, an intersection point lies on both objects.
+//
 // Input: one byte may set the model size (and so the tolerances); then a sequence of steps, each
 // a byte choosing an operation followed by the values it draws.
 
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -692,6 +698,123 @@ void PlaneSteps(FuzzInput& in) {
   }
 }
 
+// -- Invariants on moderate inputs ------------------------------------------------------------
+
+/// Finite and small enough that no product of two coordinates overflows.
+bool Moderate(double x) { return std::isfinite(x) && std::fabs(x) <= 1e100; }
+bool Moderate(XYZ const& p) { return Moderate(p.m_X) && Moderate(p.m_Y) && Moderate(p.m_Z); }
+bool Moderate(CVector const& v) { return Moderate(v.m_X) && Moderate(v.m_Y) && Moderate(v.m_Z); }
+double Size(XYZ const& p) { return CVector(p).Length(); }
+
+/// The allowance of rounding for quantities computed from inputs of size `size`.
+double Rounding(double size) { return 64.0 * DBL_EPSILON * size; }
+
+double DistTo(CLine const& ln, XYZ const& p) {
+  double dist = 0.0;
+  ln.GetDistToPt(p, dist);
+  return dist;
+}
+
+/// A line from the input with a direction that normalises, its direction scaled by a factor in
+/// [1/1024, 1024] when the input asks for it (as a scaling `Trans` leaves it).
+bool ModerateLine(FuzzInput& in, CLine& ln) {
+  XYZ const b = Pt(in);
+  CVector const d = Vec(in);
+  if (!Moderate(b) || !Moderate(d) || !(d.Length() > 1e-100)) return false;
+  ln = CLine(b, d);
+  CVector unit;
+  ln.GetDir(unit);
+  if (!(std::fabs(unit.Length() - 1.0) < 1e-9)) return false;
+  if (in.Byte() & 1) {
+    double const f = std::ldexp(1.0 + in.Byte() / 256.0, in.Range(-10, 9));
+    double const m[4][4] = {{f, 0, 0, 0}, {0, f, 0, 0}, {0, 0, f, 0}, {0, 0, 0, 1}};
+    ln.Trans(CMatrix(m));
+    ln.SetPt(b);
+  }
+  return true;
+}
+
+void InvariantSteps(FuzzInput& in) {
+  double const tol = CMT::GetTol().GetDist();
+  CLine ln;
+  if (!ModerateLine(in, ln)) return;
+  XYZ b;
+  CVector d;
+  ln.GetPt(b);
+  ln.GetDir(d);
+  switch (in.Range(0, 4)) {
+    case 0: {  // the foot of the perpendicular lies on the line
+      XYZ const p = Pt(in);
+      if (!Moderate(p)) return;
+      XYZ foot;
+      ln.GetPerpPt(p, foot);
+      bool const itself = foot.m_X == p.m_X && foot.m_Y == p.m_Y && foot.m_Z == p.m_Z;
+      FUZZ_CHECK(itself == (ln.IsOn(p) == Norv::ERR_YES), "the foot is the point when it is on");
+      double const size = Size(b) + Size(p);
+      FUZZ_CHECK(DistTo(ln, foot) <= (itself ? tol : 0.0) + Rounding(size),
+                 "the foot of the perpendicular lies on the line");
+      break;
+    }
+    case 1: {  // a point built on the line is on it; on the ray ahead, and not far behind
+      double const t = in.Double();
+      if (!Moderate(t)) return;
+      XYZ const q(b.m_X + t * d.m_X, b.m_Y + t * d.m_Y, b.m_Z + t * d.m_Z);
+      double const reach = std::fabs(t) * d.Length();
+      double const size = Size(b) + reach;
+      if (!(Rounding(size) < tol)) return;
+      FUZZ_CHECK(ln.IsOn(q) == Norv::ERR_YES, "a point built on a line is on it");
+      CRay const ray(b, d);
+      if (t >= 0.0) FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_YES, "a point built on a ray is on it");
+      if (t < 0.0 && reach > tol + Rounding(size))
+        FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_OK, "a point far behind a ray is off it");
+      break;
+    }
+    case 2: {  // a point built in a plane is on it
+      CPlane const pl(b, d);
+      CVector n;
+      pl.GetNorm(n);
+      CVector e1 = n.Cross(std::fabs(n.m_X) < 0.5 ? CVector(1, 0, 0) : CVector(0, 1, 0));
+      e1.Unit();
+      CVector const e2 = n.Cross(e1);
+      double const s = in.Double();
+      double const t = in.Double();
+      if (!Moderate(s) || !Moderate(t)) return;
+      XYZ const q(b.m_X + s * e1.m_X + t * e2.m_X, b.m_Y + s * e1.m_Y + t * e2.m_Y,
+                  b.m_Z + s * e1.m_Z + t * e2.m_Z);
+      if (!(Rounding(Size(b) + std::fabs(s) + std::fabs(t)) < tol)) return;
+      FUZZ_CHECK(pl.IsOn(q) == Norv::ERR_YES, "a point built in a plane is on it");
+      break;
+    }
+    case 3: {  // the crossing of two lines lies on both
+      CLine other;
+      if (!ModerateLine(in, other)) return;
+      XYZ pt;
+      if (ln.GetIntPt(other, pt) != Norv::ERR_OK) return;
+      XYZ ob;
+      other.GetPt(ob);
+      double const size = Size(b) + Size(ob) + Size(pt);
+      FUZZ_CHECK(DistTo(ln, pt) <= Rounding(size), "the crossing lies on the first line");
+      FUZZ_CHECK(DistTo(other, pt) <= tol + Rounding(size), "the crossing lies on the second");
+      break;
+    }
+    default: {  // where a line meets a plane, the point lies on both
+      XYZ const q = Pt(in);
+      CVector const n = Vec(in);
+      if (!Moderate(q) || !Moderate(n)) return;
+      CPlane const pl(q, n);
+      XYZ pt;
+      if (pl.GetInsctPt(ln, pt) != Norv::ERR_OK) return;
+      XYZW c;
+      pl.GetPlnCoef(c);
+      double const size = Size(b) + Size(pt) + Size(q);
+      double const value = c.m_X * pt.m_X + c.m_Y * pt.m_Y + c.m_Z * pt.m_Z + c.m_W;
+      FUZZ_CHECK(std::fabs(value) <= Rounding(size), "the crossing lies on the plane");
+      FUZZ_CHECK(DistTo(ln, pt) <= Rounding(size), "the crossing lies on the line");
+      break;
+    }
+  }
+}
+
 // -- Boxes and coordinate systems -----------------------------------------------------------
 
 void BoxSteps(FuzzInput& in) {
@@ -834,7 +957,7 @@ void CoordSteps(FuzzInput& in) {
 }
 
 Step const kSteps[] = {PointSteps, VectorSteps, OtherPointSteps, MatrixSteps, LineSteps,
-                       RaySteps,   PlaneSteps,  BoxSteps,        CoordSteps};
+                       RaySteps,   PlaneSteps,  BoxSteps,        CoordSteps,  InvariantSteps};
 
 }  // namespace
 

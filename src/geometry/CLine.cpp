@@ -58,11 +58,12 @@ CVector OnLineNormal(CVector const& dir) {
 
 /// The common perpendicular of two lines that are not parallel: its unit normal n̂ and the
 /// signed distance z = (ln.m_Pt − line.m_Pt) · n̂ of the other line's point from the plane
-/// through this line with that normal. `parallel` when |n| ≤ dist (or NaN).
+/// through this line with that normal. `parallel` when |n| ≤ dist, as `IsParl` decides; NaN
+/// goes on to a NaN z, which no guard lets through.
 struct CommonPerp {
   CommonPerp(XYZ const& pt, CVector const& dir, XYZ const& otherPt, CVector const& otherDir)
       : normal(norvmath_detail::CommonNormal(dir, otherDir)), length(normal.Length()) {
-    parallel = !(length > Tol());
+    parallel = length <= Tol();
     if (parallel) return;
     normal = normal * (1.0 / length);
     z = CVector(pt, otherPt).Dot(normal);
