@@ -43,6 +43,7 @@ enum Code : std::uint8_t {
   kPowV,
   kPowS,
   kPowInteger,
+  kPowIntegerV,
   // Fused forms: both operands in the operation (V: variable, K: constant, S: slot).
   kAddVK,
   kAddVV,
@@ -88,7 +89,7 @@ std::uint8_t FusedBase(char op) {
 
 /// Operations that can fail: the result slot must hold the partial value before them.
 bool CanFail(std::uint8_t code) {
-  return (code >= kDivK && code <= kPowInteger) || code >= kCallNone;
+  return (code >= kDivK && code <= kPowIntegerV) || code >= kCallNone;
 }
 
 std::uint8_t OperatorBase(char op) {
@@ -128,9 +129,16 @@ std::uint64_t HashText(char const* text, std::size_t length) {
   return Mix(h ^ tail);
 }
 
-/// True when the zero-terminated `text` is exactly `stored`.
+/// True when the zero-terminated `text` is exactly `stored`. A short text is compared here, byte
+/// by byte up to its first difference (so never past its terminator); a longer one by strcmp.
 bool SameText(std::string const& stored, char const* text) {
-  return std::strcmp(stored.c_str(), text) == 0;
+  std::size_t const length = stored.size();
+  char const* const s = stored.c_str();
+  if (length > 16) return std::strcmp(s, text) == 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] != s[i]) return false;
+  }
+  return text[length] == '\0';
 }
 
 }  // namespace
@@ -197,12 +205,19 @@ public:
       At(left) = Held{kStored, 0.0, nullptr};
       return true;
     }
-    Materialize(left);
     if (op == '^' && r.kind == kConstant && norvexpr::IsPowerByInteger(r.k)) {
-      Op& o = Emit(norvexpr::kPowInteger, left.slot, 0, at);
+      bool const ofVariable = l.kind == kVariable && left.slot != 0;
+      if (!ofVariable) Materialize(left);
+      Op& o = Emit(ofVariable ? norvexpr::kPowIntegerV : norvexpr::kPowInteger, left.slot, 0, at);
       o.k = r.k;
+      if (ofVariable) {
+        o.left = l.var;
+        Name(l.var);
+      }
+      At(left) = Held{kStored, 0.0, nullptr};
       return true;
     }
+    Materialize(left);
     Op& o = EmitOperand(norvexpr::OperatorBase(op), right);
     o.dst = Slot(left);
     o.at = at;
@@ -391,6 +406,10 @@ int Run(Program const& program, double* s, bool degree, int& at) {
         code = Power(d, s[o->src]);
         break;
       case kPowInteger:
+        code = PowerByInteger(d, o->k);
+        break;
+      case kPowIntegerV:
+        d = o->left->value;
         code = PowerByInteger(d, o->k);
         break;
       case kAddVK:
