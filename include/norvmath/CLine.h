@@ -95,9 +95,9 @@ public:
   /// (|m_Dir × ln.m_Dir| ≤ dist); `pt` untouched.
   Norv::ERR GetIntPt(CLine const& ln, XYZ& pt) const;
   /// ang = the angle between the two directions in [0, π] (opposite directions give π), as
-  /// `CVector::GetAngTo` defines it, from atan2(|m_Dir × ln.m_Dir|, m_Dir · ln.m_Dir), so that
-  /// small angles and angles near π keep their accuracy.
-  /// \retval ERR_FAIL for a direction shorter than dist (or NaN); ang = −`CMT::GetInfinite`.
+  /// `CVector::GetAngTo` measures it (atan2 of sine and cosine, a few ulps at every angle).
+  /// \retval ERR_FAIL for a direction shorter than dist, NaN or infinite; ang =
+  /// −`CMT::GetInfinite`.
   Norv::ERR GetAngTo(CLine const& ln, double& ang) const;
   /// `ERR_YES` when |m_Dir × ln.m_Dir| ≤ dist; opposite directions count as parallel.
   Norv::ERR IsParl(CLine const& ln) const;

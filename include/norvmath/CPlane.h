@@ -99,7 +99,7 @@ public:
   /// \retval ERR_FAIL for planes that are not parallel; `dist` untouched.
   Norv::ERR GetDistTo(CPlane const& pl, double& dist) const;
   /// ang = the angle between the normals in [0, π] (opposite normals give π), as
-  /// `CLine::GetAngTo` measures it (atan2 of the sine and the cosine); −`CMT::GetInfinite` for a
+  /// `CVector::GetAngTo` measures it (atan2 of the sine and the cosine); −`CMT::GetInfinite` for a
   /// normal shorter than dist. Always `ERR_OK`.
   Norv::ERR GetAngToPln(CPlane const& pl, double& ang) const;
 

@@ -50,7 +50,7 @@ CVector OnLineNormal(CVector const& dir) {
   // normal is horizontal, so the angle is laid out in the vertical plane of the direction.
   double const azimuth = std::atan2(dir.m_Y, dir.m_X);
   double polar = 0.0;
-  norvmath_detail::AngleBetween(dir, CVector(0.0, 0.0, 1.0), polar);
+  dir.GetAngTo(CVector(0.0, 0.0, 1.0), polar);
   CVector const horizontal(std::cos(azimuth) * std::sin(polar), std::sin(azimuth) * std::sin(polar),
                            0.0);
   return dir.Cross(horizontal);
@@ -117,7 +117,7 @@ Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
 }
 
 Norv::ERR CLine::GetAngTo(CLine const& ln, double& ang) const {
-  return norvmath_detail::AngleBetween(m_Dir, ln.m_Dir, ang);
+  return m_Dir.GetAngTo(ln.m_Dir, ang);
 }
 
 Norv::ERR CLine::IsParl(CLine const& ln) const {

@@ -107,7 +107,7 @@ Norv::ERR CPlane::GetDistTo(CPlane const& pl, double& dist) const {
 }
 
 Norv::ERR CPlane::GetAngToPln(CPlane const& pl, double& ang) const {
-  norvmath_detail::AngleBetween(m_Norm, pl.m_Norm, ang);
+  m_Norm.GetAngTo(pl.m_Norm, ang);
   return Norv::ERR_OK;
 }
 

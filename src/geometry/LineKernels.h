@@ -8,9 +8,7 @@
 
 #include <cmath>
 
-#include <norvmath/CMT.h>
 #include <norvmath/CVector.h>
-#include <norvmath/Enums.h>
 
 namespace norvmath_detail {
 
@@ -59,21 +57,6 @@ inline CVector CommonNormal(CVector const& d1, CVector const& d2) {
   if (!IsUnitLength(d1) || !IsUnitLength(d2)) return AccurateCross(d1, d2);
   CVector const toward = d1.Dot(d2) < 0.0 ? d2 + d1 : d2 - d1;
   return d1.Cross(toward);
-}
-
-/// ang = the angle between `a` and `b` in [0, π], atan2(|a × b|, a · b): within an ulp or two of
-/// the exact angle also where its cosine is near ±1 (small angles and angles near π), where
-/// acos of a rounded cosine errs by up to √ε. Opposite directions give exactly π, parallel ones
-/// exactly 0. `ERR_FAIL` and ang = −`CMT::GetInfinite` when a length is below dist (strictly)
-/// or NaN.
-inline Norv::ERR AngleBetween(CVector const& a, CVector const& b, double& ang) {
-  double const dist = CMT::GetTol().GetDist();
-  if (!(a.Length() >= dist) || !(b.Length() >= dist)) {
-    ang = -CMT::GetInfinite();
-    return Norv::ERR_FAIL;
-  }
-  ang = std::atan2(a.Cross(b).Length(), a.Dot(b));
-  return Norv::ERR_OK;
 }
 
 }  // namespace norvmath_detail

@@ -382,6 +382,7 @@ std::vector<Operation> const& Operations() {
       {"PlaneIsOnAndDistTo", [](Draw& d, Tally& t) { PlanePoint(d, t); }},
       {"PlaneInsctPt", [](Draw& d, Tally& t) { LinePlaneInsct(d, t, -1.0); }},
       {"PlaneThroughThreePoints", [](Draw& d, Tally& t) { PlaneThreePoints(d, t); }},
+      {"VectorAngTo", [](Draw& d, Tally& t) { Angles(d, t, 0); }},
       {"LineAngTo", [](Draw& d, Tally& t) { Angles(d, t, 1); }},
       {"PlaneAngToPln", [](Draw& d, Tally& t) { Angles(d, t, 2); }},
   };
