@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include <norvmath/CFiler.h>
 
@@ -78,7 +79,9 @@ std::ostream& operator<<(std::ostream& os, CMathGlobalParas const& paras) {
   norvmath_detail::PrintDouble(os, paras.GetPI());
   os << ", infinite=";
   norvmath_detail::PrintDouble(os, paras.GetInfinite());
-  os << ", tol=" << paras.GetTol() << ", maxInt=" << paras.GetMaxInt() << ", maxLen=";
+  // std::to_string: the integer without the digit grouping a stream's locale may add.
+  os << ", tol=" << paras.GetTol() << ", maxInt=" << std::to_string(paras.GetMaxInt())
+     << ", maxLen=";
   norvmath_detail::PrintDouble(os, paras.GetMaxLen());
   return os << ')';
 }

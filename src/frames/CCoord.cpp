@@ -249,6 +249,7 @@ std::ostream& operator<<(std::ostream& os, CCoord const& c) {
   c.GetPosMat(pos);
   std::string name;
   c.GetName(name);
-  return os << "CCoord(" << pos << ", " << static_cast<std::int32_t>(c.GetPlnStatus()) << ", \""
-            << name << "\")";
+  // std::to_string: the status without the digit grouping a stream's locale may add.
+  return os << "CCoord(" << pos << ", " << std::to_string(c.GetPlnStatus()) << ", \"" << name
+            << "\")";
 }

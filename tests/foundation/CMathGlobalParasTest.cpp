@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,4 +129,18 @@ TEST(CMathGlobalParas, PrintsEveryParameterWithTheToleranceSetNested) {
       t.GetArea(), t.GetLink(), 0.1,  // the set's own model size, from SetMaxLen
       -7,          0.1};
   EXPECT_EQ(BitsIn(Printed(p)), BitsOf(expected)) << Printed(p);
+}
+
+/// Digit grouping by threes with a comma, as some locales print integers.
+struct GroupingByThrees : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(CMathGlobalParas, PrintsTheSameTextWhateverTheStreamLocale) {
+  std::ostringstream grouped;
+  grouped.imbue(std::locale(grouped.getloc(), new GroupingByThrees));
+  grouped << CMathGlobalParas();
+  EXPECT_EQ(grouped.str(), Printed(CMathGlobalParas()));
+  EXPECT_NE(grouped.str().find("maxInt=65530,"), std::string::npos) << grouped.str();
 }
