@@ -3,6 +3,8 @@
 // frame, ParametrizedLine, Hyperplane and AlignedBox for lines, planes and boxes.
 #include <Eigen/Geometry>
 
+#include <cmath>
+
 #include "geometry_inputs.h"
 #include "harness.h"
 
@@ -120,6 +122,10 @@ int Register() {
   Add("Normalise", lib, [&d](int i) -> Vec3 { return d.vecs[i].normalized(); });
   Add("Cross", lib, [&d](int i) -> Vec3 { return d.vecs[i].cross(d.vecs[J(i)]); });
   Add("Dot", lib, [&d](int i) { return d.vecs[i].dot(d.vecs[J(i)]); });
+  // Eigen has no angle between two vectors; its users write the atan2 of sine and cosine.
+  Add("VecAngle", lib, [&d](int i) {
+    return std::atan2(d.vecs[i].cross(d.vecs[J(i)]).norm(), d.vecs[i].dot(d.vecs[J(i)]));
+  });
   Add("DistPtLine", lib, [&d](int i) { return d.lines[i].distance(d.pts[i]); });
   Add("FootPerp", lib, [&d](int i) -> Vec3 { return d.lines[i].projection(d.pts[i]); });
   Add("LinePlaneInsct", lib,

@@ -179,6 +179,11 @@ int Register() {
     d.vecs[i].GetDotProd(d.vecs[J(i)], r);
     return r;
   });
+  Add("VecAngle", lib, [&d](int i) {
+    double r;
+    d.vecs[i].GetAngTo(d.vecs[J(i)], r);
+    return r;
+  });
   Add("DistPtLine", lib, [&d](int i) {
     double r;
     d.lines[i].GetDistToPt(d.pts[i], r);

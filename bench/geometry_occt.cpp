@@ -124,6 +124,7 @@ int Register() {
   Add("Normalise", lib, [&d](int i) { return d.vecs[i].Normalized(); });
   Add("Cross", lib, [&d](int i) { return d.vecs[i].Crossed(d.vecs[J(i)]); });
   Add("Dot", lib, [&d](int i) { return d.vecs[i].Dot(d.vecs[J(i)]); });
+  Add("VecAngle", lib, [&d](int i) { return d.vecs[i].Angle(d.vecs[J(i)]); });
   Add("DistPtLine", lib, [&d](int i) { return d.lines[i].Distance(d.pts[i]); });
   Add("FootPerp", lib,
       [&d](int i) { return ElCLib::Value(ElCLib::Parameter(d.lines[i], d.pts[i]), d.lines[i]); });

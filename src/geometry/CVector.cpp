@@ -17,6 +17,18 @@ namespace {
 /// long (a length equal to it passes) and finite (NaN fails every comparison).
 bool IsMeasurable(double len, double dist) { return len >= dist && std::isfinite(len); }
 
+/// The angle in [0, π] whose sine and cosine are proportional to `s` ≥ 0 and `c` (not both 0).
+/// atan of the smaller over the larger keeps the quotient within [−1, 1], where atan is good
+/// to an ulp, and folds it into its octant: as accurate as atan2 and cheaper.
+double AngleOf(double s, double c) {
+  double const pi = CMT::GetPI();
+  if (s <= std::fabs(c)) {
+    double const t = std::atan(s / std::fabs(c));
+    return c > 0.0 ? t : pi - t;
+  }
+  return 0.5 * pi - std::atan(c / s);
+}
+
 }  // namespace
 
 Norv::ERR CVector::GetAngTo(CVector const& v, double& ang) const {
@@ -27,19 +39,18 @@ Norv::ERR CVector::GetAngTo(CVector const& v, double& ang) const {
     ang = -CMT::GetInfinite();
     return Norv::ERR_FAIL;
   }
-  // |a × b| and a · b are the sine and the cosine scaled by the same |a||b|: their atan2 keeps
-  // a few ulps at every angle, where acos of the rounded cosine loses half the digits near 0
-  // and π. Exactly parallel vectors have a zero cross product, hence exactly 0 or π.
-  double sine = Cross(v).Length();
-  double cosine = Dot(v);
-  if (!std::isfinite(sine) || !std::isfinite(cosine)) {
-    // |a||b| beyond the range of doubles: the same quotient from unit copies.
+  // |a × b| and a · b are the sine and the cosine scaled by the same |a||b|: the angle from the
+  // two keeps a few ulps at every angle, where acos of the rounded cosine loses half the digits
+  // near 0 and π. Exactly parallel vectors have a zero cross product, hence exactly 0 or π.
+  // When |a||b| is far from 1 the products could overflow or underflow: unit copies then.
+  double const scale = l1 * l2;
+  if (scale >= 1e-100 && scale <= 1e100) {
+    ang = AngleOf(Cross(v).Length(), Dot(v));
+  } else {
     CVector const a(m_X / l1, m_Y / l1, m_Z / l1);
     CVector const b(v.m_X / l2, v.m_Y / l2, v.m_Z / l2);
-    sine = a.Cross(b).Length();
-    cosine = a.Dot(b);
+    ang = AngleOf(a.Cross(b).Length(), a.Dot(b));
   }
-  ang = std::atan2(sine, cosine);
   return Norv::ERR_OK;
 }
 
