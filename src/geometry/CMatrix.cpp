@@ -89,16 +89,20 @@ double CMatrix::GetValue() const {
 
 Norv::ERR CMatrix::Inverse() {
   double const tol = MathTol();
+  double const pivotTol = tol * 0.0001;
   double a[4][4];
   Get2DArray(a);
-  double const det = matrix_kernels::Det4(a);
-  if (!(std::fabs(det) >= tol)) {  // a NaN determinant is refused too
-    return Norv::ERR_FAIL;
-  }
-  double const pivotTol = tol * 0.0001;
   double inv[4][4];
-  if (!matrix_kernels::InvertAffine(a, det, pivotTol, inv) &&
-      !matrix_kernels::InvertByElimination(a, pivotTol, inv)) {
+  switch (matrix_kernels::InvertAffine(a, tol, pivotTol, inv)) {
+    case matrix_kernels::AffineInverse::kInverted:
+      SetArray(inv);
+      return Norv::ERR_OK;
+    case matrix_kernels::AffineInverse::kSingular:
+      return Norv::ERR_FAIL;
+    case matrix_kernels::AffineInverse::kElsewhere:
+      break;
+  }
+  if (!matrix_kernels::InvertByElimination(a, tol, pivotTol, inv)) {
     return Norv::ERR_FAIL;
   }
   SetArray(inv);

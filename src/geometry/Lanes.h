@@ -33,6 +33,9 @@ inline Pair Make(double l0, double l1) { return {_mm_set_pd(l1, l0)}; }
 /// (a, b) read as two separate doubles, wherever they are.
 inline Pair Load(double const& a, double const& b) { return {_mm_loadh_pd(_mm_load_sd(&a), &b)}; }
 inline void Store(Pair a, double* out) { _mm_storeu_pd(out, a.v); }
+/// Lane 0 and lane 1 as doubles.
+inline double First(Pair a) { return _mm_cvtsd_f64(a.v); }
+inline double Second(Pair a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
 
 inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
 inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
@@ -87,6 +90,8 @@ struct Mask {
 inline Pair Make(double l0, double l1) { return {l0, l1}; }
 inline Pair Load(double const& a, double const& b) { return {a, b}; }
 inline void Store(Pair a, double* out) { out[0] = a.l0, out[1] = a.l1; }
+inline double First(Pair a) { return a.l0; }
+inline double Second(Pair a) { return a.l1; }
 
 inline Pair operator-(Pair a, Pair b) { return {a.l0 - b.l0, a.l1 - b.l1}; }
 inline Pair operator+(Pair a, Pair b) { return {a.l0 + b.l0, a.l1 + b.l1}; }

@@ -8,21 +8,6 @@
 namespace matrix_kernels {
 namespace {
 
-/// The Sarrus terms of two 3×3 minors at once, lane k holding minor k: rows 1–3 of the array,
-/// columns (c0[k], c1[k], c2[k]). Each lane performs the operations of `CMT::GetDeterm` in its
-/// order, so each minor has the bits of the scalar rule.
-lanes::Pair TwoMinors(double const (&a)[4][4], int const (&c0)[2], int const (&c1)[2],
-                      int const (&c2)[2]) {
-  auto const at = [&](int row, int const(&col)[2]) {
-    return lanes::Load(a[row][col[0]], a[row][col[1]]);
-  };
-  lanes::Pair const a1 = at(1, c0), a2 = at(1, c1), a3 = at(1, c2);
-  lanes::Pair const a4 = at(2, c0), a5 = at(2, c1), a6 = at(2, c2);
-  lanes::Pair const a7 = at(3, c0), a8 = at(3, c1), a9 = at(3, c2);
-  return ((((a2 * a6 * a7 + a1 * a5 * a9) + a3 * a4 * a8) - a1 * a6 * a8) - a2 * a4 * a9) -
-         a3 * a5 * a7;
-}
-
 using lanes::Mask;
 using lanes::Pair;
 
@@ -286,17 +271,11 @@ bool InvertFull(double const (&a)[4][4], double pivotTol, double (&inv)[4][4]) {
 
 }  // namespace
 
-double Det4(double const (&a)[4][4]) {
-  // Minors 0j and 1j in one pair, 2j and 3j in the other.
-  lanes::Pair const first = TwoMinors(a, {1, 0}, {2, 2}, {3, 3});
-  lanes::Pair const second = TwoMinors(a, {0, 0}, {1, 1}, {3, 2});
-  double t[4];
-  lanes::Store(lanes::Load(a[0][0], a[0][1]) * first, t);
-  lanes::Store(lanes::Load(a[0][2], a[0][3]) * second, t + 2);
-  return ((t[0] - t[1]) + t[2]) - t[3];
-}
-
-bool InvertByElimination(double const (&a)[4][4], double pivotTol, double (&inv)[4][4]) {
+bool InvertByElimination(double const (&a)[4][4], double detTol, double pivotTol,
+                         double (&inv)[4][4]) {
+  if (!(std::fabs(Det4(a)) >= detTol)) {  // a NaN determinant is refused too
+    return false;
+  }
   Row const rows[4] = {{lanes::Load(a[0][0], a[0][1]), lanes::Load(a[0][2], a[0][3])},
                        {lanes::Load(a[1][0], a[1][1]), lanes::Load(a[1][2], a[1][3])},
                        {lanes::Load(a[2][0], a[2][1]), lanes::Load(a[2][2], a[2][3])},
@@ -309,85 +288,6 @@ bool InvertByElimination(double const (&a)[4][4], double pivotTol, double (&inv)
     return false;
   }
   ApplyToIdentity(f, inv);
-  return true;
-}
-
-// The affine fast path and why it decides as the elimination does.
-//
-// Let A be affine: rows 0–2 are (B_i, 0) with B the 3×3 axis block, row 3 is (t, 1), every
-// element finite. Write u = 2^-53 (the unit roundoff), b = max |B_ij|, τ = |t_0| + |t_1| + |t_2|
-// and D = |det| with det = Det4(A). Norms are ∞-norms.
-//
-// 1. The determinant. With column 3 = (0, 0, 0, 1) the Sarrus terms that hold a zero of column 3
-//    are exact zeros, so Det4 reduces to b00·m0 − b01·m1 + b02·m2 with the 2×2 minors
-//    m_j = fl(p − q) of B; its rounding error is below 31·u·b³. Requiring D ≥ 2^10·u·b³ gives
-//    |det A| ≥ (31/32)·D.
-// 2. The inverse of B is adj(B)/det B, each cofactor at most 2b², so
-//    ‖B⁻¹‖ ≤ 6b²/|det A| < 7b²/D =: β. A⁻¹ has rows (B⁻¹_i, 0) and (−t·B⁻¹, 1), so
-//    ‖A⁻¹‖ ≤ K := 1 + (1 + τ)·β, and with C = diag(c_j), c_j the largest magnitude in column j
-//    (c_3 = 1, c_j ≤ b + τ), ‖C·A⁻¹‖ ≤ K_C := 1 + (b + τ)·β.
-// 3. The elimination in floating point. Partial pivoting keeps every multiplier at most 1 in
-//    magnitude, and a row operation mixes only elements of one column, so after k steps every
-//    element of column j is at most 2^k·c_j (times 1 + O(u)). The computed factors are exact
-//    for a nearby matrix, L·U = P·(A + ΔA) with |L_ij| ≤ 1, U_kk the computed pivots p_k and
-//    |ΔA_ij| ≤ γ_5·Σ_k 2^k·c_j (the division of the pivot row included), so ΔA = E·C with
-//    ‖E‖ ≤ 4·15·γ_5 < 2^9·u.
-// 4. If 2^10·u·K_C ≤ 1, then ‖E·C·A⁻¹‖ ≤ 1/2 and ‖(A + ΔA)⁻¹‖ ≤ 2K. From U⁻¹ = (A + ΔA)⁻¹·Pᵀ·L
-//    and ‖L‖ ≤ 4: 1/|p_k| = |(U⁻¹)_kk| ≤ ‖U⁻¹‖ ≤ 8K. So when also 16·K·pivotTol ≤ 1, every
-//    computed pivot is at least 2·pivotTol: the elimination cannot fail on this matrix, and
-//    the closed form answers for it.
-// The margins (31 against 32, 4·15·5 = 300 against 512, 8 against 16) also absorb the rounding
-// of the tests themselves. Rigid motions with translations up to about 10^11 pass; a
-// near-singular block or a huge translation takes the elimination.
-bool InvertAffine(double const (&a)[4][4], double det, double pivotTol, double (&inv)[4][4]) {
-  if (a[0][3] != 0.0 || a[1][3] != 0.0 || a[2][3] != 0.0 || a[3][3] != 1.0) {
-    return false;
-  }
-  double const b00 = a[0][0], b01 = a[0][1], b02 = a[0][2];
-  double const b10 = a[1][0], b11 = a[1][1], b12 = a[1][2];
-  double const b20 = a[2][0], b21 = a[2][1], b22 = a[2][2];
-  double const t0 = a[3][0], t1 = a[3][1], t2 = a[3][2];
-  double const b =
-      std::fmax(std::fmax(std::fmax(std::fabs(b00), std::fabs(b01)),
-                          std::fmax(std::fabs(b02), std::fabs(b10))),
-                std::fmax(std::fmax(std::fabs(b11), std::fabs(b12)),
-                          std::fmax(std::fmax(std::fabs(b20), std::fabs(b21)), std::fabs(b22))));
-  double const tau = (std::fabs(t0) + std::fabs(t1)) + std::fabs(t2);
-  double const d = std::fabs(det);
-  double const u = 0x1p-53;
-  // Written so that a NaN or an infinity anywhere fails a test and takes the elimination; the
-  // bounds on b and τ keep every product below finite.
-  if (!(b <= 0x1p300) || !(tau <= 0x1p300) || !(d >= 0x1p10 * u * (b * b * b))) {
-    return false;
-  }
-  double const r = 1.0 / det;
-  double const beta = 7.0 * (b * b) * std::fabs(r);
-  double const k = 1.0 + (1.0 + tau) * beta;
-  double const kc = 1.0 + (b + tau) * beta;
-  if (!(0x1p10 * u * kc <= 1.0) || !(16.0 * k * pivotTol <= 1.0)) {
-    return false;
-  }
-  // B⁻¹ = adj(B)/det: row i of the inverse holds the cofactors of column i of B.
-  double const x00 = (b11 * b22 - b12 * b21) * r;
-  double const x01 = (b02 * b21 - b01 * b22) * r;
-  double const x02 = (b01 * b12 - b02 * b11) * r;
-  double const x10 = (b12 * b20 - b10 * b22) * r;
-  double const x11 = (b00 * b22 - b02 * b20) * r;
-  double const x12 = (b02 * b10 - b00 * b12) * r;
-  double const x20 = (b10 * b21 - b11 * b20) * r;
-  double const x21 = (b01 * b20 - b00 * b21) * r;
-  double const x22 = (b00 * b11 - b01 * b10) * r;
-  // The translation back: −t·B⁻¹.
-  double const y0 = -((t0 * x00 + t1 * x10) + t2 * x20);
-  double const y1 = -((t0 * x01 + t1 * x11) + t2 * x21);
-  double const y2 = -((t0 * x02 + t1 * x12) + t2 * x22);
-  double const out[4][4] = {
-      {x00, x01, x02, 0.0}, {x10, x11, x12, 0.0}, {x20, x21, x22, 0.0}, {y0, y1, y2, 1.0}};
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      inv[i][j] = out[i][j];
-    }
-  }
   return true;
 }
 
