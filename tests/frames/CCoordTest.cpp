@@ -538,12 +538,16 @@ TEST(CCoord, RotationsAboutWorldAxesAndAboutALine) {
   ExpectVec(axis, 0, 1, 0);
 }
 
+namespace {
+
 /// Everything a system holds, as its record: equal records mean the system is exactly as it was.
 std::vector<FilerCall> StateOf(CCoord const& c) {
   RecordingFiler f;
   c.Save(&f);
   return f.calls;
 }
+
+}  // namespace
 
 TEST(CCoord, RefusedEditsReportTheRefusalAndLeaveTheSystemAsItWas) {
   double const nan = std::nan("");
