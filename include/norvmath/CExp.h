@@ -106,7 +106,7 @@ public:
   /// every call resets the stored error first, so `GetError()` is the code of the last call.
   void SetStrict(bool strict);
   /// True when the strict reading is on.
-  bool IsStrict() const { return m_Strict; }
+  bool IsStrict() const;
 
   /// Creates a variable record from copies of the values and puts it at the end of the table
   /// (`append` true) or at its front (false), where it hides older variables of its name.
@@ -174,11 +174,11 @@ public:
   void SetErrorFunc(void (*func)(int code, void* context), void* context);
   /// Code of the most recent failure (0 after construction and `Init`; a success keeps it, except
   /// in the strict reading).
-  int GetError() const { return m_Error; }
+  int GetError() const;
   /// Byte offset, in the text of the last call, of the token where it failed; -1 when that call
   /// succeeded. For a condition the offset is in the condition text; for `UpdateSlaveVar` in the
   /// expression of the variable that failed; 0 for an empty text.
-  int GetErrorOffset() const { return m_ErrorOffset; }
+  int GetErrorOffset() const;
   /// The text of a result code 0 to 10, and a text saying the code is unknown for any other
   /// value; never null.
   static char const* GetErrorText(int code);
@@ -266,5 +266,11 @@ private:
 
   std::unique_ptr<Cache> m_Cache;
 };
+
+inline bool CExp::IsStrict() const { return m_Strict; }
+
+inline int CExp::GetError() const { return m_Error; }
+
+inline int CExp::GetErrorOffset() const { return m_ErrorOffset; }
 
 #endif

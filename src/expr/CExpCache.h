@@ -45,7 +45,8 @@ namespace norvexpr {
 
 /// One operation of a program. Slot 0 is the result; an operand is a constant (`k`), a
 /// variable record (`var`, read when the operation runs) or a slot (`src`). The fused forms of
-/// "+", "-" and "*" also take their left operand from `left` or `k`.
+/// "+", "-" and "*" also take their left operand from `left` or `k`; a call of the built-in "pi"
+/// takes its value from `k` while the record still holds that implementation (`impl`).
 struct Op {
   std::uint8_t code;
   Checked kind;
@@ -57,7 +58,10 @@ struct Op {
     CExp::_table* left;
   };
   double k;
-  CExp::_table* var;
+  union {
+    CExp::_table* var;
+    double (*impl)(double);  ///< the implementation whose constant result `k` holds
+  };
 };
 
 /// A compiled text: the operations in the order the one-pass reading applies them, ending with
@@ -93,6 +97,7 @@ public:
   static constexpr std::size_t kMaxProgramBytes = std::size_t{1} << 20;
 
   static constexpr std::size_t kSeenCells = 1024;
+  static constexpr std::size_t kMaxSeenCells = std::size_t{1} << 17;
 
   std::size_t limit = kDefaultCacheLimit;
   std::uint64_t stamp = 0;  ///< the shared stamp the programs were compiled under
@@ -130,6 +135,7 @@ private:
   std::size_t used = 0;              ///< programs listed in `index`
   std::vector<std::uint64_t> seen;   ///< hashes of texts read once, one per cell
   std::uint64_t seenSalt = 0;        ///< changes when the cache forgets the texts it saw
+  std::size_t marked = 0;            ///< texts marked seen since `seen` last grew
   std::size_t bytes = 0;
   std::size_t hits = 0;
   std::size_t misses = 0;

@@ -62,6 +62,7 @@ enum Code : std::uint8_t {
   kMulKS,
   kNeg,
   kCallNone,
+  kCallConstant,
   kCallOneK,
   kCallOneV,
   kCallOneS,
@@ -235,8 +236,13 @@ public:
     if (count > 1) return true;
     if (count == 0) {
       Materialize(dest);
-      Op& o = Emit(norvexpr::kCallNone, Slot(dest), 0, at);
+      bool const constant = function.func == &CExp::pi;
+      Op& o = Emit(constant ? norvexpr::kCallConstant : norvexpr::kCallNone, Slot(dest), 0, at);
       o.fn = &function;
+      if (constant) {
+        o.impl = &CExp::pi;
+        o.k = CExp::pi(0.0);
+      }
       return true;
     }
     Op& o = EmitOperand(norvexpr::kCallOneK, args[0]);
@@ -463,6 +469,13 @@ int Run(Program const& program, double* s, bool degree, int& at) {
       case kCallNone:
         code = CallNone(*o->fn, d);
         break;
+      case kCallConstant:
+        if (o->fn->func == o->impl) {
+          d = o->k;
+          continue;
+        }
+        code = CallNone(*o->fn, d);
+        break;
       case kCallOneK:
         code = CallOne(*o->fn, o->kind, o->k, d, degree);
         break;
@@ -527,10 +540,15 @@ Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint
 
 bool CExp::Cache::Seen(std::uint64_t hash) {
   if (seen.empty()) seen.assign(kSeenCells, 0);
-  std::uint64_t& cell = seen[static_cast<std::size_t>(hash >> 32) & (kSeenCells - 1)];
   std::uint64_t const mark = hash ^ seenSalt;
+  std::uint64_t& cell = seen[static_cast<std::size_t>(hash >> 32) & (seen.size() - 1)];
   if (cell == mark) return true;
   cell = mark;
+  // Many texts seen once each: more cells, so that a text seen again is still known then.
+  if (++marked > seen.size() && seen.size() < kMaxSeenCells && seen.size() < 2 * limit) {
+    seen.assign(seen.size() * 2, 0);
+    marked = 0;
+  }
   return false;
 }
 

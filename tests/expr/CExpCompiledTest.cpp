@@ -303,6 +303,13 @@ TEST(CExpCompiled, FunctionChangesReachCompiledTexts) {
   EXPECT_EQ(Eval(copy, "thrice(2)"), 4.0);
   record->func = nullptr;  // read when the program runs
   Eval(copy, "thrice(2)", 2);
+  CExp::Function* pi = nullptr;
+  exp.GetFuncIndex(18, pi);
+  EXPECT_EQ(Eval(exp, "1+2+pi()"), 3.0 + 3.141592653589793);
+  // The parameterless call receives its destination's value: the right operand of the sum,
+  // which still holds 2.
+  pi->func = &Twice;
+  EXPECT_EQ(Eval(exp, "1+2+pi()"), 3.0 + 2.0 * 2.0);
 }
 
 TEST(CExpCompiled, AngleModeAndReadingApplyToCompiledTexts) {
