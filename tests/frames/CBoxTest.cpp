@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include <norvmath/CBox.h>
 #include <norvmath/CMT.h>
+#include <norvmath/CMathGlobalParas.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
@@ -356,6 +358,19 @@ TEST(CBox, ScaleAboutACentreWithoutReordering) {
   flipped.Scale(-1, XYZ(0, 0, 0));
   ExpectCorners(flipped, XYZ(-1, -1, -1), XYZ(0, 0, 0));
   EXPECT_EQ(flipped.IsLegal(), Norv::ERR_OK);
+}
+
+TEST(CBox, EmptyBoxMovedByTheIdentityStillGrowsFromItsFirstPoint) {
+  // The reason the infinite value stays finite: a point moved by a matrix takes products such as
+  // 0 × I, which are 0 for I = 1e20 and would be NaN corners, which no Union repairs, for a true
+  // infinity.
+  ASSERT_EQ(CMathGlobalParas().SetInfinite(std::numeric_limits<double>::infinity()),
+            Norv::ERR_FAIL);
+  CBox moved;
+  moved.Trans(CMatrix());
+  ExpectCorners(moved, XYZ(-1e20, -1e20, -1e20), XYZ(1e20, 1e20, 1e20));
+  moved.Union(XYZ(1, 2, 3));
+  ExpectCorners(moved, XYZ(1, 2, 3), XYZ(1, 2, 3));
 }
 
 TEST(CBox, TransMapsTheCornersWithoutReordering) {
