@@ -34,8 +34,8 @@ public:
   constexpr int GetMaxInt() const;
   constexpr CTol const& GetTol() const;
 
-  /// The number that stands for infinity; 0 is accepted. It must stay finite: the empty box
-  /// (−I to I) is moved, scaled and mirrored by products such as 0 × I, which a true infinity
+  /// The number that stands for infinity; 0 is accepted. It must stay finite: a matrix applied to
+  /// the corners of the empty box (−I to I) takes products such as 0 × I, which a true infinity
   /// would turn into NaN corners.
   /// \retval ERR_FAIL when value is negative, NaN or infinite; unchanged.
   Norv::ERR SetInfinite(double value);
