@@ -478,17 +478,19 @@ void DefExpression(py::module_& m) {
   DefTables(cls);
   DefMapping(cls);
 
-  py::register_exception_translator([](std::exception_ptr p) {
-    try {
-      if (p) std::rethrow_exception(p);
-    } catch (ExpressionFailure const& f) {
-      py::object const offset = f.offset < 0 ? py::object(py::none()) : py::int_(f.offset);
-      py::object const error =
-          py::module_::import("norvmath._errors")
-              .attr("_expression_error")(f.code, ErrorText(f.code), offset, f.expression, f.value);
-      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
-    }
-  });
+  // The translator's signature takes the exception by value.
+  py::register_exception_translator(
+      [](std::exception_ptr p) {  // NOLINT(performance-unnecessary-value-param)
+        try {
+          if (p) std::rethrow_exception(p);
+        } catch (ExpressionFailure const& f) {
+          py::object const offset = f.offset < 0 ? py::object(py::none()) : py::int_(f.offset);
+          py::object const error = py::module_::import("norvmath._errors")
+                                       .attr("_expression_error")(f.code, ErrorText(f.code), offset,
+                                                                  f.expression, f.value);
+          PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+        }
+      });
 }
 
 }  // namespace norvpy

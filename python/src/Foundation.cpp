@@ -51,7 +51,7 @@ std::string TolRepr(CTol const& tol) {
 
 void DefTol(Classes& c) {
   auto& cls = c.tol;
-  cls.def(py::init([](py::object maxLen, py::object dist) {
+  cls.def(py::init([](py::object const& maxLen, py::object const& dist) {
             CTol tol;
             if (!maxLen.is_none()) Check(tol.SetMaxLen(maxLen.cast<double>()), "CTol.SetMaxLen");
             if (!dist.is_none()) Check(tol.SetDist(dist.cast<double>()), "CTol.SetDist");

@@ -192,7 +192,8 @@ void DefCoord(Classes& c) {
 }
 
 /// The box grown by the rows of an (N, 3) array-like, with the GIL released.
-void UnionRows(CBox& box, py::array_t<double, py::array::c_style | py::array::forcecast> pts) {
+void UnionRows(CBox& box,
+               py::array_t<double, py::array::c_style | py::array::forcecast> const& pts) {
   if (pts.ndim() != 2 || pts.shape(1) != 3) throw py::value_error("points must be (N, 3)");
   double const* p = pts.data();
   std::size_t const n = static_cast<std::size_t>(pts.shape(0));
@@ -246,9 +247,9 @@ void DefBox(Classes& c) {
       py::arg("max_pos"), py::arg("min_pos"), "The box with these corners, stored unchecked.");
   cls.def_static(
       "FromPts",
-      [](py::array_t<double, py::array::c_style | py::array::forcecast> pts) {
+      [](py::array_t<double, py::array::c_style | py::array::forcecast> const& pts) {
         CBox b;
-        UnionRows(b, std::move(pts));
+        UnionRows(b, pts);
         return b;
       },
       py::arg("pts"), "The empty box grown by the rows of an (N, 3) array-like of points.");

@@ -50,15 +50,17 @@ PYBIND11_MODULE(_norvmath, m) {
   using namespace norvpy;
   m.doc() = "The compiled part of norvmath; import the package norvmath.";
 
-  py::register_exception_translator([](std::exception_ptr p) {
-    try {
-      if (p) std::rethrow_exception(p);
-    } catch (GeometryFailure const& e) {
-      Raise(ErrorsModule().attr("GeometryError"), e.what);
-    } catch (PersistenceFailure const& e) {
-      Raise(ErrorsModule().attr("PersistenceError"), e.what);
-    }
-  });
+  // The translator's signature takes the exception by value.
+  py::register_exception_translator(
+      [](std::exception_ptr p) {  // NOLINT(performance-unnecessary-value-param)
+        try {
+          if (p) std::rethrow_exception(p);
+        } catch (GeometryFailure const& e) {
+          Raise(ErrorsModule().attr("GeometryError"), e.what);
+        } catch (PersistenceFailure const& e) {
+          Raise(ErrorsModule().attr("PersistenceError"), e.what);
+        }
+      });
 
   Classes classes(m);
   DefFoundation(classes);

@@ -31,7 +31,8 @@ py::tuple Nearest(XYZ const& self, std::vector<XYZ> const& pts) {
   return py::make_tuple(dist, idx < 0 ? py::object(py::none()) : py::object(py::int_(idx)));
 }
 
-std::vector<XYZ> PointsOfRows(py::array_t<double, py::array::c_style | py::array::forcecast> a) {
+std::vector<XYZ> PointsOfRows(
+    py::array_t<double, py::array::c_style | py::array::forcecast> const& a) {
   if (a.ndim() != 2 || a.shape(1) != 3) throw py::value_error("points must be an (N, 3) array");
   std::vector<XYZ> pts;
   pts.reserve(static_cast<std::size_t>(a.shape(0)));
@@ -99,7 +100,7 @@ void DefXYZ(Classes& c) {
           "the infinite value. Raises for no points.");
   cls.def(
       "GetDistToPts",
-      [](XYZ const& p, py::array_t<double, py::array::c_style | py::array::forcecast> a) {
+      [](XYZ const& p, py::array_t<double, py::array::c_style | py::array::forcecast> const& a) {
         return Nearest(p, PointsOfRows(a));
       },
       py::arg("pts"));
