@@ -99,19 +99,8 @@ Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
   if (perp.parallel || !(std::fabs(perp.z) <= Tol())) return Norv::ERR_FAIL;
   // The point m_Pt + s·m_Dir nearest to the other line: s = ((w × e) · n) / (n · n) with
   // w = ln.m_Pt − m_Pt, e = ln.m_Dir and n = m_Dir × e. For nearly parallel lines w × e
-  // cancels as the common normal does, so it is formed from w split exactly into a rounded
-  // part and its rounding error, and the rounded part's products taken exactly.
-  double const w[3] = {ln.m_Pt.m_X - m_Pt.m_X, ln.m_Pt.m_Y - m_Pt.m_Y, ln.m_Pt.m_Z - m_Pt.m_Z};
-  double const from[3] = {m_Pt.m_X, m_Pt.m_Y, m_Pt.m_Z};
-  double const to[3] = {ln.m_Pt.m_X, ln.m_Pt.m_Y, ln.m_Pt.m_Z};
-  double err[3];
-  for (int i = 0; i < 3; ++i) {  // w[i] + err[i] = to[i] − from[i] exactly (Knuth's TwoSum)
-    double const b = w[i] - to[i];
-    err[i] = (to[i] - (w[i] - b)) + (-from[i] - b);
-  }
-  CVector const rounded(w[0], w[1], w[2]);
-  CVector const moment = norvmath_detail::AccurateCross(rounded, ln.m_Dir) +
-                         CVector(err[0], err[1], err[2]).Cross(ln.m_Dir);
+  // cancels as the common normal does, so it is taken accurately too.
+  CVector const moment = norvmath_detail::AccurateMoment(m_Pt, ln.m_Pt, ln.m_Dir);
   SetFootAt(moment.Dot(perp.normal) / perp.length, pt);
   return Norv::ERR_OK;
 }
@@ -161,7 +150,9 @@ Norv::ERR CLine::GetAngLn(XYZ const& p, double ang, CLine& out) const {
   // Off the line, the angle is laid out in the plane through the line and p. A point of a
   // ray's carrier line behind its start is at a distance from the ray but spans no plane with
   // it, so it takes the on-the-line choice; for a plain line both distances are the same.
-  CVector normal = m_Dir.Cross(CVector(m_Pt, p));
+  // The normal m_Dir × (p − m_Pt) = (m_Pt − p) × m_Dir keeps its direction also for a point
+  // far along the line and close to it.
+  CVector normal = norvmath_detail::AccurateMoment(p, m_Pt, m_Dir);
   if (dist <= tol || CarrierDistToPt(p) <= tol) normal = OnLineNormal(m_Dir);
   LineFrame const frame(m_Pt, m_Dir, normal);
   double c = std::cos(ang);

@@ -44,6 +44,23 @@ inline CVector AccurateCross(CVector const& a, CVector const& b) {
   return a.Cross(b);
 }
 
+/// (to − from) × e within a few ulps of its length, also where the difference of the points
+/// runs nearly along e and every component of the plain product cancels: the difference is
+/// split exactly into its rounded value and the rounding error (Knuth's two-sum), the rounded
+/// part's products are taken exactly and the small error's plainly.
+inline CVector AccurateMoment(XYZ const& from, XYZ const& to, CVector const& e) {
+  double const f[3] = {from.m_X, from.m_Y, from.m_Z};
+  double const t[3] = {to.m_X, to.m_Y, to.m_Z};
+  double w[3];
+  double err[3];
+  for (int i = 0; i < 3; ++i) {
+    w[i] = t[i] - f[i];
+    double const back = w[i] - t[i];
+    err[i] = (t[i] - (w[i] - back)) + (-f[i] - back);
+  }
+  return AccurateCross(CVector(w[0], w[1], w[2]), e) + CVector(err[0], err[1], err[2]).Cross(e);
+}
+
 /// Whether |v|² is 1 to within 2^-40: a direction normalised by `CVector::Unit`.
 inline bool IsUnitLength(CVector const& v) { return std::fabs(v.Dot(v) - 1.0) <= 0x1p-40; }
 

@@ -57,6 +57,12 @@ struct Tally {
     Share(std::fmin(err / (16.0 * kEps), err / (4.0 * ulp)));
     worstEpsS = std::fmax(worstEpsS, err / kEps);
   }
+  /// A unit direction `got` against the goal: every component within 16 ε of the exact one.
+  void Direction(CVector const& got, ExactVec const& exact) {
+    double const err = exact.MaxDiff(XYZ(got.m_X, got.m_Y, got.m_Z));
+    Share(err / (16.0 * kEps));
+    worstEpsS = std::fmax(worstEpsS, err / kEps);
+  }
   void Share(double share) {
     ++measured;
     worstShare = std::fmax(worstShare, share);
@@ -185,6 +191,23 @@ void LineFoot(Draw& in, Tally& tally, bool scaled) {
     ExactVec const want = dist <= Exact(Tol()) ? ExactVec(p) : exact::Foot(b, DirOf(ln), p);
     double const gap = std::fabs((dist - Exact(Tol())).ToDouble());
     if (gap > 16.0 * kEps * Length(b, p)) tally.Distance(want.MaxDiff(foot), in.Scale());
+  }
+}
+
+/// The perpendicular through a point off the line, from the foot towards the point.
+void LinePerpLn(Draw& in, Tally& tally, bool scaled) {
+  for (int i = 0; i < kSamples; ++i) {
+    CLine const ln = in.Line(scaled);
+    XYZ const b = PtOf(ln);
+    CVector unit = DirOf(ln);
+    unit.Unit();
+    double const h = in.Scale() * std::pow(10.0, in.Uniform(-12.0, 0.0));
+    if (!(h > 2.0 * Tol())) continue;
+    XYZ const p = Draw::Along(b, unit, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(unit), h);
+    CLine out;
+    ln.GetPerpLn(p, out);
+    ExactVec const across = ExactVec(p) - exact::Foot(b, DirOf(ln), p);
+    tally.Direction(DirOf(out), across * (Exact(1.0) / across.Length()));
   }
 }
 
@@ -369,6 +392,8 @@ std::vector<Operation> const& Operations() {
       {"LineDistToPtScaledDir", [](Draw& d, Tally& t) { LineDistToPt(d, t, true); }},
       {"LinePerpPt", [](Draw& d, Tally& t) { LineFoot(d, t, false); }},
       {"LinePerpPtScaledDir", [](Draw& d, Tally& t) { LineFoot(d, t, true); }},
+      {"LinePerpLnDir", [](Draw& d, Tally& t) { LinePerpLn(d, t, false); }},
+      {"LinePerpLnDirScaledDir", [](Draw& d, Tally& t) { LinePerpLn(d, t, true); }},
       {"RayDistToPt", [](Draw& d, Tally& t) { RayDistToPt(d, t); }},
       {"LineDistToLnOblique", [](Draw& d, Tally& t) { LineDistToLn(d, t, -2.0, 0.2, false); }},
       {"LineDistToLnNearlyParallel",
