@@ -91,7 +91,7 @@ norvcalc_case(lenient ARGS --lenient "1,5" "2×3" "1 000" "3mm" "1e-3" "1/1e-9" 
               --strict "1e-3" STDOUT "1\n2\n1\n3\n-2\n-8\n2\n1\n0.001\n")
 
 # Several statements on a line, comments, and blank input skipped alike.
-# (CMake cannot pass an argument that holds ";": the arguments go through the same reading.)
+# (CMake cannot pass an argument that holds ";": generated_input.py passes one.)
 norvcalc_case(statements INPUT "1+1; 2+2\n3 # a comment; 4\na=2;a*3;\n" STDOUT "2\n4\n3\n2\n6\n")
 norvcalc_case(blank_input ARGS EMPTY_LAST)
 norvcalc_case(blank_input_all ARGS "   " "\t" "# only a comment")
@@ -158,6 +158,9 @@ norvcalc_case(dependent_cycle_long ARGS --def "x=z+1" --def "z=y*2" --def "y=2*x
 norvcalc_case(dependent_not_assigned ARGS --var "a=1" --def "b=a*2" "b=100" "b"
               STDOUT "2\n"
               STDERR "^norvcalc: error: 'b' is a dependent variable \\(b := a\\*2\\)[^\n]*cannot be assigned[^\n]*\n  b=100\n   \\^\n$"
+              EXIT 1)
+norvcalc_case(dependent_not_assigned_undefined ARGS --def "b=a*2" "b=100" "b"
+              STDERR "^norvcalc: error: 'b' is a dependent variable.*\n.*${syntax} 'a'[^\n]*; in the dependent variable 'b'\n"
               EXIT 1)
 norvcalc_case(dependent_not_assigned_var ARGS --def "b=2" --var "b=5" "b" STDOUT "2\n"
               STDERR "'b' is a dependent variable" EXIT 1)

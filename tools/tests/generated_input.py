@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Cases of norvcalc whose input CMake cannot write, or only slowly.
+"""Cases of norvcalc whose input CMake cannot write or pass, or only slowly.
 
     generated_input.py NORVCALC
 
+- An argument that holds ";" (which CMake cannot pass) is several statements.
 - A line that holds a zero byte is refused, not evaluated up to the byte.
 - A chain of 100000 dependent variables, defined from the far end, is recomputed in order
   and the definition that closes it into a cycle is refused with a shortened chain.
@@ -14,8 +15,9 @@ import sys
 CHAIN = 100000
 
 
-def run(tool, data):
-    return subprocess.run([tool], input=data, capture_output=True, timeout=120, check=False)
+def run(tool, data, args=()):
+    return subprocess.run([tool, *args], input=data, capture_output=True, timeout=120,
+                          check=False)
 
 
 def check(problems, what, run_result, stdout, stderr, status):
@@ -30,6 +32,9 @@ def check(problems, what, run_result, stdout, stderr, status):
 def main():
     tool = sys.argv[1]
     problems = []
+
+    check(problems, "statements in an argument", run(tool, b"", ["1+1; 2+2", "3;;4 # 5; 6"]),
+          b"2\n4\n3\n4\n", b"", 0)
 
     check(problems, "zero byte", run(tool, b"1\n2\x00+5\n3\n"), b"1\n3\n",
           b"norvcalc: <stdin>:2: error: the line holds a zero byte\n  2?+5\n   ^\n", 1)
