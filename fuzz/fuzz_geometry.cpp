@@ -765,7 +765,9 @@ void InvariantSteps(FuzzInput& in) {
       FUZZ_CHECK(ln.IsOn(q) == Norv::ERR_YES, "a point built on a line is on it");
       CRay const ray(b, d);
       if (t >= 0.0) FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_YES, "a point built on a ray is on it");
-      if (t < 0.0 && reach > tol + Rounding(size))
+      // Behind the start unless the tolerance exceeds the ray's unit direction, which then
+      // measures no angle and counts every point as in front.
+      if (t < 0.0 && reach > tol + Rounding(size) && tol < 0.5)
         FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_OK, "a point far behind a ray is off it");
       break;
     }
