@@ -102,9 +102,10 @@ public:
   Norv::ERR GetCrossProd(CVector const& v, CVector& out) const;
   /// The scalar triple product `d` = (this × b) · c.
   Norv::ERR GetHybrdProd(CVector const& b, CVector const& c, double& d) const;
-  /// The unsigned angle between the two vectors, in [0, π], from the sine |this × v| and the
-  /// cosine this · v (both scaled by the lengths): within a few ulps at every angle, 0 for the
-  /// same direction and π for opposite ones. It does not depend on the order of the vectors.
+  /// The unsigned angle between the two vectors, in [0, π]: acos of the cosine
+  /// (this · v) / (|v| × |this|) where that is well conditioned, asin of the sine
+  /// |this × v| / (|v| × |this|) within π/4 of 0 or π. Within a few ulps at every angle, 0 for
+  /// the same direction and π for opposite ones; it does not depend on the order of the vectors.
   /// \retval ERR_FAIL when either length is < dist (strictly; a length equal to dist is
   /// measured), NaN or infinite; `ang` is then −`CMT::GetInfinite`.
   Norv::ERR GetAngTo(CVector const& v, double& ang) const;

@@ -17,16 +17,16 @@ namespace {
 /// long (a length equal to it passes) and finite (NaN fails every comparison).
 bool IsMeasurable(double len, double dist) { return len >= dist && std::isfinite(len); }
 
-/// The angle in [0, π] whose sine and cosine are proportional to `s` ≥ 0 and `c` (not both 0).
-/// atan of the smaller over the larger keeps the quotient within [−1, 1], where atan is good
-/// to an ulp, and folds it into its octant: as accurate as atan2 and cheaper.
-double AngleOf(double s, double c) {
-  double const pi = CMT::GetPI();
-  if (s <= std::fabs(c)) {
-    double const t = std::atan(s / std::fabs(c));
-    return c > 0.0 ? t : pi - t;
-  }
-  return 0.5 * pi - std::atan(c / s);
+/// The angle between `a` and `b`, in [0, π], for `scale` = |a||b| ≠ 0. acos is well
+/// conditioned only away from ±1: beyond a cosine of ±0.7 (within π/4 of 0 or π) the angle
+/// comes from asin of the sine |a × b| / scale instead, folded about π/2. Either way the error
+/// stays within a few ulps of π, and exactly parallel vectors have a zero cross product, hence
+/// exactly 0 or π.
+double AngleOf(CVector const& a, CVector const& b, double scale) {
+  double const c = a.Dot(b) / scale;
+  if (std::fabs(c) < 0.7) return std::acos(c);
+  double const t = std::asin(a.Cross(b).Length() / scale);
+  return c > 0.0 ? t : CMT::GetPI() - t;
 }
 
 }  // namespace
@@ -39,17 +39,14 @@ Norv::ERR CVector::GetAngTo(CVector const& v, double& ang) const {
     ang = -CMT::GetInfinite();
     return Norv::ERR_FAIL;
   }
-  // |a × b| and a · b are the sine and the cosine scaled by the same |a||b|: the angle from the
-  // two keeps a few ulps at every angle, where acos of the rounded cosine loses half the digits
-  // near 0 and π. Exactly parallel vectors have a zero cross product, hence exactly 0 or π.
   // When |a||b| is far from 1 the products could overflow or underflow: unit copies then.
-  double const scale = l1 * l2;
+  double const scale = l2 * l1;
   if (scale >= 1e-100 && scale <= 1e100) {
-    ang = AngleOf(Cross(v).Length(), Dot(v));
+    ang = AngleOf(*this, v, scale);
   } else {
     CVector const a(m_X / l1, m_Y / l1, m_Z / l1);
     CVector const b(v.m_X / l2, v.m_Y / l2, v.m_Z / l2);
-    ang = AngleOf(a.Cross(b).Length(), a.Dot(b));
+    ang = AngleOf(a, b, 1.0);
   }
   return Norv::ERR_OK;
 }
