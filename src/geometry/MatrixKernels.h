@@ -73,8 +73,12 @@ enum class AffineInverse {
 //    column 3 are exact zeros (t is finite), and adding them changes no value: Det4 is
 //    ((b00·m0 − b01·m1) + b02·m2) with the 2×2 minors m0 = b11·b22 − b12·b21,
 //    m1 = b10·b22 − b12·b20, m2 = b10·b21 − b11·b20, each rounded as there. These minors are
-//    also the cofactors of B's first column. The rounding error of det is below 31·u·b³, so
-//    D ≥ 2^10·u·b³ gives |det A| ≥ (31/32)·D.
+//    also the cofactors of B's first column. The rounding error of det is below 31·u·b³.
+//    The closed form is taken only when b³ ≤ 16·D: each cofactor is a difference of products
+//    of size b², so its error relative to the inverse grows like b³/D, which the elimination's
+//    does not; within this bound (any rotation with a uniform scale has b³ ≤ D, and moderately
+//    non-uniform scalings pass) it is as accurate. It also gives D ≥ 2^10·u·b³, hence
+//    |det A| ≥ (31/32)·D.
 // 2. The inverse of B is adj(B)/det B, each cofactor at most 2b², so
 //    ‖B⁻¹‖ ≤ 6b²/|det A| < 7b²/D =: β. A⁻¹ has rows (B⁻¹_i, 0) and (−t·B⁻¹, 1), so
 //    ‖A⁻¹‖ ≤ K := 1 + (1 + τ)·β, and with C = diag(c_j), c_j the largest magnitude in column j
@@ -91,7 +95,7 @@ enum class AffineInverse {
 //    the closed form answers for it.
 // The margins (31 against 32, 4·15·5 = 300 against 512, 8 against 16) also absorb the rounding
 // of the tests themselves. Rigid motions with translations up to about 10^11 pass; a
-// near-singular block or a huge translation takes the elimination.
+// badly conditioned block or a huge translation takes the elimination.
 inline AffineInverse InvertAffine(double const (&a)[4][4], double detTol, double pivotTol,
                                   double (&inv)[4][4]) {
   if (a[0][3] != 0.0 || a[1][3] != 0.0 || a[2][3] != 0.0 || a[3][3] != 1.0) {
@@ -133,7 +137,7 @@ inline AffineInverse InvertAffine(double const (&a)[4][4], double detTol, double
   // D·K = D + (1 + τ)·7b² and D·K_C = D + (b + τ)·7b².
   double const u = 0x1p-53;
   double const b2 = 7.0 * (b * b);
-  if (!(b <= 0x1p300) || !(tau <= 0x1p300) || !(d >= 0x1p10 * u * (b * b * b)) ||
+  if (!(b <= 0x1p300) || !(tau <= 0x1p300) || !(b * b * b <= 16.0 * d) ||
       !(0x1p10 * u * (d + (b + tau) * b2) <= d) ||
       !(16.0 * pivotTol * (d + (1.0 + tau) * b2) <= d)) {
     return AffineInverse::kElsewhere;

@@ -34,7 +34,7 @@ CMatrix WithXAxis(double x, double y) {
 
 // ---- export layouts --------------------------------------------------------------------------
 
-TEST(CMatrixExportTest, GlLayoutIsRowMajorWithOneInTheCorner) {
+TEST(CMatrix, GlLayoutIsRowMajorWithOneInTheCorner) {
   double out[16];
   EXPECT_EQ(FromFlat(kDistinct).GetGlMat(out), Norv::ERR_OK);
   for (int k = 0; k < 15; ++k) EXPECT_EQ(out[k], kDistinct[k]) << k;
@@ -46,7 +46,7 @@ TEST(CMatrixExportTest, GlLayoutIsRowMajorWithOneInTheCorner) {
   EXPECT_EQ(out[14], 3);
 }
 
-TEST(CMatrixExportTest, GiLayoutIsTheTranspose) {
+TEST(CMatrix, GiLayoutIsTheTranspose) {
   double out[16];
   EXPECT_EQ(FromFlat(kDistinct).GetGiMat(out), Norv::ERR_OK);
   Flat const expected = {1, 4, 7, 13, 2, 5, 8, 14, 3, 6, 9, 15, 10, 11, 12, 16};
@@ -66,7 +66,7 @@ TEST(CMatrixExportTest, GiLayoutIsTheTranspose) {
   EXPECT_EQ(out[15], 1);
 }
 
-TEST(CMatrixExportTest, IdentityExportsAsTheIdentityArray) {
+TEST(CMatrix, IdentityExportsAsTheIdentityArray) {
   double gl[16], gi[16];
   CMatrix().GetGlMat(gl);
   CMatrix().GetGiMat(gi);
@@ -76,7 +76,7 @@ TEST(CMatrixExportTest, IdentityExportsAsTheIdentityArray) {
   }
 }
 
-TEST(CMatrixExportTest, PutGiMatReadsTheGiLayoutAndKeepsMirrorMembers) {
+TEST(CMatrix, PutGiMatReadsTheGiLayoutAndKeepsMirrorMembers) {
   double gi[16];
   FromFlat(kDistinct).GetGiMat(gi);
   CMatrix m;
@@ -92,7 +92,7 @@ TEST(CMatrixExportTest, PutGiMatReadsTheGiLayoutAndKeepsMirrorMembers) {
   ExpectFlatEq(m, Flat{});
 }
 
-TEST(CMatrixExportTest, PkLayoutWritesNothing) {
+TEST(CMatrix, PkLayoutWritesNothing) {
   double out[16];
   for (double& v : out) v = -7;
   EXPECT_EQ(FromFlat(kDistinct).GetPkMat(out), Norv::ERR_OK);
@@ -101,7 +101,7 @@ TEST(CMatrixExportTest, PkLayoutWritesNothing) {
 
 // ---- analysis --------------------------------------------------------------------------------
 
-TEST(CMatrixExportTest, RotZAngleOfTheXAxisRow) {
+TEST(CMatrix, RotZAngleOfTheXAxisRow) {
   struct Case {
     double x, y, angle;
   } const cases[] = {
@@ -125,7 +125,7 @@ TEST(CMatrixExportTest, RotZAngleOfTheXAxisRow) {
   EXPECT_EQ(RotZAng(quarter), kPi * 0.5);  // exactly
 }
 
-TEST(CMatrixExportTest, ScaleOfATurnWithUniformScale) {
+TEST(CMatrix, ScaleOfATurnWithUniformScale) {
   EXPECT_EQ(CMatrix().GetScale(), 1.0);
 
   CMatrix quarter;
@@ -147,7 +147,7 @@ TEST(CMatrixExportTest, ScaleOfATurnWithUniformScale) {
   EXPECT_EQ(FromFlat(scaled).GetScale(), 1.0);
 }
 
-TEST(CMatrixExportTest, OnlyMoveLooksAtTheFirstThreeRows) {
+TEST(CMatrix, OnlyMoveLooksAtTheFirstThreeRows) {
   double const tol = CMT::GetTol().GetMath();
   Flat v = IdentityFlat();
   v[12] = 1, v[13] = 2, v[14] = 3, v[15] = 2;  // origin and corner are not looked at
@@ -163,7 +163,7 @@ TEST(CMatrixExportTest, OnlyMoveLooksAtTheFirstThreeRows) {
   }
 }
 
-TEST(CMatrixExportTest, DecomposeIntoTranslationScalesAndTransposedBlock) {
+TEST(CMatrix, DecomposeIntoTranslationScalesAndTransposedBlock) {
   CMatrix m;
   m.GetScaleMat(XYZ(2, 3, 4));
   m.SetOri(XYZ(5, 6, 7));
@@ -183,7 +183,7 @@ TEST(CMatrixExportTest, DecomposeIntoTranslationScalesAndTransposedBlock) {
   ExpectFlatEq(rot, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 }
 
-TEST(CMatrixExportTest, DecomposeWithAZeroRowAndIntoItself) {
+TEST(CMatrix, DecomposeWithAZeroRowAndIntoItself) {
   CMatrix m = FromFlat({2, 0, 0, 9, 0, 3, 0, 9, 0, 0, 0, 9, 1, 1, 1, 9});
   CVector trans, scale;
   CMatrix rot;
@@ -196,7 +196,7 @@ TEST(CMatrixExportTest, DecomposeWithAZeroRowAndIntoItself) {
   ExpectFlatEq(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
 }
 
-TEST(CMatrixExportTest, MirrorAccessorsStoreAsGiven) {
+TEST(CMatrix, MirrorAccessorsStoreAsGiven) {
   CMatrix m;
   m.SetMirrorAngle(-1);
   EXPECT_EQ(m.GetMirrorAngle(), -1.0);
@@ -207,7 +207,7 @@ TEST(CMatrixExportTest, MirrorAccessorsStoreAsGiven) {
 
 // The life cycle of the mirror members: each operation applied to a matrix that carries
 // (true, 1.0) leaves the flag and the angle given in the table.
-TEST(CMatrixExportTest, MirrorMembersOverEveryOperation) {
+TEST(CMatrix, MirrorMembersOverEveryOperation) {
   enum Angle { Kept, Zero, PlaneAngle };
   struct Case {
     std::string name;
@@ -280,4 +280,3 @@ TEST(CMatrixExportTest, MirrorMembersOverEveryOperation) {
     EXPECT_NEAR(m.GetMirrorAngle(), expected, 1e-15) << c.name;
   }
 }
-

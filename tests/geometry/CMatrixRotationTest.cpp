@@ -27,7 +27,7 @@ double Dist(XYZ const& a, XYZ const& b) {
 
 // ---- turns about the coordinate axes ---------------------------------------------------------
 
-TEST(CMatrixRotationTest, QuarterTurnsAboutTheAxesAreCounterClockwise) {
+TEST(CMatrix, QuarterTurnsAboutTheAxesAreCounterClockwise) {
   CMatrix rx;
   EXPECT_EQ(rx.RotRndX(kPi / 2), Norv::ERR_OK);
   ExpectFlatNear(rx, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-15);
@@ -42,7 +42,7 @@ TEST(CMatrixRotationTest, QuarterTurnsAboutTheAxesAreCounterClockwise) {
   ExpectFlatEq(rz, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});  // snapped: exact
 }
 
-TEST(CMatrixRotationTest, TurnsAboutXAndYAcceptOnlyOneTurn) {
+TEST(CMatrix, TurnsAboutXAndYAcceptOnlyOneTurn) {
   struct Case {
     double t;
     Norv::ERR expected;
@@ -62,7 +62,7 @@ TEST(CMatrixRotationTest, TurnsAboutXAndYAcceptOnlyOneTurn) {
   }
 }
 
-TEST(CMatrixRotationTest, TurnAboutZRemovesWholeTurnsAndSnapsQuarterTurns) {
+TEST(CMatrix, TurnAboutZRemovesWholeTurnsAndSnapsQuarterTurns) {
   auto rotZ = [](double t) {
     CMatrix m;
     EXPECT_EQ(m.RotRndZ(t), Norv::ERR_OK);
@@ -88,9 +88,13 @@ TEST(CMatrixRotationTest, TurnAboutZRemovesWholeTurnsAndSnapsQuarterTurns) {
   EXPECT_NE(rotZ(3 * kPi / 2 + 1e-7)[0], 0.0);
   EXPECT_EQ(rotZ(2 * kPi - 1e-9), IdentityFlat());
   EXPECT_EQ(rotZ(kPi + 1e-9)[0], -1.0);
+  // -5π/2: one whole turn removed (-π/2), still negative, so one more added: 3π/2, snapped.
+  Flat const back = rotZ(-2.5 * kPi);
+  EXPECT_EQ(back[0], 0.0);
+  EXPECT_EQ(back[1], -1.0);
 }
 
-TEST(CMatrixRotationTest, TurnAboutZHasAnAnswerForAnyAngle) {
+TEST(CMatrix, TurnAboutZHasAnAnswerForAnyAngle) {
   // Huge angles must not go through an integer conversion; the result is a finite turn.
   for (double t : {1e300, -1e300, 1e19, -4e9}) {
     Flat const m = [t] {
@@ -108,7 +112,7 @@ TEST(CMatrixRotationTest, TurnAboutZHasAnAnswerForAnyAngle) {
   }
 }
 
-TEST(CMatrixRotationTest, ComposedTurnAlsoTurnsTheExistingTranslation) {
+TEST(CMatrix, ComposedTurnAlsoTurnsTheExistingTranslation) {
   CMatrix m(XYZ(1, 2, 3));
   m.SetMirrorFlag(true);
   m.SetMirrorAngle(1.0);
@@ -120,7 +124,7 @@ TEST(CMatrixRotationTest, ComposedTurnAlsoTurnsTheExistingTranslation) {
   EXPECT_EQ(m.GetMirrorAngle(), 0.0);
 }
 
-TEST(CMatrixRotationTest, ThreeAngleRotateTurnsAboutXThenYThenZ) {
+TEST(CMatrix, ThreeAngleRotateTurnsAboutXThenYThenZ) {
   CMatrix m;
   EXPECT_EQ(m.Rotate(kPi / 2, kPi / 2, 0), Norv::ERR_OK);
   // X first: (0, 1, 0) → (0, 0, 1); then Y: → (1, 0, 0). (Y first would give (0, 0, 1).)
@@ -132,7 +136,7 @@ TEST(CMatrixRotationTest, ThreeAngleRotateTurnsAboutXThenYThenZ) {
   ExpectFlatEq(unchanged, ToFlat(CMatrix(XYZ(4, 5, 6))));
 }
 
-TEST(CMatrixRotationTest, RotMatTurnsAboutAxesThroughThePoint) {
+TEST(CMatrix, RotMatTurnsAboutAxesThroughThePoint) {
   XYZ const p(1, 2, 3);
   CMatrix m(XYZ(9, 9, 9));
   m.SetMirrorFlag(true);
@@ -148,7 +152,7 @@ TEST(CMatrixRotationTest, RotMatTurnsAboutAxesThroughThePoint) {
 
 // ---- turn about a line -----------------------------------------------------------------------
 
-TEST(CMatrixRotationTest, TurnAboutALine) {
+TEST(CMatrix, TurnAboutALine) {
   CMatrix m;
   EXPECT_EQ(m.Rotate(kPi / 2, CLine(XYZ(1, 0, 0), CVector(0, 0, 1))), Norv::ERR_OK);
   EXPECT_COORDS_NEAR(Mapped(m, XYZ(2, 0, 0)), XYZ(1, 1, 0), 1e-15);
@@ -160,14 +164,14 @@ TEST(CMatrixRotationTest, TurnAboutALine) {
   EXPECT_COORDS_NEAR(Mapped(back, XYZ(2, 0, 0)), XYZ(1, -1, 0), 1e-15);
 }
 
-TEST(CMatrixRotationTest, TurnAboutALineWithoutDirectionUsesTheWorldZAxis) {
+TEST(CMatrix, TurnAboutALineWithoutDirectionUsesTheWorldZAxis) {
   CLine const degenerate(XYZ(5, 5, 5), CVector(0, 0, 0));
   CMatrix m;
   EXPECT_EQ(m.Rotate(kPi / 2, degenerate), Norv::ERR_OK);
   EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, 0, 0)), XYZ(0, 1, 0), 0);
 }
 
-TEST(CMatrixRotationTest, TurnAboutALineFixesItsPointsAndKeepsDistances) {
+TEST(CMatrix, TurnAboutALineFixesItsPointsAndKeepsDistances) {
   SeededInputs rnd(5);
   for (int n = 0; n < 12; ++n) {
     XYZ const base = rnd.Point();
@@ -190,7 +194,7 @@ TEST(CMatrixRotationTest, TurnAboutALineFixesItsPointsAndKeepsDistances) {
 
 // ---- rotation between directions and axis changes --------------------------------------------
 
-TEST(CMatrixRotationTest, VecRotMatFollowsItsFixedConstruction) {
+TEST(CMatrix, VecRotMatFollowsItsFixedConstruction) {
   CMatrix m;
   EXPECT_EQ(m.InitToVecRotMat(CVector(1, 0, 0), CVector(0, 1, 0)), Norv::ERR_OK);
   ExpectFlatNear(m, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-15);
@@ -199,7 +203,7 @@ TEST(CMatrixRotationTest, VecRotMatFollowsItsFixedConstruction) {
   ExpectFlatNear(m, {kH, 0, kH, 0, -kH, 0, kH, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-15);
 }
 
-TEST(CMatrixRotationTest, VecRotMatMapsFromOntoTo) {
+TEST(CMatrix, VecRotMatMapsFromOntoTo) {
   SeededInputs rnd(9);
   for (int n = 0; n < 12; ++n) {
     CVector const from = rnd.Vector(), to = rnd.Vector();
@@ -216,18 +220,25 @@ TEST(CMatrixRotationTest, VecRotMatMapsFromOntoTo) {
   EXPECT_COORDS_NEAR(Mapped(same, CVector(1, 2, 3)), CVector(1, 2, 3), 1e-14);
 }
 
-TEST(CMatrixRotationTest, VecRotMatRefusesShortVectors) {
-  CVector const tiny(0, 0, 1e-7);  // below the distance tolerance 1e-6
-  for (int which = 0; which < 2; ++which) {
-    CMatrix m(XYZ(1, 2, 3));
-    EXPECT_EQ(which == 0 ? m.InitToVecRotMat(CVector(1, 0, 0), tiny)
-                         : m.InitToVecRotMat(tiny, CVector(1, 0, 0)),
-              Norv::ERR_FAIL);
-    ExpectFlatEq(m, ToFlat(CMatrix(XYZ(1, 2, 3))));
+TEST(CMatrix, VecRotMatRefusesShortOrNonFiniteVectors) {
+  double const inf = std::numeric_limits<double>::infinity();
+  CVector const bad[] = {
+      CVector(0, 0, 1e-7),          // below the distance tolerance 1e-6
+      CVector(std::nan(""), 0, 1),  // no direction
+      CVector(inf, 0, 1),           // no direction either: v / |v| is NaN
+  };
+  for (CVector const& v : bad) {
+    for (int which = 0; which < 2; ++which) {
+      CMatrix m(XYZ(1, 2, 3));
+      EXPECT_EQ(which == 0 ? m.InitToVecRotMat(CVector(1, 0, 0), v)
+                           : m.InitToVecRotMat(v, CVector(1, 0, 0)),
+                Norv::ERR_FAIL);
+      ExpectFlatEq(m, ToFlat(CMatrix(XYZ(1, 2, 3))));
+    }
   }
 }
 
-TEST(CMatrixRotationTest, AxisChangesCarryTheOtherAxesAlong) {
+TEST(CMatrix, AxisChangesCarryTheOtherAxesAlong) {
   CMatrix z;
   EXPECT_EQ(z.ChangeZAxTo(CVector(0, 0, 2)), Norv::ERR_OK);
   ExpectFlatNear(z, IdentityFlat(), 1e-15);
@@ -241,7 +252,7 @@ TEST(CMatrixRotationTest, AxisChangesCarryTheOtherAxesAlong) {
   ExpectFlatNear(y, {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 1e-15);
 }
 
-TEST(CMatrixRotationTest, AxisChangeKeepsTheRestAndTakesAShortVectorAsItIs) {
+TEST(CMatrix, AxisChangeKeepsTheRestAndTakesAShortVectorAsItIs) {
   Flat v = {1, 0, 0, 7, 0, 1, 0, 8, 0, 0, 1, 9, 4, 5, 6, 3};
   CMatrix m = FromFlat(v);
   m.SetMirrorFlag(true);
@@ -259,7 +270,7 @@ TEST(CMatrixRotationTest, AxisChangeKeepsTheRestAndTakesAShortVectorAsItIs) {
 
 // ---- coordinate planes, reflections, scalings ------------------------------------------------
 
-TEST(CMatrixRotationTest, CoordinatePlaneMatricesPermuteTheCoordinates) {
+TEST(CMatrix, CoordinatePlaneMatricesPermuteTheCoordinates) {
   CMatrix yz, zx;
   EXPECT_EQ(yz.InitToYZPlnMat(), Norv::ERR_OK);
   EXPECT_EQ(zx.InitToZXPlnMat(), Norv::ERR_OK);
@@ -268,7 +279,7 @@ TEST(CMatrixRotationTest, CoordinatePlaneMatricesPermuteTheCoordinates) {
   ExpectFlatEq(yz, {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1});
 }
 
-TEST(CMatrixRotationTest, ReflectionInAPoint) {
+TEST(CMatrix, ReflectionInAPoint) {
   CMatrix m;
   EXPECT_EQ(m.InitToPtMirrorMat(XYZ(1, 2, 3)), Norv::ERR_OK);
   EXPECT_COORDS_NEAR(Mapped(m, XYZ(0, 0, 0)), XYZ(2, 4, 6), 0);
@@ -280,7 +291,7 @@ TEST(CMatrixRotationTest, ReflectionInAPoint) {
   EXPECT_TRUE(twice.GetMirrorFlag());  // the flag is not a parity
 }
 
-TEST(CMatrixRotationTest, CoordinatePlaneReflectionAcceptsOnlyMinusOneOneOne) {
+TEST(CMatrix, CoordinatePlaneReflectionAcceptsOnlyMinusOneOneOne) {
   CMatrix m(XYZ(1, 2, 3));
   EXPECT_EQ(m.InitToCoordPlnMirrorMat(-1, 1, 1), Norv::ERR_OK);
   ExpectFlatEq(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1});  // z negated
@@ -295,7 +306,7 @@ TEST(CMatrixRotationTest, CoordinatePlaneReflectionAcceptsOnlyMinusOneOneOne) {
   }
 }
 
-TEST(CMatrixRotationTest, UniformScalingAboutAPoint) {
+TEST(CMatrix, UniformScalingAboutAPoint) {
   XYZ const p(1, 2, 3);
   CMatrix m;
   EXPECT_EQ(m.InitToScaleMat(p, 2), Norv::ERR_OK);
@@ -304,14 +315,14 @@ TEST(CMatrixRotationTest, UniformScalingAboutAPoint) {
   ExpectFlatEq(m, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, -1, -2, -3, 1});
 
   double const dist = CMT::GetTol().GetDist();
-  for (double s : {0.0, -1.0, dist}) {
+  for (double s : {0.0, -1.0, dist, std::nan("")}) {
     CMatrix r(XYZ(4, 5, 6));
     EXPECT_EQ(r.InitToScaleMat(p, s), Norv::ERR_FAIL) << s;
     ExpectFlatEq(r, ToFlat(CMatrix(XYZ(4, 5, 6))));
   }
 }
 
-TEST(CMatrixRotationTest, PerAxisScalings) {
+TEST(CMatrix, PerAxisScalings) {
   CMatrix f;
   EXPECT_EQ(f.GetScaleMat(XYZ(0, -2, 3)), Norv::ERR_OK);  // no factor is refused
   ExpectFlatEq(f, {0, 0, 0, 0, 0, -2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1});
@@ -327,7 +338,7 @@ TEST(CMatrixRotationTest, PerAxisScalings) {
   EXPECT_COORDS_NEAR(Mapped(t, XYZ(0, 0, 0)), XYZ(9, 0, 0), 0);
 }
 
-TEST(CMatrixRotationTest, SetScaleScalesAboutTheMatrixOrigin) {
+TEST(CMatrix, SetScaleScalesAboutTheMatrixOrigin) {
   XYZ const t(1, 2, 3);
   CMatrix m(t);
   EXPECT_EQ(m.SetScale(2), Norv::ERR_OK);
@@ -344,7 +355,7 @@ TEST(CMatrixRotationTest, SetScaleScalesAboutTheMatrixOrigin) {
 
 // ---- frame from one direction and a plane selector -------------------------------------------
 
-TEST(CMatrixRotationTest, PlaneSelectorFrames) {
+TEST(CMatrix, PlaneSelectorFrames) {
   XYZ const o(1, 2, 3);
   CMatrix const xy(o, CVector(0, 0, 5), Math::SYM_XY);
   ExpectFlatNear(xy, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, 1e-15);
@@ -357,7 +368,7 @@ TEST(CMatrixRotationTest, PlaneSelectorFrames) {
   ExpectFlatEq(CMatrix(o, CVector(0, 0, 1), Math::SYM_ARRAY), IdentityFlat());
 }
 
-TEST(CMatrixRotationTest, PlaneSelectorFrameWithZeroDirection) {
+TEST(CMatrix, PlaneSelectorFrameWithZeroDirection) {
   CMatrix const m(XYZ(1, 2, 3), CVector(0, 0, 0), Math::SYM_XY);
   Flat const v = ToFlat(m);
   for (int k : {4, 5, 6, 8, 9, 10}) EXPECT_EQ(v[k], 0.0) << k;  // Y (cross product) and Z (d)

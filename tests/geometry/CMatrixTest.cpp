@@ -1,10 +1,18 @@
 // CMatrix: representation, construction, product, determinant, inverse, transpose, Unit,
 // comparisons and application to points and vectors.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +51,7 @@ double ReferenceDeterminant(Flat const& m) {
 
 }  // namespace
 
-TEST(CMatrixTest, DefaultIsIdentityAndMovesNothing) {
+TEST(CMatrix, DefaultIsIdentityAndMovesNothing) {
   CMatrix const m;
   EXPECT_EQ(m.IsUnit(), Norv::ERR_YES);
   ExpectFlatEq(m, IdentityFlat());
@@ -56,7 +64,7 @@ TEST(CMatrixTest, DefaultIsIdentityAndMovesNothing) {
   EXPECT_EQ(p.m_Z, 3);
 }
 
-TEST(CMatrixTest, ArrayViewPlacesEveryMember) {
+TEST(CMatrix, ArrayViewPlacesEveryMember) {
   CMatrix const m = FromFlat(kDistinct);
   CVector v;
   XYZ o;
@@ -84,14 +92,14 @@ TEST(CMatrixTest, ArrayViewPlacesEveryMember) {
   ExpectFlatEq(assigned, kDistinct);
 }
 
-TEST(CMatrixTest, FlatArrayConstructorReadsOnlyForArraySelectors) {
+TEST(CMatrix, FlatArrayConstructorReadsOnlyForArraySelectors) {
   ExpectFlatEq(CMatrix(kDistinct.data(), Math::SYM_ARRAY), kDistinct);
   ExpectFlatEq(CMatrix(kDistinct.data(), Math::SYM_ARRAY_ALT), kDistinct);
   ExpectFlatEq(CMatrix(kDistinct.data(), Math::SYM_XY), IdentityFlat());
   ExpectFlatEq(CMatrix(kDistinct.data(), static_cast<Math::SYM>(5000)), IdentityFlat());
 }
 
-TEST(CMatrixTest, MirrorMembersAreCopiedOnlyByCopying) {
+TEST(CMatrix, MirrorMembersAreCopiedOnlyByCopying) {
   CMatrix const src = Mirrored(FromFlat(kDistinct), 1.25);
 
   CMatrix const copied(src);
@@ -115,7 +123,7 @@ TEST(CMatrixTest, MirrorMembersAreCopiedOnlyByCopying) {
   EXPECT_EQ(reassigned.GetMirrorAngle(), 0.0);
 }
 
-TEST(CMatrixTest, PartialEditsKeepMirrorAndWholeRebuildsResetIt) {
+TEST(CMatrix, PartialEditsKeepMirrorAndWholeRebuildsResetIt) {
   CMatrix m = Mirrored(FromFlat(kDistinct), 2.0);
   m.SetOri(XYZ(-1, -2, -3));
   m.SetPAx(CVector(0.5, 0.25, 0.125));
@@ -141,7 +149,7 @@ TEST(CMatrixTest, PartialEditsKeepMirrorAndWholeRebuildsResetIt) {
 
 // With kDistinct, the point (1, -1, 2) goes to 1·(1,2,3) − (4,5,6) + 2·(7,8,9) + (13,14,15)
 // = (24, 27, 30); as a vector, without the origin row, to (11, 13, 15). Column 3 never enters.
-TEST(CMatrixTest, PointsTakeTheOriginRowAndVectorsDoNot) {
+TEST(CMatrix, PointsTakeTheOriginRowAndVectorsDoNot) {
   CMatrix const m = FromFlat(kDistinct);
   EXPECT_COORDS_NEAR(Mapped(m, XYZ(1, -1, 2)), XYZ(24, 27, 30), 0);
   EXPECT_COORDS_NEAR(Mapped(m, CVector(1, -1, 2)), CVector(11, 13, 15), 0);
@@ -160,7 +168,7 @@ TEST(CMatrixTest, PointsTakeTheOriginRowAndVectorsDoNot) {
   EXPECT_EQ(oz, 30);
 }
 
-TEST(CMatrixTest, SixArgumentTransReadsAllInputsBeforeWriting) {
+TEST(CMatrix, SixArgumentTransReadsAllInputsBeforeWriting) {
   CMatrix const m = FromFlat(kDistinct);
   double x = 1, y = -1, z = 2;
   m.Trans(x, y, z, x, y, z);  // outputs are the inputs
@@ -175,7 +183,7 @@ TEST(CMatrixTest, SixArgumentTransReadsAllInputsBeforeWriting) {
   EXPECT_EQ(x, 30);
 }
 
-TEST(CMatrixTest, BatchApplicationMatchesPerPointCallsExactly) {
+TEST(CMatrix, BatchApplicationMatchesPerPointCallsExactly) {
   SeededInputs rnd(11);
   for (CMatrix const& m : RandomMatrices(5)) {
     std::vector<double> pts(3 * 64), out(pts.size());
@@ -201,7 +209,7 @@ TEST(CMatrixTest, BatchApplicationMatchesPerPointCallsExactly) {
 // a = translation by t, b = the quarter turn about Z (rows (0,1,0), (-1,0,0), (0,0,1)).
 // a * b: translate first, then turn: the origin goes to t turned, (-t.y, t.x, t.z).
 // b * a: turn first (the origin stays), then translate: t.
-TEST(CMatrixTest, LeftOperandOfAProductActsFirst) {
+TEST(CMatrix, LeftOperandOfAProductActsFirst) {
   XYZ const t(1, 2, 3);
   CMatrix const a(t);
   CMatrix const b = FromFlat({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
@@ -211,7 +219,7 @@ TEST(CMatrixTest, LeftOperandOfAProductActsFirst) {
   EXPECT_COORDS_NEAR(Mapped(a * b, XYZ(1, 0, 0)), XYZ(-2, 2, 3), 0);
 }
 
-TEST(CMatrixTest, ProductOfTranslationsAddsAndScalesMultiply) {
+TEST(CMatrix, ProductOfTranslationsAddsAndScalesMultiply) {
   CMatrix a(XYZ(1, 2, 3)), b(XYZ(10, 20, 30));
   ExpectFlatEq(a * b, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 11, 22, 33, 1});
   Flat sa = IdentityFlat(), sb = IdentityFlat();
@@ -223,13 +231,13 @@ TEST(CMatrixTest, ProductOfTranslationsAddsAndScalesMultiply) {
 // The corners are taken as 1 inside the sums: with a = identity plus column 3 = (1, 0, 0) and
 // b = translation (5, 6, 7) with corner 3, row 0 of a·b is (1,0,0,1)·B with B[3][3] read as 1:
 // (1 + 5, 6, 7, 1); the corner of the result is 1 × 3.
-TEST(CMatrixTest, ProductTakesCornersAsOneInTheSums) {
+TEST(CMatrix, ProductTakesCornersAsOneInTheSums) {
   CMatrix const a = FromFlat({1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
   CMatrix const b = FromFlat({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 3});
   ExpectFlatEq(a * b, {6, 6, 7, 1, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 3});
 }
 
-TEST(CMatrixTest, ProductMatchesThePlainProductOnAffineMatrices) {
+TEST(CMatrix, ProductMatchesThePlainProductOnAffineMatrices) {
   std::vector<CMatrix> const ms = RandomAffine(6);
   for (size_t i = 0; i + 1 < ms.size(); ++i) {
     ExpectFlatNear(ms[i] * ms[i + 1], PlainProduct(ms[i], ms[i + 1]), 1e-12);
@@ -239,7 +247,7 @@ TEST(CMatrixTest, ProductMatchesThePlainProductOnAffineMatrices) {
   }
 }
 
-TEST(CMatrixTest, ProductMirrorFlagIsOrAndAngleIsTheRightOperands) {
+TEST(CMatrix, ProductMirrorFlagIsOrAndAngleIsTheRightOperands) {
   CMatrix const plain;
   CMatrix const left = Mirrored(CMatrix(), 1.0);
   CMatrix const right = Mirrored(CMatrix(), 2.0);
@@ -266,7 +274,7 @@ TEST(CMatrixTest, ProductMirrorFlagIsOrAndAngleIsTheRightOperands) {
 
 // ---- determinant -----------------------------------------------------------------------------
 
-TEST(CMatrixTest, DeterminantOfTheFullArrayView) {
+TEST(CMatrix, DeterminantOfTheFullArrayView) {
   struct Case {
     Flat m;
     double det;
@@ -282,7 +290,7 @@ TEST(CMatrixTest, DeterminantOfTheFullArrayView) {
   }
 }
 
-TEST(CMatrixTest, DeterminantIsTheDocumentedExpansionToTheLastBit) {
+TEST(CMatrix, DeterminantIsTheDocumentedExpansionToTheLastBit) {
   SeededInputs rnd(31);
   for (int n = 0; n < 2000; ++n) {
     Flat v{};
@@ -303,13 +311,13 @@ TEST(CMatrixTest, DeterminantIsTheDocumentedExpansionToTheLastBit) {
 
 // ---- inverse ---------------------------------------------------------------------------------
 
-TEST(CMatrixTest, InverseOfScalingAboutAPoint) {
+TEST(CMatrix, InverseOfScalingAboutAPoint) {
   CMatrix m = FromFlat({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1});
   EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
   ExpectFlatNear(m, {0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0.5, 0, -0.5, -1, -1.5, 1}, 1e-15);
 }
 
-TEST(CMatrixTest, InverseInvertsTheCornerAndKeepsMirrorMembers) {
+TEST(CMatrix, InverseInvertsTheCornerAndKeepsMirrorMembers) {
   Flat v = IdentityFlat();
   v[15] = 2;
   CMatrix m = Mirrored(FromFlat(v), 0.75);
@@ -320,14 +328,14 @@ TEST(CMatrixTest, InverseInvertsTheCornerAndKeepsMirrorMembers) {
   EXPECT_EQ(m.GetMirrorAngle(), 0.75);
 }
 
-TEST(CMatrixTest, InverseNeedsPivotingForAZeroLeadingElement) {
+TEST(CMatrix, InverseNeedsPivotingForAZeroLeadingElement) {
   CMatrix m = FromFlat({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1});
   EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
   // The inverse of "turn a quarter about Z, then move by (3, 4, 5)": move back, turn back.
   ExpectFlatNear(m, {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, -4, 3, -5, 1}, 1e-15);
 }
 
-TEST(CMatrixTest, InverseFailsAndChangesNothing) {
+TEST(CMatrix, InverseFailsAndChangesNothing) {
   double const s = 1e-5;  // s³ = 1e-15 is below the math tolerance 1e-12
   Flat const cases[] = {
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1},  // zero axes
@@ -343,24 +351,9 @@ TEST(CMatrixTest, InverseFailsAndChangesNothing) {
   }
 }
 
-TEST(CMatrixTest, MatrixTimesInverseIsIdentity) {
-  for (CMatrix const& m : RandomAffine(8)) {
-    CMatrix inv(m);
-    ASSERT_EQ(inv.Inverse(), Norv::ERR_OK);
-    ExpectFlatNear(m * inv, IdentityFlat(), 1e-12);
-    ExpectFlatNear(inv * m, IdentityFlat(), 1e-12);
-  }
-  // General matrices: the inverse covers the fourth column and the corner too.
-  for (CMatrix const& m : RandomMatrices(8)) {
-    CMatrix inv(m);
-    ASSERT_EQ(inv.Inverse(), Norv::ERR_OK);
-    ExpectFlatNear(FromFlat(PlainProduct(m, inv)), IdentityFlat(), 1e-11);
-  }
-}
-
 // ---- transpose, Unit, comparisons ------------------------------------------------------------
 
-TEST(CMatrixTest, TransposeSwapsTranslationAndFourthColumn) {
+TEST(CMatrix, TransposeSwapsTranslationAndFourthColumn) {
   CMatrix m = Mirrored(CMatrix(XYZ(1, 2, 3)), 0.5);
   EXPECT_EQ(m.Transpose(), Norv::ERR_OK);
   ExpectFlatEq(m, {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1});
@@ -372,7 +365,7 @@ TEST(CMatrixTest, TransposeSwapsTranslationAndFourthColumn) {
   ExpectFlatEq(d, {1, 4, 7, 13, 2, 5, 8, 14, 3, 6, 9, 15, 10, 11, 12, 16});
 }
 
-TEST(CMatrixTest, UnitNormalisesAxesClearsColumnThreeAndKeepsOrigin) {
+TEST(CMatrix, UnitNormalisesAxesClearsColumnThreeAndKeepsOrigin) {
   CMatrix m = Mirrored(FromFlat({2, 0, 0, 9, 0, 0, 3, 9, 0, 4, 0, 9, 5, 6, 7, 8}), 1.5);
   EXPECT_EQ(m.Unit(), Norv::ERR_OK);
   ExpectFlatEq(m, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 5, 6, 7, 1});  // not orthogonalised
@@ -380,7 +373,7 @@ TEST(CMatrixTest, UnitNormalisesAxesClearsColumnThreeAndKeepsOrigin) {
   EXPECT_EQ(m.GetMirrorAngle(), 1.5);
 }
 
-TEST(CMatrixTest, UnitWithADegenerateAxisGivesTheIdentityAtTheWorldOrigin) {
+TEST(CMatrix, UnitWithADegenerateAxisGivesTheIdentityAtTheWorldOrigin) {
   CMatrix m = Mirrored(FromFlat({2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 5, 6, 7, 1}), 1.5);
   EXPECT_EQ(m.Unit(), Norv::ERR_OK);
   ExpectFlatEq(m, IdentityFlat());
@@ -388,7 +381,7 @@ TEST(CMatrixTest, UnitWithADegenerateAxisGivesTheIdentityAtTheWorldOrigin) {
   EXPECT_EQ(m.GetMirrorAngle(), 0.0);
 }
 
-TEST(CMatrixTest, IsSameAndIsUnitAcceptADifferenceOfExactlyTheMathTolerance) {
+TEST(CMatrix, IsSameAndIsUnitAcceptADifferenceOfExactlyTheMathTolerance) {
   double const tol = MathTol();
   for (int k = 0; k < 16; ++k) {
     Flat atTol = IdentityFlat(), beyond = IdentityFlat();
@@ -409,7 +402,7 @@ TEST(CMatrixTest, IsSameAndIsUnitAcceptADifferenceOfExactlyTheMathTolerance) {
 
 // ---- frames ----------------------------------------------------------------------------------
 
-TEST(CMatrixTest, FrameConstructorNormalisesAndTakesYAsZCrossX) {
+TEST(CMatrix, FrameConstructorNormalisesAndTakesYAsZCrossX) {
   CMatrix const m(XYZ(1, 2, 3), CVector(2, 0, 0), CVector(0, 0, 3));
   ExpectFlatEq(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1});
 
@@ -419,12 +412,12 @@ TEST(CMatrixTest, FrameConstructorNormalisesAndTakesYAsZCrossX) {
   ExpectFlatNear(skew, {h, 0, h, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 1e-15);
 }
 
-TEST(CMatrixTest, FrameConstructorDegenerateGivesIdentityAtWorldOrigin) {
+TEST(CMatrix, FrameConstructorDegenerateGivesIdentityAtWorldOrigin) {
   ExpectFlatEq(CMatrix(XYZ(1, 2, 3), CVector(1, 0, 0), CVector(-2, 0, 0)), IdentityFlat());
   ExpectFlatEq(CMatrix(XYZ(1, 2, 3), CVector(0, 0, 0), CVector(0, 0, 1)), IdentityFlat());
 }
 
-TEST(CMatrixTest, FrameMapsLocalToWorldAndItsInverseBack) {
+TEST(CMatrix, FrameMapsLocalToWorldAndItsInverseBack) {
   SeededInputs rnd(3);
   for (int n = 0; n < 10; ++n) {
     XYZ const o = rnd.Point();
@@ -449,14 +442,16 @@ TEST(CMatrixTest, FrameMapsLocalToWorldAndItsInverseBack) {
   }
 }
 
-// The inverse against a plain transcription of Gauss–Jordan elimination with partial pivoting on
-// [A | I] (pivot: first row of largest magnitude; divide the pivot row from column c, swap it
-// into row c, clear below; then back substitution). The results must agree to the last bit.
+// The inverse against a plain transcription of the documented Gauss–Jordan elimination with
+// partial pivoting on [A | I] (pivot: first row of largest magnitude; divide the pivot row from
+// column c, swap it into row c, clear below; then back substitution), whose guards refuse NaN.
+// The library must succeed or fail exactly where it does; on success it must be at least as
+// accurate, and for non-finite input it must give the same values.
 namespace {
 
 bool ReferenceInverse(Flat& m) {
   double const tol = MathTol();
-  if (!(std::fabs(ReferenceDeterminant(m)) >= tol)) return false;  // NaN refused
+  if (!(std::fabs(ReferenceDeterminant(m)) >= tol)) return false;
   double w[4][8];
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) w[i][j] = m[4 * i + j], w[i][4 + j] = (i == j) ? 1.0 : 0.0;
@@ -485,43 +480,197 @@ bool ReferenceInverse(Flat& m) {
   return true;
 }
 
-/// Inverts v and checks code and result against the transcription of the elimination: equal
-/// to the last bit, a NaN where it has a NaN, the matrix unchanged on failure.
-void ExpectInverseAsTheElimination(Flat const& v, int n) {
-  Flat expected = v;
-  bool const ok = ReferenceInverse(expected);
-  CMatrix m = FromFlat(v);
-  ASSERT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL) << n;
-  Flat const got = ToFlat(m);
-  for (int k = 0; k < 16; ++k) {
-    double const want = ok ? expected[k] : v[k];
-    if (std::isnan(want)) {
-      ASSERT_TRUE(std::isnan(got[k])) << n << " [" << k << "]";
-    } else {
-      ASSERT_TRUE(SameBits(got[k], want)) << n << " [" << k << "] " << got[k];
+using Exact = boost::multiprecision::cpp_bin_float_100;
+using ExactMatrix = std::array<std::array<Exact, 4>, 4>;
+
+ExactMatrix ToExact(Flat const& m) {
+  ExactMatrix e;
+  for (int k = 0; k < 16; ++k) e[k / 4][k % 4] = m[k];
+  return e;
+}
+
+Exact InfNorm(ExactMatrix const& e) {
+  Exact worst = 0;
+  for (auto const& row : e) {
+    Exact sum = 0;
+    for (Exact const& x : row) sum += abs(x);
+    worst = std::max(worst, sum);
+  }
+  return worst;
+}
+
+/// The exact inverse of the doubles m holds, by Gauss–Jordan in 100 decimal digits.
+ExactMatrix ExactInverse(Flat const& m) {
+  ExactMatrix w = ToExact(m), x{};
+  for (int i = 0; i < 4; ++i) x[i][i] = 1;
+  for (int c = 0; c < 4; ++c) {
+    int p = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (abs(w[r][c]) > abs(w[p][c])) p = r;
+    std::swap(w[p], w[c]);
+    std::swap(x[p], x[c]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == c) continue;
+      Exact const f = w[r][c] / w[c][c];
+      for (int j = 0; j < 4; ++j) w[r][j] -= f * w[c][j], x[r][j] -= f * x[c][j];
     }
   }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) x[i][j] /= w[i][i];
+  return x;
+}
+
+/// κ∞(m) = ‖m‖∞·‖m⁻¹‖∞, exactly.
+double Condition(Flat const& m) {
+  return static_cast<double>(InfNorm(ToExact(m)) * InfNorm(ExactInverse(m)));
+}
+
+/// max(‖m·x − I‖∞, ‖x·m − I‖∞), the products formed exactly.
+double Residual(Flat const& m, Flat const& x) {
+  ExactMatrix const a = ToExact(m), b = ToExact(x);
+  ExactMatrix right{}, left{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      right[i][j] = left[i][j] = (i == j) ? -1 : 0;
+      for (int k = 0; k < 4; ++k) right[i][j] += a[i][k] * b[k][j], left[i][j] += b[i][k] * a[k][j];
+    }
+  return static_cast<double>(std::max(InfNorm(right), InfNorm(left)));
+}
+
+/// A seeded rotation (a unit quaternion's matrix).
+std::array<std::array<double, 3>, 3> Rotation(SeededInputs& rnd) {
+  double q[4], n = 0;
+  do {
+    n = 0;
+    for (double& c : q) c = rnd.Uniform(), n += c * c;
+  } while (n < 0.01 || n > 1);
+  for (double& c : q) c /= std::sqrt(n);
+  double const w = q[0], x = q[1], y = q[2], z = q[3];
+  return {{{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)},
+           {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
+           {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)}}};
+}
+
+/// An affine matrix R1·diag(s)·R2 with translation t: the conditioning set by s, the scale of the
+/// model by t.
+Flat Affine(SeededInputs& rnd, std::array<double, 3> const& s, double extent) {
+  auto const r1 = Rotation(rnd), r2 = Rotation(rnd);
+  Flat m{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) m[4 * i + j] += r1[i][k] * s[k] * r2[k][j];
+  for (int j = 0; j < 3; ++j) m[12 + j] = rnd.Uniform(-extent, extent);
+  m[15] = 1;
+  return m;
+}
+
+/// Inverts v with the library and the transcription: the same code, the matrix unchanged on
+/// failure. Returns the library's inverse (v itself on failure) and sets `ok`.
+Flat InvertBoth(Flat const& v, bool& ok, Flat& reference) {
+  reference = v;
+  ok = ReferenceInverse(reference);
+  CMatrix m = FromFlat(v);
+  EXPECT_EQ(m.Inverse(), ok ? Norv::ERR_OK : Norv::ERR_FAIL);
+  Flat const got = ToFlat(m);
+  if (!ok) {
+    for (int k = 0; k < 16; ++k) EXPECT_TRUE(SameBits(got[k], v[k])) << k;
+  }
+  return got;
 }
 
 }  // namespace
 
-TEST(CMatrixTest, InverseIsExactlyPivotingGaussJordan) {
+// Success or failure exactly as the elimination decides, near both thresholds: the determinant
+// test |det| < math and the pivot test |p| < math × 0.0001, for affine matrices (the closed form
+// is tried first) and general ones (the elimination always).
+TEST(CMatrix, InverseDecidesAsTheElimination) {
+  double const tol = MathTol();
   SeededInputs rnd(77);
-  for (int n = 0; n < 2000; ++n) {
+  int failures = 0, successes = 0;
+  for (int n = 0; n < 3000; ++n) {
     Flat v{};
-    for (int k = 0; k < 16; ++k) {
-      // Zeros and repeated magnitudes exercise the pivot choice and its tie rule.
-      double const x = rnd.Uniform(-3, 3);
-      v[k] = (n % 3 == 0 && k % 3 == 0) ? 0.0 : (n % 5 == 0 ? std::round(x) : x);
+    switch (n % 4) {
+      case 0: {  // a uniform scale whose determinant s³ straddles the math tolerance
+        double const s = std::cbrt(tol) * (1 + rnd.Uniform(-1e-6, 1e-6));
+        v = Affine(rnd, {s, s, s}, rnd.Uniform(0, 1e3));
+        break;
+      }
+      case 1: {  // widely spread axis scales: some pivot may fall below math × 0.0001
+        double const e = rnd.Uniform(0, 20);
+        double const a = std::pow(10.0, e), c = std::pow(10.0, -e - rnd.Uniform(-1, 1));
+        v = Affine(rnd, {a, 1, c}, std::pow(10.0, rnd.Uniform(-3, 12)));
+        if (n % 8 == 1) {  // the axes themselves: the pivots are the scales and the translation
+          Flat const t = v;
+          v = {c, 0, 0, 0, 0, a, 0, 0, 0, 0, 1, 0, t[12], t[13], t[14], 1};
+        }
+        break;
+      }
+      case 2: {  // zeros and repeated magnitudes exercise the pivot choice and its tie rule
+        for (int k = 0; k < 16; ++k) {
+          double const x = rnd.Uniform(-3, 3);
+          v[k] = (n % 3 == 0 && k % 3 == 0) ? 0.0 : (n % 5 == 0 ? std::round(x) : x);
+        }
+        break;
+      }
+      default: {  // general matrices scaled so that the determinant straddles the tolerance
+        for (double& x : v) x = rnd.Uniform(-1, 1);
+        double const f = std::pow(tol / std::fabs(ReferenceDeterminant(v)), 0.25);
+        for (double& x : v) x *= f * (1 + rnd.Uniform(-1e-6, 1e-6));
+        break;
+      }
     }
-    ExpectInverseAsTheElimination(v, n);
+    bool ok = false;
+    Flat reference;
+    InvertBoth(v, ok, reference);
+    (ok ? successes : failures) += 1;
   }
+  // Both answers occur often enough for the comparison to mean something.
+  EXPECT_GT(failures, 300);
+  EXPECT_GT(successes, 300);
 }
 
-// Infinite, NaN and overflowing elements: the fast path of the inverse leaves out operations that
-// only matter for such values, so these matrices must still give what the whole elimination
-// gives, failures and NaN positions included.
-TEST(CMatrixTest, InverseWithNonFiniteOrHugeElementsMatchesTheWholeElimination) {
+// On success the result is as accurate as the elimination's: the residual
+// max(‖M·X − I‖, ‖X·M − I‖), formed exactly, stays within 2·u·κ(M) (u = 2^-53, κ the condition
+// number in the ∞-norm), the bound the elimination itself keeps on these matrices, for both.
+// The families: rigid motions with a uniform scale and mildly non-uniform affine matrices (the
+// closed form), badly conditioned affine and general matrices (the elimination), at model
+// scales 1 to 10^5.
+TEST(CMatrix, InverseIsAsAccurateAsTheElimination) {
+  double const u = 0x1p-53;
+  SeededInputs rnd(5);
+  int inverted = 0;
+  for (int n = 0; n < 800; ++n) {
+    int const family = n % 4;
+    double const extent = std::pow(10.0, n / 4 % 6);  // 1 … 10^5
+    Flat v{};
+    if (family == 0) {
+      double const s = std::pow(10.0, rnd.Uniform(-3, 3));
+      v = Affine(rnd, {s, s, s}, extent);
+    } else if (family == 1) {
+      v = Affine(rnd, {rnd.Uniform(0.5, 2), rnd.Uniform(0.5, 2), rnd.Uniform(0.5, 2)}, extent);
+    } else if (family == 2) {
+      double const e = rnd.Uniform(0, 6);  // κ of the block up to 10^6
+      v = Affine(rnd, {std::pow(10.0, e / 2), 1, std::pow(10.0, -e / 2)}, extent);
+    } else {
+      for (double& x : v) x = rnd.Uniform(-1, 1);
+      v[4 * rnd.Index(4) + rnd.Index(4)] *= std::pow(10.0, rnd.Uniform(0, 6));
+    }
+    bool ok = false;
+    Flat reference;
+    Flat const got = InvertBoth(v, ok, reference);
+    if (!ok) continue;
+    ++inverted;
+    double const scale = u * Condition(v);
+    double const error = Residual(v, got) / scale;
+    double const errorElimination = Residual(v, reference) / scale;
+    EXPECT_LE(error, 2.0) << n << ", the elimination's " << errorElimination;
+    EXPECT_LE(errorElimination, 2.0) << n;
+  }
+  EXPECT_GT(inverted, 750);
+}
+
+// Non-finite and overflowing elements: the output is the elimination's, NaN positions included.
+TEST(CMatrix, InverseOfNonFiniteOrHugeElementsIsTheElimination) {
   double const inf = std::numeric_limits<double>::infinity();
   double const specials[] = {inf, -inf, std::nan(""), 1e308, -1e308, 1e-310, 0.0, 1e200};
   SeededInputs rnd(4242);
@@ -535,18 +684,89 @@ TEST(CMatrixTest, InverseWithNonFiniteOrHugeElementsMatchesTheWholeElimination) 
     } else {
       // One to three special values in one column, so that they meet as pivot candidates and
       // as multipliers of one another.
-      for (int k = 0; k < n % 4; ++k) {
-        v[4 * rnd.Index(4) + col] = specials[rnd.Index(8)];
+      for (int k = 0; k < n % 4; ++k) v[4 * rnd.Index(4) + col] = specials[rnd.Index(8)];
+    }
+    if (n % 2 == 0) v[3] = v[7] = v[11] = 0, v[15] = 1;  // affine: the closed form is tried
+    bool ok = false;
+    Flat reference;
+    Flat const got = InvertBoth(v, ok, reference);
+    for (int k = 0; ok && k < 16; ++k) {
+      if (std::isnan(reference[k])) {
+        ASSERT_TRUE(std::isnan(got[k])) << n << " [" << k << "]";
+      } else if (!std::isfinite(reference[k])) {
+        ASSERT_EQ(got[k], reference[k]) << n << " [" << k << "]";
       }
     }
-    ExpectInverseAsTheElimination(v, n);
   }
 }
 
-TEST(CMatrixTest, InverseFailsOnALaterSmallPivot) {
+TEST(CMatrix, InverseOfNonFiniteMatricesByHand) {
+  double const inf = std::numeric_limits<double>::infinity();
+  // The determinant 10^600 overflows to infinity and passes its test; the elimination is finite.
+  CMatrix huge = FromFlat({1e300, 0, 0, 0, 0, 1e300, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  ASSERT_EQ(huge.Inverse(), Norv::ERR_OK);
+  ExpectFlatEq(huge, {1e-300, 0, 0, 0, 0, 1e-300, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  // A NaN anywhere makes the determinant NaN: refused, unchanged.
+  Flat withNaN = IdentityFlat();
+  withNaN[13] = std::nan("");
+  Flat withInf = IdentityFlat();
+  withInf[6] = inf;  // inf·0 in the expansion: a NaN determinant too
+  for (Flat const& v : {withNaN, withInf}) {
+    CMatrix m = FromFlat(v);
+    EXPECT_EQ(m.Inverse(), Norv::ERR_FAIL);
+    Flat const got = ToFlat(m);
+    for (int k = 0; k < 16; ++k) EXPECT_TRUE(SameBits(got[k], v[k])) << k;
+  }
+}
+
+TEST(CMatrix, InverseFailsOnALaterSmallPivot) {
   // Determinant 1e3 passes; the pivot of column 1 is 1e-17, below math × 0.0001.
   Flat const v = {1e20, 0, 0, 0, 0, 1e-17, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   CMatrix m = FromFlat(v);
   EXPECT_EQ(m.Inverse(), Norv::ERR_FAIL);
   ExpectFlatEq(m, v);
+}
+
+// ---- printing and operators --------------------------------------------------------------------
+
+TEST(CMatrix, PrintsItsSixteenValuesRowByRow) {
+  std::ostringstream os;
+  os << FromFlat(kDistinct);
+  EXPECT_EQ(os.str(), "CMatrix(1, 2, 3, 10, 4, 5, 6, 11, 7, 8, 9, 12, 13, 14, 15, 16)");
+
+  // Every value reads back to the same double.
+  Flat const odd = {0.1, 1.0 / 3, 1e-300, -0.0, 2.5, -7, 1e20, 0, 0, 0, 1, 0, 5e-324, 0, 0, 1};
+  std::ostringstream printed;
+  printed << FromFlat(odd);
+  std::string const text = printed.str();
+  ASSERT_EQ(text.rfind("CMatrix(", 0), 0u) << text;
+  char const* cursor = text.c_str() + 8;
+  for (int k = 0; k < 16; ++k) {
+    char* end = nullptr;
+    double const value = std::strtod(cursor, &end);
+    ASSERT_NE(end, cursor) << text;
+    EXPECT_TRUE(SameBits(value, odd[k])) << k << ": " << text;
+    cursor = end + (k < 15 ? 2 : 0);  // ", " between values
+  }
+  EXPECT_STREQ(cursor, ")");
+}
+
+TEST(CMatrix, PointAndVectorTimesMatrixAreTrans) {
+  SeededInputs rnd(8);
+  std::vector<CMatrix> const mats = RandomMatrices(6);
+  for (std::size_t k = 0; k + 1 < mats.size(); ++k) {
+    CMatrix const& a = mats[k];
+    CMatrix const& b = mats[k + 1];
+    XYZ const p = rnd.Point();
+    CVector const v = rnd.Vector();
+    EXPECT_COORDS_EQ(p * a, Mapped(a, p));
+    EXPECT_COORDS_EQ(v * a, Mapped(a, v));
+    // Row vectors: p * a * b applies a first, as the documented Trans does in turn.
+    EXPECT_COORDS_EQ(p * a * b, Mapped(b, Mapped(a, p)));
+    EXPECT_COORDS_EQ(v * a * b, Mapped(b, Mapped(a, v)));
+  }
+  // The translation moves points, not vectors.
+  CMatrix const move(XYZ(1, 2, 3));
+  EXPECT_COORDS_EQ(XYZ(1, 1, 1) * move, XYZ(2, 3, 4));
+  EXPECT_COORDS_EQ(CVector(1, 1, 1) * move, CVector(1, 1, 1));
 }

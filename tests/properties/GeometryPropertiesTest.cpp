@@ -1,5 +1,6 @@
-// Laws of the geometry over a fixed set of seeded random inputs: inversion, reflection, coordinate
-// systems and bounding boxes.
+// Laws of the geometry over a fixed set of seeded random inputs: reflection, coordinate systems
+// and bounding boxes. (The inverse, M·X = I = X·M, is measured against exact arithmetic in the
+// matrix tests.)
 
 #include <cmath>
 #include <cstdint>
@@ -29,41 +30,9 @@ void ExpectNear(XYZ const& a, XYZ const& b, double tol) {
   EXPECT_NEAR(a.m_Z, b.m_Z, tol);
 }
 
-/// An affine matrix with a random 3×3 block (determinant at least 0.1 in magnitude) and a random
-/// translation: invertible, moderately conditioned.
-CMatrix RandomAffine(SeededInputs& in) {
-  for (;;) {
-    double a[16];
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) a[4 * r + c] = in.Uniform(-2.0, 2.0);
-      a[4 * r + 3] = 0.0;
-    }
-    for (int c = 0; c < 3; ++c) a[12 + c] = in.Uniform(-kExtent, kExtent);
-    a[15] = 1.0;
-    double const det = CMT::GetDeterm(a[0], a[1], a[2], a[4], a[5], a[6], a[8], a[9], a[10]);
-    if (std::fabs(det) >= 0.1) return CMatrix(a, Math::SYM_ARRAY);
-  }
-}
-
-TEST(GeometryPropertiesTest, MatrixTimesItsInverseIsTheIdentity) {
-  SeededInputs in(1);
-  for (int trial = 0; trial < kTrials; ++trial) {
-    CMatrix const m = RandomAffine(in);
-    CMatrix inverse(m);
-    ASSERT_EQ(inverse.Inverse(), Norv::ERR_OK) << "trial " << trial;
-    for (CMatrix const& product : {m * inverse, inverse * m}) {
-      double values[16];
-      product.GetGiMat(values);
-      for (int k = 0; k < 16; ++k) {
-        double const identity = (k % 5 == 0) ? 1.0 : 0.0;  // the diagonal of a 4×4 array
-        // Translations reach 1000, so the translation entries carry that much more rounding.
-        EXPECT_NEAR(values[k], identity, kClose) << "trial " << trial << ", element " << k;
-      }
-    }
-  }
-}
-
-TEST(GeometryPropertiesTest, ReflectionTwiceGivesEveryPointBack) {
+// Reflecting twice, in a plane or in a point, is the identity: as a product (whose mirror flag
+// stays set: it is not a parity), point by point, and through XYZ::GetMirrorPt.
+TEST(CMatrix, ReflectionTwiceIsTheIdentity) {
   SeededInputs in(2);
   for (int trial = 0; trial < kTrials; ++trial) {
     XYZ const origin = in.Point(kExtent);
@@ -73,6 +42,14 @@ TEST(GeometryPropertiesTest, ReflectionTwiceGivesEveryPointBack) {
     CMatrix inPoint;
     inPoint.InitToPtMirrorMat(in.Point(kExtent));
     for (CMatrix const* mirror : {&inPlane, &inPoint}) {
+      CMatrix const twice = *mirror * *mirror;
+      double values[16];
+      twice.GetGiMat(values);
+      for (int k = 0; k < 16; ++k) {
+        double const identity = (k % 5 == 0) ? 1.0 : 0.0;  // the diagonal of a 4×4 array
+        EXPECT_NEAR(values[k], identity, kClose) << "trial " << trial << ", element " << k;
+      }
+      EXPECT_TRUE(twice.GetMirrorFlag());
       XYZ const p = in.Point(kExtent);
       XYZ image(p);
       image.Trans(*mirror);
@@ -87,7 +64,7 @@ TEST(GeometryPropertiesTest, ReflectionTwiceGivesEveryPointBack) {
   }
 }
 
-TEST(GeometryPropertiesTest, CoordinateSystemConvertsToWorldAndBack) {
+TEST(CCoord, ConvertsToWorldAndBack) {
   SeededInputs in(3);
   for (int trial = 0; trial < kTrials; ++trial) {
     XYZ const origin = in.Point(kExtent);
@@ -117,7 +94,7 @@ TEST(GeometryPropertiesTest, CoordinateSystemConvertsToWorldAndBack) {
   }
 }
 
-TEST(GeometryPropertiesTest, BoxGrownByPointsContainsEachOfThem) {
+TEST(CBox, GrownByPointsContainsEachOfThem) {
   SeededInputs in(4);
   for (int trial = 0; trial < kTrials; ++trial) {
     XYZ points[12];
