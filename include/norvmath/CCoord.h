@@ -134,8 +134,9 @@ public:
   /// Position matrix, inverse matrix (stored, not recomputed), plane status, then the name as its
   /// length and characters.
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// Reads the record of `Save`. A stored length of 0 gives the empty name; a length the filer
-  /// did not fill, or a text it did not hand out, keeps the name.
+  /// Reads the record of `Save`. A stored length of 0 gives the empty name. A `ReadLength` that
+  /// fails (returns false) keeps the name and no text is asked for; a length the filer did not
+  /// fill, or a text it did not hand out, also keeps the name.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:

@@ -15,8 +15,8 @@ namespace {
 
 char const* const kDefaultName = "unnamed";
 
-/// What the name's length holds before `ReadLength`: a filer that fills nothing leaves it, and
-/// since it is not 0 the name is then kept (the text that would follow is not handed out either).
+/// What the name's length holds before `ReadLength`: not 0, so that a filer that reports a read
+/// and fills nothing does not give the empty name (its text is not handed out either).
 constexpr std::uint32_t kLengthNotRead = std::numeric_limits<std::uint32_t>::max();
 
 bool IsFinite(CVector const& v) {
@@ -228,8 +228,9 @@ Norv::ERR CCoord::Load(CFiler* filer) {
   std::int32_t status = m_PlnStatus;
   filer->ReadInt(&status);
   m_PlnStatus = static_cast<Math::SYM>(status);
+  // A length the filer could not read keeps the name, and no text is asked for after it.
   std::uint32_t length = kLengthNotRead;
-  filer->ReadLength(&length);
+  if (!filer->ReadLength(&length)) return Norv::ERR_OK;
   if (length == 0) {
     m_Name.clear();
     return Norv::ERR_OK;

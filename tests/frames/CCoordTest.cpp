@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <norvmath/CCoord.h>
+#include <norvmath/CFiler.h>
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
@@ -690,6 +692,43 @@ TEST(CCoord, LoadTakesTheNameOfTheStoredLength) {
     EXPECT_EQ(c.GetPlnStatus(), Math::SYM_YZ);
     EXPECT_EQ(NameOf(c), row.name) << ::testing::PrintToString(row.tail);
   }
+}
+
+namespace {
+
+/// A filer whose every read fails; its length read still writes a count, and its text read
+/// would hand out a buffer, so that a Load that went on after the failed length would show.
+class FailingReadsFiler final : public CFiler {
+public:
+  bool WriteDouble(double) override { return false; }
+  bool WriteLength(std::uint32_t) override { return false; }
+  bool WriteInt(std::int32_t) override { return false; }
+  bool WriteStr(char const*, std::uint32_t) override { return false; }
+  bool ReadDouble(double*) override { return false; }
+  bool ReadLength(std::uint32_t* count) override {
+    *count = 5;
+    return false;
+  }
+  bool ReadInt(std::int32_t*) override { return false; }
+  bool ReadStr(char** text, std::uint32_t) override {
+    ++textReads;
+    *text = buffer;
+    return false;
+  }
+
+  int textReads = 0;
+  char buffer[6] = "wrong";
+};
+
+}  // namespace
+
+TEST(CCoord, LoadAsksForNoTextAfterAFailedLength) {
+  CCoord c;
+  c.SetName("kept");
+  FailingReadsFiler filer;
+  c.Load(&filer);
+  EXPECT_EQ(filer.textReads, 0);
+  EXPECT_EQ(NameOf(c), "kept");
 }
 
 TEST(CCoord, PrintsThePositionMatrixStatusAndName) {
