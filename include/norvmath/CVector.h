@@ -4,8 +4,8 @@
 #include <cmath>
 #include <iosfwd>
 
-// SSE2 is part of the x86-64 baseline; NORVMATH_PORTABLE_VECTOR selects the scalar forms.
-#if !defined(NORVMATH_PORTABLE_VECTOR) && (defined(__SSE2__) || defined(_M_X64))
+// SSE2 is part of the x86-64 baseline; other targets take the scalar forms.
+#if defined(__SSE2__) || defined(_M_X64)
 #define NORVMATH_CVECTOR_SSE2 1
 #include <emmintrin.h>
 #else
