@@ -137,7 +137,10 @@ private:
   std::mt19937 m_Random;
 };
 
-void BuildTables(CExp& exp) {
+/// The tables of the differential test. With `handOut`, two function records are handed out
+/// and changed, which makes every evaluation compare them first; without, repeated texts take
+/// the shortest path.
+void BuildTables(CExp& exp, bool handOut) {
   exp.AddValueTable('v', "a", "", 2.0, true);
   exp.AddValueTable('v', "b", "", -3.5, true);
   exp.AddValueTable('v', "c", "", 0.25, true);
@@ -151,6 +154,7 @@ void BuildTables(CExp& exp) {
   exp.AddFunc(&Traced, "two");
   exp.AddFunc(&Traced, "none");
   exp.AddFunc(&Shout, "shout");
+  if (!handOut) return;
   CExp::Function* record = nullptr;
   exp.GetFuncIndex(21, record);
   record->paramNum = 2;
@@ -178,11 +182,11 @@ void ExpectSameState(Side& compiled, Side& reference, std::string const& context
   }
 }
 
-void Differential(std::uint32_t seed, bool strict) {
+void Differential(std::uint32_t seed, bool strict, bool handOut) {
   Side compiled(true);
   Side reference(false);
-  BuildTables(compiled.exp);
-  BuildTables(reference.exp);
+  BuildTables(compiled.exp, handOut);
+  BuildTables(reference.exp, handOut);
   compiled.exp.SetStrict(strict);
   reference.exp.SetStrict(strict);
   TextMaker maker(seed);
@@ -196,6 +200,7 @@ void Differential(std::uint32_t seed, bool strict) {
     int codes[2] = {0, 0};
     Side* const sides[] = {&compiled, &reference};
     int const action = maker.Pick(10);
+    int const repeats = 1 + maker.Pick(3);
     std::string const condition = text + (maker.Pick(2) ? "<" : ">=") + text;
     for (int s = 0; s < 2; ++s) {
       g_log = logs[s];
@@ -205,9 +210,11 @@ void Differential(std::uint32_t seed, bool strict) {
       } else if (action == 1) {
         codes[s] = exp.UpdateSlaveVar();
       } else {
-        results[s] = 7.0;
-        codes[s] = degree ? exp.exprCalExpByDegree(text.c_str(), &results[s])
-                          : exp.exprCalExpByRadian(text.c_str(), &results[s]);
+        for (int again = 0; again < repeats; ++again) {  // the same text again runs at once
+          results[s] = 7.0;
+          codes[s] = degree ? exp.exprCalExpByDegree(text.c_str(), &results[s])
+                            : exp.exprCalExpByRadian(text.c_str(), &results[s]);
+        }
       }
     }
     std::string const context =
@@ -228,14 +235,14 @@ void Differential(std::uint32_t seed, bool strict) {
 TEST(CExpCompiled, AgreesBitForBitWithTheOnePassReading) {
   for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
-    Differential(seed, false);
+    Differential(seed, false, seed % 2 == 0);
   }
 }
 
 TEST(CExpCompiled, AgreesBitForBitInTheStrictReading) {
   for (std::uint32_t seed : {11u, 12u}) {
     SCOPED_TRACE(seed);
-    Differential(seed, true);
+    Differential(seed, true, seed % 2 == 0);
   }
 }
 
