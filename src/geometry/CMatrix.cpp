@@ -84,7 +84,8 @@ Norv::ERR CMatrix::Init() {
 double CMatrix::GetValue() const {
   double a[4][4];
   Get2DArray(a);
-  return matrix_kernels::Det4(a);
+  double det = 0.0;
+  return matrix_kernels::AffineDet4(a, det) ? det : matrix_kernels::Det4(a);
 }
 
 Norv::ERR CMatrix::Inverse() {

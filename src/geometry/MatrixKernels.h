@@ -53,6 +53,29 @@ inline double Det4(double const (&a)[4][4]) {
   return ((t[0] - t[1]) + t[2]) - t[3];
 }
 
+/// Det4(a) for an affine matrix (column 3 = (0, 0, 0, 1)) with finite elements and a non-zero
+/// determinant, by the expansion reduced to the axis block: ((b00·m0 − b01·m1) + b02·m2) with
+/// m0 = b11·b22 − b12·b21, m1 = b10·b22 − b12·b20, m2 = b10·b21 − b11·b20. The Sarrus terms left
+/// out hold a zero of column 3 and are exact zeros, and adding a zero changes no non-zero value,
+/// so the result is Det4's to the last bit. False for every other matrix (a zero determinant
+/// included, whose sign Det4 alone decides).
+inline bool AffineDet4(double const (&a)[4][4], double& det) {
+  if (a[0][3] != 0.0 || a[1][3] != 0.0 || a[2][3] != 0.0 || a[3][3] != 1.0) {
+    return false;
+  }
+  double const m0 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  double const m1 = a[1][0] * a[2][2] - a[1][2] * a[2][0];
+  double const m2 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  double const d = (a[0][0] * m0 - a[0][1] * m1) + a[0][2] * m2;
+  // A non-finite element of the block makes d non-finite; one of the translation, t·0 NaN.
+  double const t = (a[3][0] * 0.0 + a[3][1] * 0.0) + a[3][2] * 0.0;
+  if (!(std::fabs(d) <= 0x1.fffffffffffffp1023) || d == 0.0 || t != 0.0) {
+    return false;
+  }
+  det = d;
+  return true;
+}
+
 /// What `InvertAffine` did.
 enum class AffineInverse {
   kInverted,  ///< inv holds the inverse
@@ -143,15 +166,17 @@ inline AffineInverse InvertAffine(double const (&a)[4][4], double detTol, double
     return AffineInverse::kElsewhere;
   }
 
-  // B⁻¹ = adj(B)/det, and the translation back, −t·B⁻¹.
+  // B⁻¹ = adj(B)/det, and the translation back, −t·B⁻¹ = −(t·adj(B))/det.
   double const r = 1.0 / det;
   Pair const rr = lanes::Make(r, r);
   Pair const x0 = row0 * rr, x1 = row1 * rr, x2 = row2 * rr;
   Pair const x3 = col2 * rr;  // (x02, x12)
   double const x22 = c2z * r;
-  Pair const y01 = lanes::Make(0.0, 0.0) - ((lanes::Make(t0, t0) * x0 + lanes::Make(t1, t1) * x1) +
-                                            lanes::Make(t2, t2) * x2);
-  double const y2 = -((t0 * lanes::First(x3) + t1 * lanes::Second(x3)) + t2 * x22);
+  // −t·adj(B) is formed beside the division, then scaled: the chain waits for 1/det once.
+  Pair const y01 =
+      lanes::Make(0.0, 0.0) -
+      ((lanes::Make(t0, t0) * row0 + lanes::Make(t1, t1) * row1) + lanes::Make(t2, t2) * row2) * rr;
+  double const y2 = -(((t0 * lanes::First(col2) + t1 * lanes::Second(col2)) + t2 * c2z) * r);
   lanes::Store(x0, inv[0]);
   lanes::Store(lanes::Join(x3, lanes::Make(0.0, 0.0)), inv[0] + 2);
   lanes::Store(x1, inv[1]);

@@ -292,9 +292,16 @@ TEST(CMatrix, DeterminantOfTheFullArrayView) {
 
 TEST(CMatrix, DeterminantIsTheDocumentedExpansionToTheLastBit) {
   SeededInputs rnd(31);
-  for (int n = 0; n < 2000; ++n) {
+  double const inf = std::numeric_limits<double>::infinity();
+  for (int n = 0; n < 4000; ++n) {
     Flat v{};
     for (double& x : v) x = rnd.Uniform(-1, 1);
+    if (n % 2 == 0) v[3] = v[7] = v[11] = 0, v[15] = 1;  // affine, as most matrices are
+    if (n % 8 == 0) {
+      for (double& x : v) x = std::round(2 * x);  // small integers: zero determinants, signed
+    }
+    if (n % 16 == 2) v[12 + rnd.Index(3)] = (n % 32 == 2) ? inf : std::nan("");
+    if (n % 16 == 4) v[rnd.Index(3) * 4 + rnd.Index(3)] = -inf;
     ASSERT_TRUE(SameBits(FromFlat(v).GetValue(), ReferenceDeterminant(v))) << n;
   }
   // Near-singular: the documented expansion gives about -1.0000253e-12, just past the math
