@@ -194,17 +194,15 @@ char const* CExp::GetErrorText(int code) {
   static char const* const kTexts[] = {
       "success",
       "the expression text is empty",
-      "syntax error: a token cannot be read, an operand is missing or a function has the wrong "
-      "number of arguments",
-      "a function name is not followed by \"(\" or a closing \")\" is missing",
+      "syntax error: unreadable token, missing operand or wrong number of arguments",
+      "a function name without \"(\" or a missing \")\"",
       "a dependent variable could not be recomputed",
-      "tangent of an angle at 90 or 270 degrees",
+      "tangent at a pole: 90 or 270 degrees",
       "arc sine or arc cosine of a value not inside (-1, 1)",
-      "square root of a negative value",
-      "logarithm of a value that is not positive",
-      "division by zero",
-      "power of a zero base with a negative exponent or of a negative base with a non-integer "
-      "exponent"};
+      "square root of a value below -1e-10",
+      "logarithm of a value below 1e-10",
+      "division or remainder by a divisor below 1e-8 in magnitude",
+      "power of a zero base with a negative exponent or of a negative base with a fraction"};
   if (code < 0 || code > 10) return "unknown result code";
   return kTexts[code];
 }
