@@ -749,8 +749,12 @@ void InvariantSteps(FuzzInput& in) {
       XYZ foot;
       ln.GetPerpPt(p, foot);
       bool const itself = foot.m_X == p.m_X && foot.m_Y == p.m_Y && foot.m_Z == p.m_Z;
-      FUZZ_CHECK(itself == (ln.IsOn(p) == Norv::ERR_YES), "the foot is the point when it is on");
       double const size = Size(b) + Size(p);
+      // A point on the line is its own foot; off it, the foot may still round to the point
+      // when the distance is below the rounding of the coordinates.
+      if (ln.IsOn(p) == Norv::ERR_YES) FUZZ_CHECK(itself, "a point on the line is its own foot");
+      if (itself && ln.IsOn(p) != Norv::ERR_YES)
+        FUZZ_CHECK(DistTo(ln, p) <= Rounding(size), "a foot off the line is not the point");
       FUZZ_CHECK(DistTo(ln, foot) <= (itself ? tol : 0.0) + Rounding(size),
                  "the foot of the perpendicular lies on the line");
       break;
