@@ -131,7 +131,8 @@ Norv::ERR CPlane::GetParlPln(double dist, CPlane& out) const {
 }
 
 Norv::ERR CPlane::GetPerpPln(CLine const& ln, CPlane& out) const {
-  CVector normal = m_Norm.Cross(ln.m_Dir);
+  // m_Norm × ln.m_Dir, accurate also for a line nearly along the normal.
+  CVector normal = norvmath_detail::CommonNormal(m_Norm, ln.m_Dir);
   if (normal.Length() <= Tol()) {
     // The line runs along this plane's normal: take the perpendicular that the normal line
     // through its point yields there.

@@ -467,6 +467,19 @@ TEST(CPlane, NearlyParallelPlanesMeetAlongTheTrueLine) {
   EXPECT_COORDS_EQ(PtOf(out), XYZ(0, 0, 0));
 }
 
+TEST(CPlane, PerpendicularPlaneThroughALineNearlyAlongTheNormal) {
+  // A line 1e-5 rad off the normal: the plane through it is perpendicular to this plane and
+  // contains the line's direction, both to the last bits of the directions as held.
+  CVector const u(1.0 / 3, 2.0 / 3, 2.0 / 3);
+  CVector const v(2.0 / 3, 1.0 / 3, -2.0 / 3);
+  CPlane const pl(XYZ(1, 2, 3), u);
+  CLine const ln(XYZ(4, 5, 6), u + v * 1e-5);
+  CPlane out;
+  EXPECT_EQ(pl.GetPerpPln(ln, out), ERR_OK);
+  EXPECT_LE(std::fabs(NormOf(out).Dot(NormOf(pl))), 1e-15);
+  EXPECT_LE(std::fabs(NormOf(out).Dot(DirOf(ln))), 1e-15);
+}
+
 TEST(CPlane, NaNNeverPassesAGuard) {
   double const nan = std::nan("");
   CPlane const fromNaN(nan, 0, 1, 0);
