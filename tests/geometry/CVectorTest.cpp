@@ -447,12 +447,14 @@ TEST(CVector, ProjectionLiesInThePlaneWhereverThePlaneIs) {
   EXPECT_EQ(CVector(0, 0, 1).GetProjVec(CPlane(0, 0, 1, -5e-7), out), ERR_OK);
   EXPECT_COORDS_EQ(out, XYZ(0.0, 0.0, 0.0));
   // A vector along the plane x + y + z = 3e5 is its own projection: its dot product with the
-  // normal is exactly 0, whatever the rounding of the normal's components.
+  // normal is exactly 0, whatever the rounding of the normal's components. With components
+  // that are not dyadic fractions, a difference of the projections of the tip and the origin,
+  // each about 1.7e5 away, would round.
   CPlane const far(XYZ(1e5, 1e5, 1e5), CVector(1, 1, 1));
-  EXPECT_EQ(CVector(1, -1, 0).GetProjVec(far, out), ERR_OK);
-  EXPECT_COORDS_EQ(out, XYZ(1.0, -1.0, 0.0));
-  EXPECT_EQ(CVector(0.25, 0, -0.25).GetProjVec(far, out), ERR_OK);
-  EXPECT_COORDS_EQ(out, XYZ(0.25, 0.0, -0.25));
+  EXPECT_EQ(CVector(0.1, -0.1, 0).GetProjVec(far, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, XYZ(0.1, -0.1, 0.0));
+  EXPECT_EQ(CVector(0.3, 0, -0.3).GetProjVec(far, out), ERR_OK);
+  EXPECT_COORDS_EQ(out, XYZ(0.3, 0.0, -0.3));
 }
 
 TEST(CVector, ProjectionOntoDegenerateOrNaNCoefficientsFailsAndKeepsTheOutput) {
