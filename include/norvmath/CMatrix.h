@@ -117,8 +117,8 @@ public:
   double GetValue() const;
   /// Replaces the matrix by its inverse. It succeeds or fails exactly as Gauss–Jordan elimination
   /// with partial pivoting (the first row of largest magnitude) on the full array view does; an
-  /// affine matrix far from both thresholds takes a closed form, at least as accurate. The
-  /// mirror members are kept.
+  /// affine matrix with a well-conditioned block, far from both thresholds, takes a closed form
+  /// of the same accuracy. The mirror members are kept.
   /// \retval ERR_FAIL when |`GetValue()`| < math (strictly) or is NaN, or when a pivot's
   /// magnitude is below math × 0.0001 or NaN; unchanged.
   Norv::ERR Inverse();
