@@ -697,11 +697,15 @@ TEST(CMatrix, InverseOfNonFiniteOrHugeElementsIsTheElimination) {
     bool ok = false;
     Flat reference;
     Flat const got = InvertBoth(v, ok, reference);
+    // A non-finite input gives the elimination's very values; a finite one only its accuracy,
+    // but then its infinities and NaNs too.
+    bool const finiteInput =
+        std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
     for (int k = 0; ok && k < 16; ++k) {
       if (std::isnan(reference[k])) {
         ASSERT_TRUE(std::isnan(got[k])) << n << " [" << k << "]";
-      } else if (!std::isfinite(reference[k])) {
-        ASSERT_EQ(got[k], reference[k]) << n << " [" << k << "]";
+      } else if (!finiteInput || !std::isfinite(reference[k])) {
+        ASSERT_TRUE(SameBits(got[k], reference[k])) << n << " [" << k << "] " << got[k];
       }
     }
   }
