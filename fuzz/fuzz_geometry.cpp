@@ -770,8 +770,9 @@ void InvariantSteps(FuzzInput& in) {
       CRay const ray(b, d);
       if (t >= 0.0) FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_YES, "a point built on a ray is on it");
       // Behind the start unless the tolerance exceeds the ray's unit direction, which then
-      // measures no angle and counts every point as in front.
-      if (t < 0.0 && reach > tol + Rounding(size) && tol < 0.5)
+      // measures no angle and counts every point as in front; and while the squares of the
+      // lengths do not underflow (a length below 1e-154 squares to nothing).
+      if (t < 0.0 && reach > tol + Rounding(size) && tol < 0.5 && tol > 1e-150)
         FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_OK, "a point far behind a ray is off it");
       break;
     }
