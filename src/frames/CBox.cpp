@@ -10,8 +10,6 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 
-#include "../foundation/PrintDouble.h"
-
 namespace {
 
 /// The box spanned by two points: component-wise maximum into hi, minimum into lo.
@@ -148,10 +146,5 @@ std::ostream& operator<<(std::ostream& os, CBox const& b) {
   XYZ hi, lo;
   b.GetMaxPos(hi);
   b.GetMinPos(lo);
-  double const corners[2][3] = {{hi.m_X, hi.m_Y, hi.m_Z}, {lo.m_X, lo.m_Y, lo.m_Z}};
-  os << "CBox(XYZ(";
-  norvmath_detail::PrintDoubles(os, corners[0], 3);
-  os << "), XYZ(";
-  norvmath_detail::PrintDoubles(os, corners[1], 3);
-  return os << "))";
+  return os << "CBox(" << hi << ", " << lo << ')';
 }
