@@ -230,6 +230,7 @@ private:
   NORVMATH_NO_EXPORT bool DecideCondition(char const* cond, std::size_t length);
   NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond, char const* start, int& failedAt);
   NORVMATH_NO_EXPORT bool Refuse(int offset);
+  NORVMATH_NO_EXPORT bool RecomputeDependents();
 
   NORVMATH_NO_EXPORT static double sign(double x);
   NORVMATH_NO_EXPORT static double pi(double x);

@@ -6,6 +6,7 @@
 #include <norvmath/CExp.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,23 +87,37 @@ struct Program {
   }
 };
 
+/// True when the zero-terminated `text` is exactly `stored`. A short text is compared here, byte
+/// by byte up to its first difference (so never past its terminator); a longer one by strcmp.
+inline bool SameText(std::string const& stored, char const* text) {
+  std::size_t const length = stored.size();
+  char const* const s = stored.c_str();
+  if (length > 16) return std::strcmp(s, text) == 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] != s[i]) return false;
+  }
+  return text[length] == '\0';
+}
+
 }  // namespace norvexpr
 
 /// The programs of one evaluator, found by their text. Bounded by a number of programs and by
 /// memory; when it is full a new text is read in one pass, and the cache starts afresh once
-/// misses outnumber hits (the texts in use have changed).
+/// misses far outnumber hits (the texts in use have changed).
 class CExp::Cache {
 public:
   static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
   static constexpr std::size_t kMaxProgramBytes = std::size_t{1} << 20;
 
   static constexpr std::size_t kSeenCells = 1024;
+  static constexpr std::size_t kSeenWays = 4;
   static constexpr std::size_t kMaxSeenCells = std::size_t{1} << 17;
 
   std::size_t limit = kDefaultCacheLimit;
   std::uint64_t stamp = 0;  ///< the shared stamp the programs were compiled under
   bool running = false;     ///< a program is running: a nested call reads in one pass
   bool pendingClear = false;
+  bool eager = false;  ///< compile a text at its first evaluation (dependent variables)
 
   norvexpr::Program const* last = nullptr;
   char const* lastText = nullptr;
@@ -115,6 +130,17 @@ public:
   /// Whether a new program may be added, after starting afresh if the cache no longer helps.
   bool Admit();
   norvexpr::Program const* Insert(std::unique_ptr<norvexpr::Program> program);
+  /// The program the dependent variable at `position` ran last, or null (none yet, the cache
+  /// is not current for the shared `stamp`, or a program is running).
+  norvexpr::Program const* Dependent(std::size_t position, std::uint64_t shared) const {
+    if (running || stamp != shared || position >= dependents.size()) return nullptr;
+    return dependents[position];
+  }
+  void SetDependent(std::size_t position, norvexpr::Program const* program) {
+    if (program == nullptr) return;
+    if (dependents.size() <= position) dependents.resize(position + 1, nullptr);
+    dependents[position] = program;
+  }
   void CountHit() { ++hits; }
   /// True when a text of this hash was seen before; marks it seen. A text is compiled on its
   /// second evaluation, so that a text evaluated once costs one reading.
@@ -132,10 +158,11 @@ public:
 private:
   std::vector<std::unique_ptr<norvexpr::Program>> programs;
   std::vector<std::uint32_t> index;  ///< 1 + position in `programs`; 0 is an empty cell
-  std::size_t used = 0;              ///< programs listed in `index`
-  std::vector<std::uint64_t> seen;   ///< hashes of texts read once, one per cell
-  std::uint64_t seenSalt = 0;        ///< changes when the cache forgets the texts it saw
-  std::size_t marked = 0;            ///< texts marked seen since `seen` last grew
+  std::vector<norvexpr::Program const*> dependents;  ///< by position in the variable table
+  std::size_t used = 0;                              ///< programs listed in `index`
+  std::vector<std::uint64_t> seen;  ///< hashes of texts read once, in buckets of four
+  std::uint64_t seenSalt = 0;       ///< changes when the cache forgets the texts it saw
+  std::size_t marked = 0;           ///< texts marked seen since `seen` last grew
   std::size_t bytes = 0;
   std::size_t hits = 0;
   std::size_t misses = 0;

@@ -2,6 +2,7 @@
 
 #include <norvmath/CExp.h>
 
+#include "CExpCache.h"
 #include "ExprText.h"
 
 #include <algorithm>
@@ -166,13 +167,32 @@ bool CExp::Refuse(int offset) {
 bool CExp::UpdateSlaveVar() {
   if (m_Strict) m_Error = 0;
   m_ErrorOffset = -1;
+  // The definitions are recomputed on every change of the model: compiled at once.
+  m_Cache->eager = true;
+  bool const updated = RecomputeDependents();
+  m_Cache->eager = false;
+  return updated;
+}
+
+bool CExp::RecomputeDependents() {
+  Cache& cache = *m_Cache;
   for (std::size_t i = 0; i < m_VarList.size(); ++i) {
     _table& record = *m_VarList[i];
     if (record.exp.empty()) continue;
-    if (CalExp(record.exp.c_str(), &record.value) != 0) {
+    char const* const text = record.exp.c_str();
+    // The program this record ran last time, while the cache is unchanged and the record still
+    // holds its text: run at once, without finding the text again.
+    norvexpr::Program const* const program = cache.Dependent(i, m_Shared->stamp);
+    bool const ready = program != nullptr && norvexpr::SameText(program->text, text) &&
+                       !program->Names(&record.value);
+    if (ready) cache.CountHit();
+    int const code =
+        ready ? cache.Run(*this, *program, &record.value) : CalExp(text, &record.value);
+    if (code != 0) {
       m_Error = 4;
       return false;
     }
+    if (cache.lastText == text) cache.SetDependent(i, cache.last);
   }
   return true;
 }

@@ -130,18 +130,6 @@ std::uint64_t HashText(char const* text, std::size_t length) {
   return Mix(h ^ tail);
 }
 
-/// True when the zero-terminated `text` is exactly `stored`. A short text is compared here, byte
-/// by byte up to its first difference (so never past its terminator); a longer one by strcmp.
-bool SameText(std::string const& stored, char const* text) {
-  std::size_t const length = stored.size();
-  char const* const s = stored.c_str();
-  if (length > 16) return std::strcmp(s, text) == 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] != s[i]) return false;
-  }
-  return text[length] == '\0';
-}
-
 }  // namespace
 }  // namespace norvexpr
 
@@ -515,6 +503,7 @@ void CExp::Cache::Clear() {
     return;
   }
   programs.clear();
+  dependents.clear();
   if (used != 0) std::fill(index.begin(), index.end(), 0);
   used = 0;
   bytes = 0;
@@ -541,11 +530,18 @@ Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint
 bool CExp::Cache::Seen(std::uint64_t hash) {
   if (seen.empty()) seen.assign(kSeenCells, 0);
   std::uint64_t const mark = hash ^ seenSalt;
-  std::uint64_t& cell = seen[static_cast<std::size_t>(hash >> 32) & (seen.size() - 1)];
-  if (cell == mark) return true;
-  cell = mark;
-  // Many texts seen once each: more cells, so that a text seen again is still known then.
-  if (++marked > seen.size() && seen.size() < kMaxSeenCells && seen.size() < 2 * limit) {
+  // Four marks per bucket, the newest first, so that texts that meet in one bucket do not
+  // keep displacing each other.
+  std::size_t const buckets = seen.size() / kSeenWays;
+  std::uint64_t* const bucket =
+      seen.data() + (static_cast<std::size_t>(hash >> 32) & (buckets - 1)) * kSeenWays;
+  for (std::size_t way = 0; way < kSeenWays; ++way) {
+    if (bucket[way] == mark) return true;
+  }
+  std::copy_backward(bucket, bucket + kSeenWays - 1, bucket + kSeenWays);
+  bucket[0] = mark;
+  // Many texts seen once each: more buckets, so that a text seen again is still known then.
+  if (++marked > buckets && seen.size() < kMaxSeenCells && seen.size() < 4 * limit) {
     seen.assign(seen.size() * 2, 0);
     marked = 0;
   }
@@ -560,7 +556,9 @@ void CExp::Cache::Forget() {
 bool CExp::Cache::Admit() {
   ++misses;
   if (programs.size() < limit && bytes < kMaxBytes) return true;
-  if (misses <= hits || misses <= limit) return false;
+  // Full: start afresh only when the texts in use have changed, not for a cyclic pass over more
+  // texts than the cache holds (dependent variables), which keeps hitting the ones it holds.
+  if (misses <= 2 * limit || hits >= misses / 8) return false;
   Clear();
   return true;
 }
@@ -669,7 +667,7 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
   if (program != nullptr) {
     cache.CountHit();
   } else {
-    if (!cache.Seen(hash) || !cache.Admit()) return ReadOnce(text, result);
+    if (!(cache.eager || cache.Seen(hash)) || !cache.Admit()) return ReadOnce(text, result);
     std::unique_ptr<Program> compiled = cache.Compile(*this, text, length, hash);
     if (compiled == nullptr) return ReadOnce(text, result);
     program = cache.Insert(std::move(compiled));

@@ -385,6 +385,31 @@ TEST(CExpCompiled, ACacheHitAllocatesNothing) {
   EXPECT_EQ(g_allocations, before);
 }
 
+TEST(CExpCompiled, DependentVariablesFollowChangesOfTheirDefinitions) {
+  CExp exp;
+  exp.AddValueTable('v', "a", "", 2.0, true);
+  exp.AddValueTable('d', "b", "a*3", 0.0, true);
+  double b = 0.0;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(exp.UpdateSlaveVar());
+  ASSERT_TRUE(exp.GetVarValue("b", b));
+  EXPECT_EQ(b, 6.0);
+  CExp::_table const redefined{'d', "b", "a*4", 0.0};
+  exp.SetValIndex(2, &redefined);  // a new text in the same record
+  ASSERT_TRUE(exp.UpdateSlaveVar());
+  ASSERT_TRUE(exp.GetVarValue("b", b));
+  EXPECT_EQ(b, 8.0);
+  CExp copy(exp);
+  CExp::_table const renamed{'v', "c", "", 5.0};
+  copy.SetValIndex(1, &renamed);  // a is gone for both
+  EXPECT_FALSE(exp.UpdateSlaveVar());
+  EXPECT_EQ(exp.GetError(), 4);
+  CExp::_table const back{'v', "a", "", 5.0};
+  copy.SetValIndex(1, &back);
+  ASSERT_TRUE(exp.UpdateSlaveVar());
+  ASSERT_TRUE(exp.GetVarValue("b", b));
+  EXPECT_EQ(b, 20.0);
+}
+
 TEST(CExpCompiled, ADependentVariableNamingItselfReadsItsPartialValue) {
   // «2*3+f» written straight into f: f holds 6 when it is read, so f becomes 12.
   for (std::size_t limit : {std::size_t{0}, CExp::kDefaultCacheLimit}) {
