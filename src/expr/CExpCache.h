@@ -87,16 +87,43 @@ struct Program {
   }
 };
 
-/// True when the zero-terminated `text` is exactly `stored`. A short text is compared here, byte
-/// by byte up to its first difference (so never past its terminator); a longer one by strcmp.
+/// True when the `length` bytes at `a` and `b` are equal, read as whole words where they can be
+/// (every read lies inside the `length` bytes).
+inline bool SameBytes(char const* a, char const* b, std::size_t length) {
+  if (length >= 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    for (std::size_t i = 0; i + 8 <= length; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + length - 8, 8);
+    std::memcpy(&y, b + length - 8, 8);
+    return x == y;
+  }
+  if (length >= 4) {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::uint32_t u;
+    std::uint32_t v;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    std::memcpy(&u, a + length - 4, 4);
+    std::memcpy(&v, b + length - 4, 4);
+    return x == y && u == v;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+/// True when the zero-terminated `text` is exactly `stored`: its length (by strlen, which
+/// reads it only as far as its terminator), then its bytes.
 inline bool SameText(std::string const& stored, char const* text) {
   std::size_t const length = stored.size();
-  char const* const s = stored.c_str();
-  if (length > 16) return std::strcmp(s, text) == 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] != s[i]) return false;
-  }
-  return text[length] == '\0';
+  return std::strlen(text) == length && SameBytes(stored.data(), text, length);
 }
 
 }  // namespace norvexpr

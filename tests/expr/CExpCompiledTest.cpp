@@ -341,6 +341,19 @@ TEST(CExpCompiled, AReusedBufferIsReadForWhatItHoldsNow) {
   EXPECT_EQ(Eval(exp, buffer), 1.0);
   std::strcpy(buffer, "1+2");
   EXPECT_EQ(Eval(exp, buffer), 3.0);
+  // Texts of every length class, changed in their first, middle and last byte.
+  for (char const* text : {"7", "1+2*3", "10+20+30+4", "100+200+300+400"}) {
+    std::strcpy(buffer, text);
+    double const value = Eval(exp, buffer);
+    std::size_t const length = std::strlen(text);
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      if (buffer[at] < '1' || buffer[at] > '8') continue;
+      ++buffer[at];
+      EXPECT_NE(Eval(exp, buffer), value) << buffer;
+      --buffer[at];
+      EXPECT_EQ(Eval(exp, buffer), value) << buffer;
+    }
+  }
 }
 
 TEST(CExpCompiled, ABoundedCacheStillAnswersEveryText) {
