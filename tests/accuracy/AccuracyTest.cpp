@@ -24,6 +24,7 @@
 #include <norvmath/XYZW.h>
 
 #include "support/Exact.h"
+#include "support/Members.h"
 #include "support/SeededInputs.h"
 
 namespace {
@@ -144,16 +145,6 @@ private:
   double m_Scale;
 };
 
-XYZ PtOf(CLine const& ln) {
-  XYZ p;
-  ln.GetPt(p);
-  return p;
-}
-CVector DirOf(CLine const& ln) {
-  CVector d;
-  ln.GetDir(d);
-  return d;
-}
 double Length(XYZ const& a, XYZ const& b) { return CVector(a, b).Length(); }
 
 // --- The operations ---------------------------------------------------------------------------

@@ -19,24 +19,6 @@ namespace {
 
 double const kPi = 3.141592653589793;
 
-XYZW CoefOf(CPlane const& pl) {
-  XYZW coef;
-  pl.GetPlnCoef(coef);
-  return coef;
-}
-
-XYZ PtOf(CPlane const& pl) {
-  XYZ p;
-  pl.GetPt(p);
-  return p;
-}
-
-CVector NormOf(CPlane const& pl) {
-  CVector n;
-  pl.GetNorm(n);
-  return n;
-}
-
 /// The two representations agree: (a, b, c) is the unit normal and d = −(normal · point).
 ::testing::AssertionResult InStep(CPlane const& pl) {
   XYZW const coef = CoefOf(pl);

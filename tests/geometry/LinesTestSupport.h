@@ -19,23 +19,12 @@
 #include <norvmath/XYZ.h>
 
 #include "support/Coords.h"
+#include "support/Members.h"
 #include "support/ScopedTol.h"
 #include "support/SeededInputs.h"
 
 constexpr double kNear = 1e-12;
 constexpr double kSqrtHalf = 0.70710678118654752440;
-
-inline XYZ PtOf(CLine const& ln) {
-  XYZ p;
-  ln.GetPt(p);
-  return p;
-}
-
-inline CVector DirOf(CLine const& ln) {
-  CVector d;
-  ln.GetDir(d);
-  return d;
-}
 
 /// The line's own distance from `p` (`CLine::GetDistToPt` on a plain line), which the
 /// three-point plane and the on-the-line decisions are documented to take.
