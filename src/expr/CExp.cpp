@@ -156,12 +156,13 @@ void CExp::GetFuncIndex(int index, Function*& record) {
 }
 
 /// A record handed out for writing may change behind the evaluator's back: every evaluation
-/// compares it with what the programs relied on (its name and parameter count).
+/// compares it with what the programs relied on (its name, parameter count and implementation).
 void CExp::WatchFunction(std::shared_ptr<Function> const& record) {
   for (SharedNames::Watched const& w : m_Shared->watched) {
     if (w.record == record) return;
   }
-  m_Shared->watched.push_back(SharedNames::Watched{record, record->name, record->paramNum});
+  m_Shared->watched.push_back(
+      SharedNames::Watched{record, record->name, record->paramNum, record->func});
   m_Shared->stamp |= 1;
 }
 

@@ -17,12 +17,13 @@
 /// renamed (the name indexes go stale); a stamp that grows by 2 whenever a record is renamed or
 /// a handed-out function record is seen changed (the programs go stale), and is odd while
 /// function records are handed out for writing, so that a program runs only after they were
-/// compared with what the programs relied on (their name and parameter count).
+/// compared with what the programs relied on (their name, parameter count and implementation).
 struct CExp::SharedNames {
   struct Watched {
     std::shared_ptr<Function> record;
     std::string name;
     int paramNum;
+    double (*func)(double);
   };
   std::uint64_t generation = 0;
   std::uint64_t stamp = 0;
@@ -32,9 +33,11 @@ struct CExp::SharedNames {
   /// Compares the handed-out records with what they were; the stamp the programs are valid for.
   std::uint64_t Check() {
     for (Watched& w : watched) {
-      if (w.record->name != w.name || w.record->paramNum != w.paramNum) {
+      if (w.record->name != w.name || w.record->paramNum != w.paramNum ||
+          w.record->func != w.func) {
         w.name = w.record->name;
         w.paramNum = w.record->paramNum;
+        w.func = w.record->func;
         Stale();
       }
     }
@@ -46,8 +49,7 @@ namespace norvexpr {
 
 /// One operation of a program. Slot 0 is the result; an operand is a constant (`k`), a
 /// variable record (`var`, read when the operation runs) or a slot (`src`). The fused forms of
-/// "+", "-" and "*" also take their left operand from `left` or `k`; a call of the built-in "pi"
-/// takes its value from `k` while the record still holds that implementation (`impl`).
+/// "+", "-" and "*" also take their left operand from `left` or `k`.
 struct Op {
   std::uint8_t code;
   Checked kind;
@@ -59,10 +61,7 @@ struct Op {
     CExp::_table* left;
   };
   double k;
-  union {
-    CExp::_table* var;
-    double (*impl)(double);  ///< the implementation whose constant result `k` holds
-  };
+  CExp::_table* var;
 };
 
 /// A compiled text: the operations in the order the one-pass reading applies them, ending with

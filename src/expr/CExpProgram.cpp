@@ -62,7 +62,6 @@ enum Code : std::uint8_t {
   kMulKS,
   kNeg,
   kCallNone,
-  kCallConstant,
   kCallOneK,
   kCallOneV,
   kCallOneS,
@@ -175,6 +174,13 @@ public:
   bool Arith(char op, Dest& left, Dest const& right, int at) {
     Held const l = At(left);
     Held const r = At(right);
+    // Two constants: the operation gives the same bits now as when the program runs.
+    double folded = l.k;
+    if (l.kind == kConstant && r.kind == kConstant && op != '^' && op != '%' &&
+        norvexpr::Arith(op, folded, r.k) == 0) {
+      At(left) = Held{kConstant, folded, nullptr};
+      return true;
+    }
     std::uint8_t const fused = norvexpr::FusedBase(op);
     if (fused != 0 && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
       // VK VV VS KV KS, in this order from the base
@@ -223,14 +229,15 @@ public:
     }
     if (count > 1) return true;
     if (count == 0) {
-      Materialize(dest);
-      bool const constant = function.func == &CExp::pi;
-      Op& o = Emit(constant ? norvexpr::kCallConstant : norvexpr::kCallNone, Slot(dest), 0, at);
-      o.fn = &function;
-      if (constant) {
-        o.impl = &CExp::pi;
-        o.k = CExp::pi(0.0);
+      // The built-in "pi" ignores its argument: its value is a constant for as long as the
+      // record holds it (a record handed out and changed makes the program stale).
+      if (function.func == &CExp::pi) {
+        At(dest) = Held{kConstant, CExp::pi(0.0), nullptr};
+        return true;
       }
+      Materialize(dest);
+      Op& o = Emit(norvexpr::kCallNone, Slot(dest), 0, at);
+      o.fn = &function;
       return true;
     }
     Op& o = EmitOperand(norvexpr::kCallOneK, args[0]);
@@ -455,13 +462,6 @@ int Run(Program const& program, double* s, bool degree, int& at) {
         d = -d;
         continue;
       case kCallNone:
-        code = CallNone(*o->fn, d);
-        break;
-      case kCallConstant:
-        if (o->fn->func == o->impl) {
-          d = o->k;
-          continue;
-        }
         code = CallNone(*o->fn, d);
         break;
       case kCallOneK:

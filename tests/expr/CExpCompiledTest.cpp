@@ -112,9 +112,9 @@ private:
                                            "1e5", "90", "270",  "1.2.3", "2x",          "0x1F",
                                            "1e",  "3",  "1e-5", "-1",    "0.0000000001"};
     static char const* const kNames[] = {"a", "b", "c", "tiny", "nan", "A", "zz", "big"};
-    static char const* const kFuncs[] = {"sin",  "cos",   "tan",   "asin", "acos", "atan",
-                                         "sqrt", "log",   "log10", "exp",  "abs",  "sign",
-                                         "TAN",  "floor", "trace", "two",  "none", "shout"};
+    static char const* const kFuncs[] = {"sin",   "cos",   "tan",  "asin",  "acos", "atan", "sqrt",
+                                         "log",   "log10", "exp",  "abs",   "sign", "TAN",  "floor",
+                                         "trace", "two",   "none", "shout", "pi"};
     int const kind = depth > 3 ? Pick(2) : Pick(5);
     switch (kind) {
       case 0:
@@ -124,7 +124,7 @@ private:
       case 2:
         return "(" + Expression(depth + 1) + (Pick(8) ? ")" : "");
       case 3: {
-        std::string call = std::string(kFuncs[Pick(18)]) + "(";
+        std::string call = std::string(kFuncs[Pick(19)]) + "(";
         int const args = Pick(6) == 0 ? Pick(3) : 1;
         for (int i = 0; i < args; ++i) call += (i ? "," : "") + Expression(depth + 1);
         return call + (Pick(10) ? ")" : "");
