@@ -22,6 +22,7 @@ GEOMETRY = [
     ("Normalise", "vector normalisation"),
     ("Cross", "cross product"),
     ("Dot", "dot product"),
+    ("VecAngle", "angle between two vectors"),
     ("DistPtLine", "distance from a point to a line"),
     ("FootPerp", "foot of the perpendicular"),
     ("LinePlaneInsct", "line-plane intersection"),
@@ -31,7 +32,10 @@ GEOMETRY = [
     ("FrameIn", "point into a frame (world to local)"),
     ("FrameOut", "point out of a frame (local to world)"),
 ]
-GOAL = {"Inverse": 1.5}  # every other geometric operation: 1.0
+# Goals as (of Eigen, of OCCT): every geometric operation at most 1.0 of both, the inverse at most
+# 1.5 of OCCT, whose transformation inverts by a transpose and a scale.
+GOAL = {"Inverse": (1.0, 1.5)}
+REPEATED_GOAL = 1.0
 ONE_SHOT_GOAL = 1 / 20
 LOOKUP_GOAL = 1.5
 SLOPE_GOAL = 1.1
@@ -89,7 +93,7 @@ def verdict(values, goal):
 
 
 def geometry(t, out):
-    out.append("### Geometry (goal: ratio at most 1.0; inverse at most 1.5)\n")
+    out.append("### Geometry (goal: ratio at most 1.0; the inverse at most 1.5 of OCCT)\n")
     out.append(f"'tie': above the goal by less than {TIE:.0%}, the spread between runs.\n")
     out.append("| operation | norvmath | Eigen | ratio | OCCT | ratio | goal |")
     out.append("|---|---:|---:|---:|---:|---:|---|")
@@ -103,27 +107,32 @@ def geometry(t, out):
             re, ro = ratio(n, e), ratio(n, o)
             variant = v.split("_", 1)[1] if "_" in v else ""
             label = f"{text.split(' (')[0]} [norvmath {variant}]" if variant else text
-            goal = GOAL.get(op, 1.0)
+            ge, go = GOAL.get(op, (1.0, 1.0))
+            scaled = [None if re is None else re / ge, None if ro is None else ro / go]
             out.append(f"| {label} | {ns(n)} | {ns(e)} | {fmt(re)} | {ns(o)} | {fmt(ro)} | "
-                       f"{verdict([re, ro], goal)} |")
+                       f"{verdict(scaled, 1.0)} |")
     out.append("")
 
 
 def expressions(t, out):
     ids = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("OneShot/")})
-    out.append("### Expressions, radian mode (one-shot goal: ratio at most 0.05)\n")
-    out.append("norvmath has no compiled form: every evaluation reads the text, so its repeated "
-               "figure is its one-shot one; muparser's repeated figure evaluates its bytecode.\n")
-    out.append("| expr | norvmath | muparser parse+eval | ratio | goal | muparser eval | "
-               "ratio repeated |")
-    out.append("|---|---:|---:|---:|---|---:|---:|")
+    out.append("### Expressions, radian mode (goals: repeated at most 1.0 of muparser's bytecode; "
+               "one-shot at most 0.05 of its parse and evaluate)\n")
+    out.append("norvmath keeps a compiled program per text: *repeated* evaluates the same text "
+               "again (a cache hit), *one-shot* a text seen for the first time, *one pass* reads "
+               "with the cache off. muparser's repeated figure evaluates its bytecode.\n")
+    out.append("| expr | norvmath repeated | muparser bytecode | ratio | goal | "
+               "norvmath one-shot | muparser parse+eval | ratio | goal | norvmath one pass |")
+    out.append("|---|---:|---:|---:|---|---:|---:|---:|---|---:|")
     for i in ids:
+        rn = t.get((f"Repeated/{i}", "norvmath", ""))
+        rm = t.get((f"Repeated/{i}", "muparser", ""))
         n = t.get((f"OneShot/{i}", "norvmath", ""))
         m = t.get((f"OneShot/{i}", "muparser", ""))
-        r = t.get((f"Repeated/{i}", "muparser", ""))
-        one = ratio(n, m)
-        out.append(f"| {i} | {ns(n)} | {ns(m)} | {fmt(one)} | {verdict([one], ONE_SHOT_GOAL)} | "
-                   f"{ns(r)} | {fmt(ratio(n, r))} |")
+        p = t.get((f"OnePass/{i}", "norvmath", ""))
+        rep, one = ratio(rn, rm), ratio(n, m)
+        out.append(f"| {i} | {ns(rn)} | {ns(rm)} | {fmt(rep)} | {verdict([rep], REPEATED_GOAL)} | "
+                   f"{ns(n)} | {ns(m)} | {fmt(one)} | {verdict([one], ONE_SHOT_GOAL)} | {ns(p)} |")
     out.append("")
     conds = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("Cond/")})
     if conds:
@@ -152,7 +161,7 @@ def tables(t, out):
                    f"{verdict([grow], LOOKUP_GOAL)}\n")
     sizes = sorted({int(a) for (op, _, a) in t if op == "UpdateSlaveVar" and a})
     if sizes:
-        out.append("### UpdateSlaveVar (goal: linear in the number of dependent variables)\n")
+        out.append("### UpdateSlaveVar, repeated (goal: linear in the number of dependent variables)\n")
         out.append("| variables | norvmath | per variable | muparser, one text each | ratio |")
         out.append("|---:|---:|---:|---:|---:|")
         for n in sizes:
