@@ -10,7 +10,6 @@
 #include <norvmath/CRay.h>
 
 #include "LineKernels.h"
-#include "PrintLine.h"
 
 namespace {
 
@@ -217,5 +216,5 @@ std::ostream& operator<<(std::ostream& os, CLine const& ln) {
   CVector dir;
   ln.GetPt(pt);
   ln.GetDir(dir);
-  return norvmath_detail::PrintPointAndDir(os, "CLine", pt, dir);
+  return os << "CLine(" << pt << ", " << dir << ')';
 }

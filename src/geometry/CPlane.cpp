@@ -10,7 +10,6 @@
 #include <norvmath/XYZW.h>
 
 #include "LineKernels.h"
-#include "PrintLine.h"
 
 namespace {
 
@@ -180,5 +179,5 @@ std::ostream& operator<<(std::ostream& os, CPlane const& pl) {
   CVector norm;
   pl.GetPt(pt);
   pl.GetNorm(norm);
-  return norvmath_detail::PrintPointAndDir(os, "CPlane", pt, norm);
+  return os << "CPlane(" << pt << ", " << norm << ')';
 }

@@ -5,8 +5,6 @@
 
 #include <norvmath/CMT.h>
 
-#include "PrintLine.h"
-
 CRay::~CRay() {}
 
 bool CRay::IsBehind(XYZ const& p) const {
@@ -68,5 +66,5 @@ std::ostream& operator<<(std::ostream& os, CRay const& ray) {
   CVector dir;
   ray.GetPt(pt);
   ray.GetDir(dir);
-  return norvmath_detail::PrintPointAndDir(os, "CRay", pt, dir);
+  return os << "CRay(" << pt << ", " << dir << ')';
 }
