@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Coords.h"
 #include "support/ScopedTol.h"
 
 #include <norvmath/CBox.h>
@@ -18,8 +19,6 @@
 #include "support/RecordingFiler.h"
 
 namespace {
-
-double Dist() { return CMT::GetTol().GetDist(); }
 
 void ExpectCorners(CBox const& box, XYZ const& hi, XYZ const& lo) {
   XYZ max, min;
@@ -395,12 +394,8 @@ TEST(CBox, MirrorSortsTheMirroredCornersAndMayWriteItself) {
   XYZ hi, lo;
   out.GetMaxPos(hi);
   out.GetMinPos(lo);
-  EXPECT_NEAR(hi.m_X, 4, 1e-12);
-  EXPECT_NEAR(hi.m_Y, 2, 1e-12);
-  EXPECT_NEAR(hi.m_Z, 3, 1e-12);
-  EXPECT_NEAR(lo.m_X, 3, 1e-12);
-  EXPECT_NEAR(lo.m_Y, 0, 1e-12);
-  EXPECT_NEAR(lo.m_Z, 0, 1e-12);
+  EXPECT_COORDS_NEAR(hi, XYZ(4, 2, 3), 1e-12);
+  EXPECT_COORDS_NEAR(lo, XYZ(3, 0, 0), 1e-12);
   EXPECT_EQ(out.IsLegal(), Norv::ERR_YES);
   ExpectCorners(box, XYZ(1, 2, 3), XYZ(0, 0, 0));  // the source is unchanged
 
@@ -423,12 +418,8 @@ TEST(CBox, MirrorInAnObliquePlaneSpansOnlyTheTwoMirroredCorners) {
   XYZ hi, lo;
   out.GetMaxPos(hi);
   out.GetMinPos(lo);
-  EXPECT_NEAR(hi.m_X, 2, 1e-12);
-  EXPECT_NEAR(hi.m_Y, 1, 1e-12);
-  EXPECT_NEAR(hi.m_Z, 3, 1e-12);
-  EXPECT_NEAR(lo.m_X, 0, 1e-12);
-  EXPECT_NEAR(lo.m_Y, 0, 1e-12);
-  EXPECT_NEAR(lo.m_Z, 0, 1e-12);
+  EXPECT_COORDS_NEAR(hi, XYZ(2, 1, 3), 1e-12);
+  EXPECT_COORDS_NEAR(lo, XYZ(0, 0, 0), 1e-12);
 }
 
 TEST(CBox, DistByDirIsTheGapBetweenTheProjectedIntervals) {
