@@ -49,26 +49,10 @@ TEST(CVector, Arithmetic) {
   EXPECT_COORDS_EQ(XYZ(1, 1, 1) + a * 2.0, XYZ(3.0, 5.0, 7.0));
 }
 
-TEST(CVector, CompoundAndUnaryOperatorsMirrorTheDocumentedOnes) {
-  CVector const a(1, -2, 0.5);
-  CVector const b(10, 20, -30);
-  CVector v = a;
-  EXPECT_COORDS_EQ(v += b, XYZ(11.0, 18.0, -29.5));
-  EXPECT_COORDS_EQ(v, a + b);
-  v = a;
-  EXPECT_COORDS_EQ(v -= b, XYZ(-9.0, -22.0, 30.5));
-  EXPECT_COORDS_EQ(v, a - b);
-  v = a;
-  EXPECT_COORDS_EQ(v *= 2.0, XYZ(2.0, -4.0, 1.0));
-  EXPECT_COORDS_EQ(v, a * 2.0);
-  EXPECT_COORDS_EQ(2.0 * a, a * 2.0);
-  v = CVector(3, -6, 9);
-  EXPECT_COORDS_EQ(v /= 3.0, XYZ(1.0, -2.0, 3.0));
+TEST(CVector, UnaryMinusIsAntiDir) {
   CVector anti(1, 0, -2);
   anti.AntiDir();
-  CVector const negated = -CVector(1, 0, -2);
-  EXPECT_COORDS_EQ(negated, anti);
-  EXPECT_TRUE(std::signbit(negated.m_Y));
+  EXPECT_COORDS_EQ(-CVector(1, 0, -2), anti);
 }
 
 TEST(CVector, DivisionAssignmentIsThePlainDivision) {

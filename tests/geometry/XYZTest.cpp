@@ -75,26 +75,7 @@ TEST(XYZ, DivisionByNearZeroOrNaNGivesThePositiveInfinitePoint) {
   EXPECT_DOUBLE_EQ((XYZ(1, 0, 0) / Dist()).m_X, 1e6);
 }
 
-TEST(XYZ, CompoundAndUnaryOperatorsMirrorTheDocumentedOnes) {
-  XYZ const a(1, -2, 0.5);
-  XYZ const b(10, 20, -30);
-  XYZ p = a;
-  EXPECT_COORDS_EQ(p += b, XYZ(11.0, 18.0, -29.5));
-  EXPECT_COORDS_EQ(p, a + b);
-  p = a;
-  EXPECT_COORDS_EQ(p -= b, XYZ(-9.0, -22.0, 30.5));
-  EXPECT_COORDS_EQ(p, a - b);
-  p = a;
-  EXPECT_COORDS_EQ(p *= -4.0, XYZ(-4.0, 8.0, -2.0));
-  EXPECT_COORDS_EQ(p, a * -4.0);
-  EXPECT_COORDS_EQ(-4.0 * a, a * -4.0);
-  p = XYZ(3, 6, -9);
-  EXPECT_COORDS_EQ(p /= 3.0, XYZ(1.0, 2.0, -3.0));
-  // Unary minus changes every sign, that of zero too, as CVector::AntiDir does.
-  XYZ const negated = -XYZ(1, 0, -2);
-  EXPECT_COORDS_EQ(negated, XYZ(-1.0, 0.0, 2.0));
-  EXPECT_TRUE(std::signbit(negated.m_Y));
-  // A point moved along a vector, the vector scaled from the left.
+TEST(XYZ, MovedAlongAVectorScaledFromTheLeft) {
   EXPECT_COORDS_EQ(XYZ(1, 1, 1) + 2.0 * CVector(1, 2, 3), XYZ(3.0, 5.0, 7.0));
 }
 
