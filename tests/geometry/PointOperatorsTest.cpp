@@ -2,6 +2,8 @@
 // operator it mirrors gives, and unary minus changes every sign, that of zero too.
 
 #include <cmath>
+#include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,15 @@ template <class T>
 class PointOperators : public ::testing::Test {};
 
 using PointTypes = ::testing::Types<XYZ, CVector>;
-TYPED_TEST_SUITE(PointOperators, PointTypes);
+
+// Names the instantiations after the class, so the test names stay readable and stable.
+struct PointTypeNames {
+  template <class T>
+  static std::string GetName(int) {
+    return std::is_same<T, XYZ>::value ? "XYZ" : "CVector";
+  }
+};
+TYPED_TEST_SUITE(PointOperators, PointTypes, PointTypeNames);
 
 TYPED_TEST(PointOperators, CompoundOperatorsMirrorTheDocumentedOnes) {
   TypeParam const a(1, -2, 0.5);
