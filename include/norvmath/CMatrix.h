@@ -284,6 +284,8 @@ public:
 private:
   /// Writes the 16 values of the array view from a[i][j]; the mirror members are not touched.
   void SetArray(double const (*a)[4]);
+  /// The general path of `Inverse`: Gauss–Jordan elimination on the array view.
+  Norv::ERR InverseByElimination(double tol, double pivotTol);
   /// The direction angle in [0, 2π) of pln's normal projected on the XY plane, components within
   /// dist of zero taken as zero (a normal along ±Z, or zero, gives 0).
   double GetPlnToYOZAngle(CPlane const& pln) const;

@@ -14,6 +14,14 @@ namespace {
 
 double MathTol() { return CMT::GetTol().GetMath(); }
 
+// The full expansion, for the matrices that are not affine. Out of line, so that the affine
+// path of GetValue keeps the matrix in registers instead of spilling the array it needs.
+[[gnu::noinline]] double DeterminantByExpansion(CMatrix const& m) {
+  double a[4][4];
+  m.Get2DArray(a);
+  return matrix_kernels::Det4(a);
+}
+
 }  // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -85,12 +93,14 @@ double CMatrix::GetValue() const {
   double a[4][4];
   Get2DArray(a);
   double det = 0.0;
-  return matrix_kernels::AffineDet4(a, det) ? det : matrix_kernels::Det4(a);
+  return matrix_kernels::AffineDet4(a, det) ? det : DeterminantByExpansion(*this);
 }
 
 Norv::ERR CMatrix::Inverse() {
   double const tol = MathTol();
   double const pivotTol = tol * 0.0001;
+  // The array and the result stay local to the closed form, so they live in registers; the
+  // elimination reads the matrix again on its own path.
   double a[4][4];
   Get2DArray(a);
   double inv[4][4];
@@ -103,6 +113,13 @@ Norv::ERR CMatrix::Inverse() {
     case matrix_kernels::AffineInverse::kElsewhere:
       break;
   }
+  return InverseByElimination(tol, pivotTol);
+}
+
+Norv::ERR CMatrix::InverseByElimination(double tol, double pivotTol) {
+  double a[4][4];
+  Get2DArray(a);
+  double inv[4][4];
   if (!matrix_kernels::InvertByElimination(a, tol, pivotTol, inv)) {
     return Norv::ERR_FAIL;
   }
