@@ -140,7 +140,14 @@ void RegisterMatrix(Data& d, char const* lib) {
   // norvmath composes left to right: a * b is a, then b.
   Add("MatProduct", lib, [&d](int i) { return d.mats[i] * d.mats[J(i)]; });
   Add("Determinant", lib, [&d](int i) { return d.mats[i].GetValue(); });
+  // Eigen and OCCT invert a const matrix into a new one, as GetInverse does; the documented
+  // Inverse works in place and so needs a copy of the matrix first.
   Add("Inverse", lib, [&d](int i) {
+    CMatrix m;
+    d.mats[i].GetInverse(m);
+    return m;
+  });
+  Add("Inverse", "norvmath_InPlace", [&d](int i) {
     CMatrix m = d.mats[i];
     m.Inverse();
     return m;

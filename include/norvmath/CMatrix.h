@@ -122,6 +122,10 @@ public:
   /// \retval ERR_FAIL when |`GetValue()`| < math (strictly) or is NaN, or when a pivot's
   /// magnitude is below math × 0.0001 or NaN; unchanged.
   Norv::ERR Inverse();
+  /// out := the inverse of this matrix with its mirror members: what `Inverse` leaves in a copy,
+  /// without the copy. `out` may be this matrix.
+  /// \retval ERR_FAIL as `Inverse`; out untouched.
+  Norv::ERR GetInverse(CMatrix& out) const;
   /// A becomes its transpose (all 16 elements: the translation row becomes `m_PAx` and `m_PAx`
   /// the translation). Mirror members kept.
   Norv::ERR Transpose();
@@ -284,8 +288,10 @@ public:
 private:
   /// Writes the 16 values of the array view from a[i][j]; the mirror members are not touched.
   void SetArray(double const (*a)[4]);
-  /// The general path of `Inverse`: Gauss–Jordan elimination on the array view.
-  Norv::ERR InverseByElimination(double tol, double pivotTol);
+  /// The array view from a, the mirror members from mirror (which may be this matrix).
+  void SetArrayAndMirror(double const (*a)[4], CMatrix const& mirror);
+  /// The general path of `GetInverse`: Gauss–Jordan elimination on the array view.
+  Norv::ERR InverseByElimination(double tol, double pivotTol, CMatrix& out) const;
   /// The direction angle in [0, 2π) of pln's normal projected on the XY plane, components within
   /// dist of zero taken as zero (a normal along ±Z, or zero, gives 0).
   double GetPlnToYOZAngle(CPlane const& pln) const;
@@ -454,6 +460,14 @@ inline void CMatrix::SetArray(double const (*a)[4]) {
   m_Ori.m_Y = a[3][1];
   m_Ori.m_Z = a[3][2];
   m_Scale = a[3][3];
+}
+
+inline void CMatrix::SetArrayAndMirror(double const (*a)[4], CMatrix const& mirror) {
+  bool const flag = mirror.m_MirrorFlag;
+  double const angle = mirror.m_MirrorAngle;
+  SetArray(a);
+  m_MirrorFlag = flag;
+  m_MirrorAngle = angle;
 }
 
 inline CMatrix CMatrix::operator*(CMatrix const& b) const {

@@ -96,7 +96,9 @@ double CMatrix::GetValue() const {
   return matrix_kernels::AffineDet4(a, det) ? det : DeterminantByExpansion(*this);
 }
 
-Norv::ERR CMatrix::Inverse() {
+Norv::ERR CMatrix::Inverse() { return GetInverse(*this); }
+
+Norv::ERR CMatrix::GetInverse(CMatrix& out) const {
   double const tol = MathTol();
   double const pivotTol = tol * 0.0001;
   // The array and the result stay local to the closed form, so they live in registers; the
@@ -106,24 +108,24 @@ Norv::ERR CMatrix::Inverse() {
   double inv[4][4];
   switch (matrix_kernels::InvertAffine(a, tol, pivotTol, inv)) {
     case matrix_kernels::AffineInverse::kInverted:
-      SetArray(inv);
+      out.SetArrayAndMirror(inv, *this);
       return Norv::ERR_OK;
     case matrix_kernels::AffineInverse::kSingular:
       return Norv::ERR_FAIL;
     case matrix_kernels::AffineInverse::kElsewhere:
       break;
   }
-  return InverseByElimination(tol, pivotTol);
+  return InverseByElimination(tol, pivotTol, out);
 }
 
-Norv::ERR CMatrix::InverseByElimination(double tol, double pivotTol) {
+Norv::ERR CMatrix::InverseByElimination(double tol, double pivotTol, CMatrix& out) const {
   double a[4][4];
   Get2DArray(a);
   double inv[4][4];
   if (!matrix_kernels::InvertByElimination(a, tol, pivotTol, inv)) {
     return Norv::ERR_FAIL;
   }
-  SetArray(inv);
+  out.SetArrayAndMirror(inv, *this);
   return Norv::ERR_OK;
 }
 

@@ -62,6 +62,8 @@ inline Pair ClearLane1(Pair a) {
 
 /// a > b lane by lane (false when either is NaN).
 inline Mask Greater(Pair a, Pair b) { return {_mm_cmpgt_pd(a.v, b.v)}; }
+/// a == b lane by lane (+0 equals −0; false when either is NaN).
+inline Mask Equal(Pair a, Pair b) { return {_mm_cmpeq_pd(a.v, b.v)}; }
 inline Mask operator&(Mask a, Mask b) { return {_mm_and_pd(a.v, b.v)}; }
 inline Mask operator|(Mask a, Mask b) { return {_mm_or_pd(a.v, b.v)}; }
 /// a and not b.
@@ -107,6 +109,7 @@ inline Pair ClearLane0(Pair a) { return {0.0, a.l1}; }
 inline Pair ClearLane1(Pair a) { return {a.l0, 0.0}; }
 
 inline Mask Greater(Pair a, Pair b) { return {a.l0 > b.l0, a.l1 > b.l1}; }
+inline Mask Equal(Pair a, Pair b) { return {a.l0 == b.l0, a.l1 == b.l1}; }
 inline Mask operator&(Mask a, Mask b) { return {a.l0 && b.l0, a.l1 && b.l1}; }
 inline Mask operator|(Mask a, Mask b) { return {a.l0 || b.l0, a.l1 || b.l1}; }
 inline Mask AndNot(Mask a, Mask b) { return {a.l0 && !b.l0, a.l1 && !b.l1}; }

@@ -53,6 +53,13 @@ inline double Det4(double const (&a)[4][4]) {
   return ((t[0] - t[1]) + t[2]) - t[3];
 }
 
+/// Whether column 3 is (0, 0, 0, 1), a zero of either sign counting as 0; NaN is not.
+inline bool HasAffineColumn(double const (&a)[4][4]) {
+  lanes::Mask const top = lanes::Equal(lanes::Make(a[0][3], a[1][3]), lanes::Make(0.0, 0.0));
+  lanes::Mask const bottom = lanes::Equal(lanes::Make(a[2][3], a[3][3]), lanes::Make(0.0, 1.0));
+  return lanes::Bits(top & bottom) == 3;
+}
+
 /// Det4(a) for an affine matrix (column 3 = (0, 0, 0, 1)) with finite elements and a non-zero
 /// determinant, by the expansion reduced to the axis block: ((b00·m0 − b01·m1) + b02·m2) with
 /// m0 = b11·b22 − b12·b21, m1 = b10·b22 − b12·b20, m2 = b10·b21 − b11·b20. The Sarrus terms left
@@ -60,7 +67,7 @@ inline double Det4(double const (&a)[4][4]) {
 /// so the result is Det4's to the last bit. False for every other matrix (a zero determinant
 /// included, whose sign Det4 alone decides).
 inline bool AffineDet4(double const (&a)[4][4], double& det) {
-  if (a[0][3] != 0.0 || a[1][3] != 0.0 || a[2][3] != 0.0 || a[3][3] != 1.0) {
+  if (!HasAffineColumn(a)) {
     return false;
   }
   double const m0 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
@@ -121,7 +128,7 @@ enum class AffineInverse {
 // badly conditioned block or a huge translation takes the elimination.
 inline AffineInverse InvertAffine(double const (&a)[4][4], double detTol, double pivotTol,
                                   double (&inv)[4][4]) {
-  if (a[0][3] != 0.0 || a[1][3] != 0.0 || a[2][3] != 0.0 || a[3][3] != 1.0) {
+  if (!HasAffineColumn(a)) {
     return AffineInverse::kElsewhere;
   }
   using lanes::Pair;

@@ -335,6 +335,20 @@ TEST(CMatrix, InverseInvertsTheCornerAndKeepsMirrorMembers) {
   EXPECT_EQ(m.GetMirrorAngle(), 0.75);
 }
 
+TEST(CMatrix, GetInverseLeavesTheSourceAndCarriesItsMirrorMembers) {
+  Flat const v = {2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 2, 4, 8, 1};
+  CMatrix const m = Mirrored(FromFlat(v), 0.75);
+  CMatrix out;
+  ASSERT_EQ(m.GetInverse(out), Norv::ERR_OK);
+  ExpectFlatEq(out, {0.5, 0, 0, 0, 0, 0.25, 0, 0, 0, 0, 0.125, 0, -1, -1, -1, 1});
+  EXPECT_TRUE(out.GetMirrorFlag());
+  EXPECT_EQ(out.GetMirrorAngle(), 0.75);
+  ExpectFlatEq(m, v);
+  CMatrix self = m;  // into itself, as Inverse does
+  ASSERT_EQ(self.GetInverse(self), Norv::ERR_OK);
+  ExpectFlatEq(self, ToFlat(out));
+}
+
 TEST(CMatrix, InverseNeedsPivotingForAZeroLeadingElement) {
   CMatrix m = FromFlat({0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1});
   EXPECT_EQ(m.Inverse(), Norv::ERR_OK);
@@ -582,6 +596,12 @@ Flat InvertBoth(Flat const& v, bool& ok, Flat& reference) {
   if (!ok) {
     for (int k = 0; k < 16; ++k) EXPECT_TRUE(SameBits(got[k], v[k])) << k;
   }
+  // Into a second matrix: the same code and the same bits, or that matrix untouched.
+  Flat const sentinel = {7, 0, 0, 0, 0, 7, 0, 0, 0, 0, 7, 0, 1, 2, 3, 1};
+  CMatrix out = FromFlat(sentinel);
+  EXPECT_EQ(FromFlat(v).GetInverse(out), ok ? Norv::ERR_OK : Norv::ERR_FAIL);
+  Flat const into = ToFlat(out);
+  for (int k = 0; k < 16; ++k) EXPECT_TRUE(SameBits(into[k], ok ? got[k] : sentinel[k])) << k;
   return got;
 }
 
