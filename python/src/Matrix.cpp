@@ -172,6 +172,14 @@ void DefAlgebra(py::class_<CMatrix>& cls) {
   cls.def(
       "Inverse", [](CMatrix& m) { Check(m.Inverse(), "CMatrix.Inverse"); },
       "In place; raises and leaves the matrix unchanged when it has no inverse.");
+  cls.def(
+      "GetInverse",
+      [](CMatrix const& m) {
+        CMatrix out;
+        Check(m.GetInverse(out), "CMatrix.GetInverse");
+        return out;
+      },
+      "The inverse as a new matrix, self unchanged; raises when there is none.");
   cls.def("Transpose", [](CMatrix& m) { Check(m.Transpose(), "CMatrix.Transpose"); });
   cls.def("Unit", [](CMatrix& m) { Check(m.Unit(), "CMatrix.Unit"); });
   cls.def("IsUnit", [](CMatrix const& m) { return Answer(m.IsUnit(), "CMatrix.IsUnit"); });

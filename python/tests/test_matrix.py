@@ -59,9 +59,12 @@ def test_inverse_in_place_and_its_failure():
     inv = copy.copy(m)
     inv.Inverse()
     assert (m * inv).IsUnit()
+    assert np.array_equal(m.GetInverse().Get2DArray(), inv.Get2DArray())
     singular = nm.CMatrix(np.zeros((4, 4)))
     with pytest.raises(nm.GeometryError):
         singular.Inverse()
+    with pytest.raises(nm.GeometryError):
+        singular.GetInverse()
     assert np.array_equal(singular.Get2DArray(), np.zeros((4, 4)))  # unchanged
     assert nm.CMatrix(np.diag([2.0, 3, 4, 1])).GetValue() == 24
 
