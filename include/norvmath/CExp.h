@@ -206,6 +206,7 @@ private:
 
   // Reading.
   NORVMATH_NO_EXPORT int Evaluate(char const* text, double* result);
+  NORVMATH_NO_EXPORT int RunLast(double* result);
   NORVMATH_NO_EXPORT int EvaluateAfresh(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnce(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnePass(char const* text, double* result);

@@ -13,6 +13,18 @@
 
 #include "ExprOps.h"
 
+// The hit path of an evaluation is kept short: its rare continuations are not inlined into it,
+// and the interpreter is inlined where a program runs.
+#if defined(__GNUC__)
+#define NORVEXPR_NOINLINE __attribute__((noinline))
+#define NORVEXPR_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define NORVEXPR_UNREACHABLE() __builtin_unreachable()
+#else
+#define NORVEXPR_NOINLINE
+#define NORVEXPR_ALWAYS_INLINE inline
+#define NORVEXPR_UNREACHABLE() ((void)0)
+#endif
+
 /// State shared by every copy listing the same records: a counter bumped whenever a record is
 /// renamed (the name indexes go stale); a stamp that grows by 2 whenever a record is renamed or
 /// a handed-out function record is seen changed (the programs go stale), and is odd while
@@ -57,7 +69,7 @@ struct Op {
   std::uint16_t src;
   std::int32_t at;  ///< offset of the token a failure of this operation reports
   union {
-    CExp::Function const* fn;
+    double (*func)(double);  ///< the implementation of a call
     CExp::_table* left;
   };
   double k;
@@ -118,11 +130,22 @@ inline bool SameBytes(char const* a, char const* b, std::size_t length) {
   return true;
 }
 
-/// True when the zero-terminated `text` is exactly `stored`: its length (by strlen, which
-/// reads it only as far as its terminator), then its bytes.
+/// Texts up to this length are confirmed byte by byte on a hit, without measuring them first.
+constexpr std::size_t kShortText = 8;
+
+/// True when the zero-terminated `text` is exactly `stored` (which holds no zero byte). A short
+/// text is compared byte by byte up to the first difference, so that it is read no further than
+/// its terminator; a longer one is measured by strlen first, then compared a word at a time.
 inline bool SameText(std::string const& stored, char const* text) {
   std::size_t const length = stored.size();
-  return std::strlen(text) == length && SameBytes(stored.data(), text, length);
+  char const* const known = stored.data();
+  if (length <= kShortText) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (text[i] != known[i]) return false;
+    }
+    return text[length] == '\0';
+  }
+  return std::strlen(text) == length && SameBytes(known, text, length);
 }
 
 }  // namespace norvexpr
@@ -147,9 +170,15 @@ public:
 
   norvexpr::Program const* last = nullptr;
   char const* lastText = nullptr;
+  double const* lastResult = nullptr;  ///< a result address that `last` does not name
   std::vector<double> slots;
   std::string viewText;  ///< the text of a `std::string_view` call, zero-terminated
 
+  /// True when `text` and `result` are those of the last call and that program still holds.
+  bool Hit(char const* text, double const* result, std::uint64_t shared) const {
+    return text == lastText && text != nullptr && result == lastResult && stamp == shared &&
+           !running && norvexpr::SameText(last->text, text);
+  }
   void Clear();
   bool Empty() const { return programs.empty(); }
   norvexpr::Program const* Find(char const* text, std::size_t length, std::uint64_t hash) const;
@@ -180,6 +209,8 @@ public:
   /// Runs `program` for `exp`: the value (or the partial value) into `*result`, the code, the
   /// offset and the callback as the one-pass reading gives them.
   int Run(CExp& exp, norvexpr::Program const& program, double* result);
+  /// `Run` inlined into the hit path.
+  int RunProgram(CExp& exp, norvexpr::Program const& program, double* result);
 
 private:
   std::vector<std::unique_ptr<norvexpr::Program>> programs;

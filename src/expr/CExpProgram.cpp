@@ -44,7 +44,14 @@ enum Code : std::uint8_t {
   kPowS,
   kPowInteger,
   kPowIntegerV,
+  kSquare,
+  kSquareV,
   // Fused forms: both operands in the operation (V: variable, K: constant, S: slot).
+  kDivVK,
+  kDivVV,
+  kDivVS,
+  kDivKV,
+  kDivKS,
   kAddVK,
   kAddVV,
   kAddVS,
@@ -62,6 +69,9 @@ enum Code : std::uint8_t {
   kMulKS,
   kNeg,
   kCallNone,
+  kCallK,  // a function without argument check or angle conversion
+  kCallV,
+  kCallS,
   kCallOneK,
   kCallOneV,
   kCallOneS,
@@ -73,9 +83,11 @@ enum Code : std::uint8_t {
 
 enum Operand : std::uint8_t { kConstant = 0, kVariableOperand = 1, kSlot = 2 };
 
-/// The first fused form of "+", "-" or "*", or 0 for the other operators.
+/// The first fused form of "+", "-", "*" or "/", or 0 for the other operators.
 std::uint8_t FusedBase(char op) {
   switch (op) {
+    case '/':
+      return kDivVK;
     case '+':
       return kAddVK;
     case '-':
@@ -88,9 +100,7 @@ std::uint8_t FusedBase(char op) {
 }
 
 /// Operations that can fail: the result slot must hold the partial value before them.
-bool CanFail(std::uint8_t code) {
-  return (code >= kDivK && code <= kPowIntegerV) || code >= kCallNone;
-}
+bool CanFail(std::uint8_t code) { return (code >= kDivK && code <= kDivKS) || code >= kCallNone; }
 
 std::uint8_t OperatorBase(char op) {
   switch (op) {
@@ -182,7 +192,9 @@ public:
       return true;
     }
     std::uint8_t const fused = norvexpr::FusedBase(op);
-    if (fused != 0 && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
+    // A division can fail: in the result slot its left operand must be there first.
+    bool const fits = op != '/' || left.slot != 0;
+    if (fused != 0 && fits && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
       // VK VV VS KV KS, in this order from the base
       int const form = l.kind == kVariable ? r.kind : 3 + (r.kind == kStored ? 1 : 0);
       Op& o = Emit(static_cast<std::uint8_t>(fused + form), left.slot, right.slot, at);
@@ -203,7 +215,10 @@ public:
     if (op == '^' && r.kind == kConstant && norvexpr::IsPowerByInteger(r.k)) {
       bool const ofVariable = l.kind == kVariable && left.slot != 0;
       if (!ofVariable) Materialize(left);
-      Op& o = Emit(ofVariable ? norvexpr::kPowIntegerV : norvexpr::kPowInteger, left.slot, 0, at);
+      std::uint8_t const code = r.k == 2.0
+                                    ? (ofVariable ? norvexpr::kSquareV : norvexpr::kSquare)
+                                    : (ofVariable ? norvexpr::kPowIntegerV : norvexpr::kPowInteger);
+      Op& o = Emit(code, left.slot, 0, at);
       o.k = r.k;
       if (ofVariable) {
         o.left = l.var;
@@ -235,15 +250,19 @@ public:
         At(dest) = Held{kConstant, CExp::pi(0.0), nullptr};
         return true;
       }
+      if (function.func == nullptr) return Fail(2, at);
       Materialize(dest);
       Op& o = Emit(norvexpr::kCallNone, Slot(dest), 0, at);
-      o.fn = &function;
+      o.func = function.func;
       return true;
     }
-    Op& o = EmitOperand(norvexpr::kCallOneK, args[0]);
+    // The implementation is read now: a record that can change is compared before every run.
+    if (function.func == nullptr) return Fail(2, at);
+    bool const plain = kind == norvexpr::Checked::kNone;
+    Op& o = EmitOperand(plain ? norvexpr::kCallK : norvexpr::kCallOneK, args[0]);
     o.dst = Slot(dest);
     o.at = at;
-    o.fn = &function;
+    o.func = function.func;
     o.kind = kind;
     At(dest) = Held{kStored, 0.0, nullptr};
     return true;
@@ -340,7 +359,7 @@ namespace {
 
 /// Runs a program on `s` (at least `program.slots` doubles); returns 0 or the failure code with
 /// its offset in `at`. `s[0]` holds the result or the partial value.
-int Run(Program const& program, double* s, bool degree, int& at) {
+NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, int& at) {
   s[0] = 0.0;
   for (Op const* o = program.ops.data();; ++o) {
     double& d = s[o->dst];
@@ -413,6 +432,33 @@ int Run(Program const& program, double* s, bool degree, int& at) {
         d = o->left->value;
         code = PowerByInteger(d, o->k);
         break;
+      case kSquare:
+        code = Square(d);
+        break;
+      case kSquareV:
+        d = o->left->value;
+        code = Square(d);
+        break;
+      case kDivVK:
+        d = o->left->value;
+        code = Divide(d, o->k);
+        break;
+      case kDivVV:
+        d = o->left->value;
+        code = Divide(d, o->var->value);
+        break;
+      case kDivVS:
+        d = o->left->value;
+        code = Divide(d, s[o->src]);
+        break;
+      case kDivKV:
+        d = o->k;
+        code = Divide(d, o->var->value);
+        break;
+      case kDivKS:
+        d = o->k;
+        code = Divide(d, s[o->src]);
+        break;
       case kAddVK:
         d = o->left->value + o->k;
         continue;
@@ -462,16 +508,25 @@ int Run(Program const& program, double* s, bool degree, int& at) {
         d = -d;
         continue;
       case kCallNone:
-        code = CallNone(*o->fn, d);
-        break;
+        d = o->func(d);
+        continue;
+      case kCallK:
+        d = o->func(o->k);
+        continue;
+      case kCallV:
+        d = o->func(o->var->value);
+        continue;
+      case kCallS:
+        d = o->func(s[o->src]);
+        continue;
       case kCallOneK:
-        code = CallOne(*o->fn, o->kind, o->k, d, degree);
+        code = CheckAndCall(o->func, o->kind, o->k, d, degree);
         break;
       case kCallOneV:
-        code = CallOne(*o->fn, o->kind, o->var->value, d, degree);
+        code = CheckAndCall(o->func, o->kind, o->var->value, d, degree);
         break;
       case kCallOneS:
-        code = CallOne(*o->fn, o->kind, s[o->src], d, degree);
+        code = CheckAndCall(o->func, o->kind, s[o->src], d, degree);
         break;
       case kPowCheck:
         code = PowCheck(s[o->src], d);
@@ -482,8 +537,10 @@ int Run(Program const& program, double* s, bool degree, int& at) {
       case kFail:
         at = o->at;
         return o->src;
-      default:  // kStop
+      case kStop:
         return 0;
+      default:
+        NORVEXPR_UNREACHABLE();
     }
     if (code != 0) {
       at = o->at;
@@ -494,6 +551,25 @@ int Run(Program const& program, double* s, bool degree, int& at) {
 
 }  // namespace
 }  // namespace norvexpr
+
+NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunProgram(CExp& exp, Program const& program,
+                                                   double* result) {
+  double* const s = slots.data();
+  int at = -1;
+  running = true;
+  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
+  running = false;
+  *result = s[0];
+  if (pendingClear) {
+    pendingClear = false;
+    Clear();
+  }
+  if (code == 0) {
+    exp.m_ErrorOffset = -1;
+    return 0;
+  }
+  return exp.Finish(code, at);
+}
 
 // --- Cache -----------------------------------------------------------------------------------
 
@@ -511,6 +587,7 @@ void CExp::Cache::Clear() {
   misses = 0;
   last = nullptr;
   lastText = nullptr;
+  lastResult = nullptr;
 }
 
 Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint64_t hash) const {
@@ -587,18 +664,16 @@ Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
 
 // --- Evaluation ------------------------------------------------------------------------------
 
+// A hit on the text of the last call, with the same result address: only the text is read
+// again, to confirm it; everything else the program relies on is stated by the stamp.
 int CExp::CalExp(char const* text, double* result) {
-  double discarded = 0.0;
-  if (result == nullptr) result = &discarded;
-  if (m_Strict) m_Error = 0;
-  if (text == nullptr || *text == '\0') {
-    *result = 0.0;
-    m_Error = 1;
-    m_ErrorOffset = 0;
-    Error();
-    return 1;
-  }
+  if (m_Cache->Hit(text, result, m_Shared->stamp)) return RunLast(result);
   return Evaluate(text, result);
+}
+
+NORVEXPR_NOINLINE int CExp::RunLast(double* result) {
+  if (m_Strict) m_Error = 0;
+  return m_Cache->RunProgram(*this, *m_Cache->last, result);
 }
 
 int CExp::CalExp(std::string_view text, double* result) {
@@ -642,12 +717,16 @@ int CExp::Finish(int code, int offset) {
   return code;
 }
 
-int CExp::Evaluate(char const* text, double* result) {
-  Cache& cache = *m_Cache;
-  Program const* const last = cache.last;
-  if (text == cache.lastText && cache.stamp == m_Shared->stamp && !cache.running &&
-      norvexpr::SameText(last->text, text) && !last->Names(result)) {
-    return cache.Run(*this, *last, result);
+NORVEXPR_NOINLINE int CExp::Evaluate(char const* text, double* result) {
+  double discarded = 0.0;
+  if (result == nullptr) result = &discarded;
+  if (m_Strict) m_Error = 0;
+  if (text == nullptr || *text == '\0') {
+    *result = 0.0;
+    m_Error = 1;
+    m_ErrorOffset = 0;
+    Error();
+    return 1;
   }
   return EvaluateAfresh(text, result);
 }
@@ -674,9 +753,11 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
   }
   cache.last = program;
   cache.lastText = text;
+  cache.lastResult = nullptr;
   // A result that is the value of a variable the text names is seen by the one-pass reading
   // as it is written; that rare case is read in one pass.
   if (program->Names(result)) return ReadOnce(text, result);
+  cache.lastResult = result;
   return cache.Run(*this, *program, result);
 }
 
@@ -708,17 +789,7 @@ int CExp::ReadOnce(char const* text, double* result) {
 }
 
 int CExp::Cache::Run(CExp& exp, Program const& program, double* result) {
-  double* const s = slots.data();
-  int at = -1;
-  running = true;
-  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
-  running = false;
-  *result = s[0];
-  if (pendingClear) {
-    pendingClear = false;
-    Clear();
-  }
-  return exp.Finish(code, at);
+  return RunProgram(exp, program, result);
 }
 
 void CExp::InvalidatePrograms() {

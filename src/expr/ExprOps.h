@@ -71,6 +71,14 @@ inline int PowerByInteger(double& left, double n) {
   return 0;
 }
 
+/// `PowerByInteger` for the exponent 2, its usual case tested first.
+inline int Square(double& left) {
+  double const a = left;
+  if (!(std::fabs(a) >= 1e-9) || !(0.0 < CMT::GetTol().GetDist())) return PowerByInteger(left, 2.0);
+  left = a * a;
+  return 0;
+}
+
 inline int Arith(char op, double& left, double right) {
   switch (op) {
     case '+':
@@ -120,10 +128,8 @@ inline bool IsTangentPole(double x, bool degree) {
 }
 
 /// A function of one argument: the destination takes the argument, the checks run on it as
-/// written, then the angle conversions of the mode and the call.
-inline int CallOne(CExp::Function const& function, Checked kind, double x, double& dest,
-                   bool degree) {
-  if (function.func == nullptr) return 2;
+/// written, then the angle conversions of the mode and the call of `func` (not null).
+inline int CheckAndCall(double (*func)(double), Checked kind, double x, double& dest, bool degree) {
   dest = x;
   switch (kind) {
     case Checked::kSqrt:
@@ -145,10 +151,17 @@ inline int CallOne(CExp::Function const& function, Checked kind, double x, doubl
   bool const angleIn = kind == Checked::kSin || kind == Checked::kCos || kind == Checked::kTan;
   bool const angleOut = kind == Checked::kArcSinCos || kind == Checked::kArcTan;
   if (degree && angleIn) x = x / 180.0 * kPi;
-  double value = function.func(x);
+  double value = func(x);
   if (degree && angleOut) value = value * 180.0 / kPi;
   dest = value;
   return 0;
+}
+
+/// `CheckAndCall` of the function of a record, whose implementation may be null (code 2).
+inline int CallOne(CExp::Function const& function, Checked kind, double x, double& dest,
+                   bool degree) {
+  if (function.func == nullptr) return 2;
+  return CheckAndCall(function.func, kind, x, dest, degree);
 }
 
 }  // namespace norvexpr
