@@ -5,8 +5,9 @@
 //
 // norvmath keeps a compiled program per text: "OneShot" empties its cache before each call
 // (a text seen for the first time: compilation and run), "OnePass" reads with the cache off,
-// "Repeated" evaluates the same text again (a cache hit). muparser's "Repeated" evaluates the
-// bytecode of its last text.
+// "Repeated" evaluates the same text again (a cache hit), "Repeated .../norvmath_compiled" a
+// text the host compiled once and holds. muparser's "Repeated" evaluates the bytecode of its
+// last text.
 #include <muParser.h>
 
 #include <cstdio>
@@ -219,6 +220,25 @@ void RegisterExpressions() {
       return r;
     });
     AddCheck(op, "norvmath", 1, 1e-12, [text](int) { return Vals{NorvEval(text)}; });
+    // A host that holds the compiled text: nothing is read or found, the work of muparser's
+    // bytecode evaluation.
+    benchmark::RegisterBenchmark(("Repeated/" + Id('e', k) + "/norvmath_compiled").c_str(),
+                                 [text](benchmark::State& state) {
+                                   CExp::Compiled const handle = Norv().Compile(text);
+                                   for (auto _ : state) {
+                                     double r;
+                                     Norv().CalExp(handle, r);
+                                     benchmark::DoNotOptimize(r);
+                                   }
+                                   Norv().Release(handle);
+                                 });
+    AddCheck(op, "norvmath_compiled", 1, 1e-12, [text](int) {
+      CExp::Compiled const handle = Norv().Compile(text);
+      double r = std::nan("");
+      if (Norv().CalExp(handle, r) != 0) r = std::nan("");
+      Norv().Release(handle);
+      return Vals{r};
+    });
   }
   for (std::size_t k = 0; k < std::size(kConds); ++k) {
     std::string const op = "Cond/" + Id('c', k);

@@ -99,6 +99,29 @@ public:
   int exprCalExpByRadian(char const* text, double* result);
   int exprCalExpByRadian(std::string_view text, double* result);
 
+  /// A text compiled once by `Compile`, evaluated by `CalExp(handle, result)` without the text
+  /// being read or found again. It names a text of the evaluator that gave it (and of the copies
+  /// made after), until `Release`; the default handle names none.
+  struct Compiled {
+    std::uint32_t index = 0;   ///< 1-based position of the text; 0 names none
+    std::uint32_t serial = 0;  ///< tells a released position reused for another text
+  };
+  /// Keeps a copy of `text` (up to its first zero byte) and compiles it, for the host that
+  /// evaluates the same text again and again. Nothing is evaluated, stored or reported; a text
+  /// that cannot be read still gives a handle, whose evaluation fails as `CalExp` of the text.
+  /// The program cache and its limit do not apply to compiled texts.
+  Compiled Compile(std::string_view text);
+  Compiled Compile(char const* text);
+  /// `CalExp(text, &result)` of the compiled text, bit for bit: value, code, partial value,
+  /// offset, callback and assignments, in the current angle mode. The program is compiled again
+  /// first when a change of the tables or of the reading made it stale (the rules of the program
+  /// cache); otherwise nothing is allocated. A handle this evaluator did not give, or released,
+  /// counts as the empty text (code 1).
+  int CalExp(Compiled handle, double& result);
+  /// Forgets a compiled text; its handle then counts as the empty text. Nothing for a handle
+  /// that names none.
+  void Release(Compiled handle);
+
   /// Strict reading on or off (off by default, the documented reading). Strict: text left over
   /// after a complete expression, an operand missing at the end, a number that is not of the C
   /// form (digits, point, exponent with optional sign, or hexadecimal: `1e-3` is 0.001) and a
@@ -207,6 +230,7 @@ private:
   // Reading.
   NORVMATH_NO_EXPORT int Evaluate(char const* text, double* result);
   NORVMATH_NO_EXPORT int RunLast(double* result);
+  NORVMATH_NO_EXPORT int RunCompiledAfresh(Compiled handle, double& result);
   NORVMATH_NO_EXPORT int EvaluateAfresh(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnce(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnePass(char const* text, double* result);

@@ -84,6 +84,7 @@ CExp::CExp(CExp const& other)
       m_Cache(std::make_unique<Cache>()) {
   std::memcpy(m_Token, other.m_Token, sizeof m_Token);
   m_Cache->limit = other.m_Cache->limit;
+  m_Cache->CopyKept(*other.m_Cache);
 }
 
 CExp& CExp::operator=(CExp const& other) {

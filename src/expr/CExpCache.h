@@ -168,6 +168,31 @@ public:
   bool pendingClear = false;
   bool eager = false;  ///< compile a text at its first evaluation (dependent variables)
 
+  /// Grows at every change that makes the programs stale, so that a compiled text held apart
+  /// from the cache knows it must be compiled again.
+  std::uint64_t epoch = 0;
+
+  /// A text compiled for a host, with its program (null: not compiled yet, or too large).
+  struct KeptText {
+    std::string text;
+    std::unique_ptr<norvexpr::Program> program;
+    std::uint64_t epoch = 0;  ///< the `epoch` and shared stamp the program was compiled under
+    std::uint64_t stamp = 0;
+    std::uint32_t serial = 0;
+    bool live = false;
+  };
+  std::vector<std::unique_ptr<KeptText>> kept;
+  std::vector<std::uint32_t> released;  ///< positions of `kept` free for a new text
+
+  /// The live text a handle names, or null.
+  KeptText* KeptOf(Compiled handle) const {
+    if (handle.index == 0 || handle.index > kept.size()) return nullptr;
+    KeptText* const h = kept[handle.index - 1].get();
+    return h->live && h->serial == handle.serial ? h : nullptr;
+  }
+  /// Copies the texts (not the programs) of `other`, for a copy of the evaluator.
+  void CopyKept(Cache const& other);
+
   norvexpr::Program const* last = nullptr;
   char const* lastText = nullptr;
   double const* lastResult = nullptr;  ///< a result address that `last` does not name

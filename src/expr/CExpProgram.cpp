@@ -793,7 +793,90 @@ int CExp::Cache::Run(CExp& exp, Program const& program, double* result) {
 }
 
 void CExp::InvalidatePrograms() {
+  ++m_Cache->epoch;
   if (!m_Cache->Empty()) m_Cache->Clear();
+}
+
+// --- Compiled texts --------------------------------------------------------------------------
+
+void CExp::Cache::CopyKept(Cache const& other) {
+  kept.reserve(other.kept.size());
+  for (std::unique_ptr<KeptText> const& k : other.kept) {
+    auto copy = std::make_unique<KeptText>();
+    copy->text = k->text;
+    copy->serial = k->serial;
+    copy->live = k->live;
+    kept.push_back(std::move(copy));
+  }
+  released = other.released;
+}
+
+CExp::Compiled CExp::Compile(char const* text) {
+  return Compile(text != nullptr ? std::string_view(text) : std::string_view());
+}
+
+CExp::Compiled CExp::Compile(std::string_view text) {
+  Cache& cache = *m_Cache;
+  std::size_t const length = std::min(text.size(), text.find('\0'));
+  // A position is reused only outside a run: a released program may still be running.
+  std::uint32_t index;
+  if (!cache.released.empty() && !cache.running) {
+    index = cache.released.back();
+    cache.released.pop_back();
+  } else {
+    cache.kept.push_back(std::make_unique<Cache::KeptText>());
+    index = static_cast<std::uint32_t>(cache.kept.size());
+  }
+  Cache::KeptText& k = *cache.kept[index - 1];
+  k.text.assign(text.data(), length);
+  k.program.reset();
+  k.live = true;
+  return Compiled{index, k.serial};
+}
+
+void CExp::Release(Compiled handle) {
+  Cache& cache = *m_Cache;
+  Cache::KeptText* const k = cache.KeptOf(handle);
+  if (k == nullptr) return;
+  k->live = false;
+  ++k->serial;
+  k->text.clear();
+  if (!cache.running) k->program.reset();
+  cache.released.push_back(handle.index);
+}
+
+int CExp::CalExp(Compiled handle, double& result) {
+  Cache& cache = *m_Cache;
+  Cache::KeptText const* const k = cache.KeptOf(handle);
+  if (k != nullptr && k->stamp == m_Shared->stamp && k->epoch == cache.epoch &&
+      k->program != nullptr && !cache.running && !k->program->Names(&result)) {
+    if (m_Strict) m_Error = 0;
+    return cache.RunProgram(*this, *k->program, &result);
+  }
+  return RunCompiledAfresh(handle, result);
+}
+
+/// The compiled text is compiled again when it is stale (the handed-out function records are
+/// compared first); what cannot run as a program is evaluated as its text.
+NORVEXPR_NOINLINE int CExp::RunCompiledAfresh(Compiled handle, double& result) {
+  Cache& cache = *m_Cache;
+  Cache::KeptText* const k = cache.KeptOf(handle);
+  if (k == nullptr) return Evaluate(nullptr, &result);
+  if (cache.running || k->text.empty()) return Evaluate(k->text.c_str(), &result);
+  std::uint64_t const stamp = m_Shared->Check();
+  if (k->program == nullptr || k->stamp != stamp || k->epoch != cache.epoch) {
+    k->program = cache.Compile(*this, k->text.c_str(), k->text.size(), 0);
+    k->stamp = stamp;
+    k->epoch = cache.epoch;
+    if (k->program != nullptr && cache.slots.size() < k->program->slots) {
+      cache.slots.resize(k->program->slots);
+    }
+  }
+  if (k->program == nullptr || k->program->Names(&result)) {
+    return Evaluate(k->text.c_str(), &result);
+  }
+  if (m_Strict) m_Error = 0;
+  return cache.RunProgram(*this, *k->program, &result);
 }
 
 void CExp::SetCacheLimit(std::size_t programs) {

@@ -3,6 +3,7 @@
 
 #include <norvmath/CExp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -191,9 +192,14 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
   reference.exp.SetStrict(strict);
   TextMaker maker(seed);
   std::vector<std::string> texts;
-  for (int i = 0; i < 400; ++i) texts.push_back(maker.Text());
+  std::vector<CExp::Compiled> handles;
+  for (int i = 0; i < 400; ++i) {
+    texts.push_back(maker.Text());
+    handles.push_back(compiled.exp.Compile(texts.back()));
+  }
   for (int step = 0; step < 3000; ++step) {
-    std::string const& text = texts[static_cast<std::size_t>(maker.Pick(400))];
+    std::size_t const pick = static_cast<std::size_t>(maker.Pick(400));
+    std::string const& text = texts[pick];
     bool const degree = maker.Pick(2) == 0;
     Log* const logs[] = {&compiled.log, &reference.log};
     double results[2] = {0.0, 0.0};
@@ -209,6 +215,13 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
         codes[s] = exp.IsBoolTrue(condition.c_str());
       } else if (action == 1) {
         codes[s] = exp.UpdateSlaveVar();
+      } else if (action == 2 && s == 0) {
+        // The compiled text against the reference reading its text.
+        degree ? exp.exprCalExpByDegree("0", nullptr) : exp.exprCalExpByRadian("0", nullptr);
+        for (int again = 0; again < repeats; ++again) {
+          results[s] = 7.0;
+          codes[s] = exp.CalExp(handles[pick], results[s]);
+        }
       } else {
         for (int again = 0; again < repeats; ++again) {  // the same text again runs at once
           results[s] = 7.0;
@@ -396,6 +409,103 @@ TEST(CExpCompiled, ACacheHitAllocatesNothing) {
   before = g_allocations;
   for (int i = 0; i < 100; ++i) exp.CalExp(view, &result);
   EXPECT_EQ(g_allocations, before);
+  CExp::Compiled const compiled = exp.Compile("sin(2.2*a)+cos(pi()/b)");
+  exp.CalExp(compiled, result);
+  before = g_allocations;
+  for (int i = 0; i < 100; ++i) exp.CalExp(compiled, result);
+  EXPECT_EQ(g_allocations, before);
+}
+
+// --- Compiled texts --------------------------------------------------------------------------
+
+/// Evaluates a compiled text twice, as the host that holds it does.
+double RunCompiled(CExp& exp, CExp::Compiled handle, int expectedCode = 0) {
+  double first = -1.0;
+  double second = -1.0;
+  EXPECT_EQ(exp.CalExp(handle, first), expectedCode);
+  EXPECT_EQ(exp.CalExp(handle, second), expectedCode);
+  EXPECT_EQ(Bits(first), Bits(second));
+  return second;
+}
+
+TEST(CExpCompiled, CompiledTextsFollowEveryChangeOfTheTables) {
+  CExp exp;
+  exp.AddValueTable('v', "x", "", 1.0, true);
+  CExp::Compiled const sum = exp.Compile("x+y");
+  RunCompiled(exp, sum, 2);
+  exp.AddValueTable('v', "y", "", 10.0, true);
+  EXPECT_EQ(RunCompiled(exp, sum), 11.0);
+  exp.AddValueTable('v', "x", "", 5.0, false);
+  EXPECT_EQ(RunCompiled(exp, sum), 15.0);
+  EXPECT_TRUE(exp.SetVarValue("y", 20.0));
+  EXPECT_EQ(RunCompiled(exp, sum), 25.0);
+  CExp::_table const renamed{'v', "z", "", 1.0};
+  exp.SetValIndex(1, &renamed);
+  EXPECT_EQ(RunCompiled(exp, sum), 21.0);
+  CExp copy(exp);  // the copy holds the compiled texts too, over the same records
+  EXPECT_EQ(RunCompiled(copy, sum), 21.0);
+  CExp::_table const hidden{'v', "w", "", 0.0};
+  copy.SetValIndex(3, &hidden);  // y renamed through the copy: both see it
+  RunCompiled(exp, sum, 2);
+  RunCompiled(copy, sum, 2);
+  exp.Init();
+  RunCompiled(exp, sum, 2);
+
+  CExp::Compiled const call = exp.Compile("twice(2)");
+  RunCompiled(exp, call, 2);
+  exp.AddFunc(&Twice, "twice");
+  EXPECT_EQ(RunCompiled(exp, call), 4.0);
+  CExp::Function* record = nullptr;
+  exp.GetFuncIndex(exp.GetVarCount() + 39, record);  // the second set of built-ins, then twice
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->name, "twice");
+  record->paramNum = 0;
+  RunCompiled(exp, call, 2);
+  record->paramNum = 1;
+  record->func = nullptr;
+  RunCompiled(exp, call, 2);
+  record->func = &Twice;
+  EXPECT_EQ(RunCompiled(exp, call), 4.0);
+}
+
+TEST(CExpCompiled, CompiledTextsFollowTheAngleModeAndTheReading) {
+  CExp exp;
+  CExp::Compiled const sine = exp.Compile(std::string_view("sin(30)\0ignored", 15));
+  EXPECT_NEAR(RunCompiled(exp, sine), 0.5, 1e-15);
+  exp.exprCalExpByRadian("0", nullptr);
+  EXPECT_EQ(RunCompiled(exp, sine), std::sin(30.0));
+  CExp::Compiled const rest = exp.Compile("2 3");
+  EXPECT_EQ(RunCompiled(exp, rest), 2.0);
+  exp.SetStrict(true);
+  RunCompiled(exp, rest, 2);
+  EXPECT_EQ(exp.GetErrorOffset(), 2);
+  exp.SetStrict(false);
+  EXPECT_EQ(RunCompiled(exp, rest), 2.0);
+}
+
+TEST(CExpCompiled, AReleasedOrForeignHandleIsTheEmptyText) {
+  CExp exp;
+  std::vector<int> codes;
+  exp.SetErrorFunc(
+      [](int code, void* log) { static_cast<std::vector<int>*>(log)->push_back(code); }, &codes);
+  CExp::Compiled const none{};
+  double result = 5.0;
+  EXPECT_EQ(exp.CalExp(none, result), 1);
+  EXPECT_EQ(result, 0.0);
+  CExp::Compiled const first = exp.Compile("1+1");
+  EXPECT_EQ(RunCompiled(exp, first), 2.0);
+  exp.Release(first);
+  RunCompiled(exp, first, 1);
+  CExp::Compiled const second = exp.Compile("3*3");  // takes the released position
+  EXPECT_EQ(second.index, first.index);
+  RunCompiled(exp, first, 1);
+  EXPECT_EQ(RunCompiled(exp, second), 9.0);
+  EXPECT_EQ(exp.CalExp(CExp::Compiled{99, 0}, result), 1);
+  EXPECT_EQ(RunCompiled(exp, exp.Compile(""), 1), 0.0);
+  EXPECT_EQ(RunCompiled(exp, exp.Compile(nullptr), 1), 0.0);
+  exp.Release(none);
+  EXPECT_EQ(codes.size(), 10u);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 10);
 }
 
 TEST(CExpCompiled, DependentVariablesFollowChangesOfTheirDefinitions) {
