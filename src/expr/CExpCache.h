@@ -84,6 +84,7 @@ struct Program {
   std::vector<Op> ops;
   std::vector<CExp::_table const*> records;
   std::size_t slots = 1;
+  bool calls = false;  ///< a call of a function: host code may run meanwhile
 
   /// True when `result` is the value of a variable the program names.
   bool Names(double const* result) const {
@@ -178,6 +179,7 @@ public:
     std::unique_ptr<norvexpr::Program> program;
     std::uint64_t epoch = 0;  ///< the `epoch` and shared stamp the program was compiled under
     std::uint64_t stamp = 0;
+    double const* result = nullptr;  ///< a result address that the program does not name
     std::uint32_t serial = 0;
     bool live = false;
   };
@@ -236,6 +238,8 @@ public:
   int Run(CExp& exp, norvexpr::Program const& program, double* result);
   /// `Run` inlined into the hit path.
   int RunProgram(CExp& exp, norvexpr::Program const& program, double* result);
+  /// `RunProgram` of a program without calls.
+  int RunArithmetic(CExp& exp, norvexpr::Program const& program, double* result);
 
 private:
   std::vector<std::unique_ptr<norvexpr::Program>> programs;

@@ -302,6 +302,7 @@ private:
 
   Op& Emit(std::uint8_t code, int dst, int src, int at) {
     if (norvexpr::CanFail(code) && held[0].kind != kStored) Materialize(Dest{0});
+    if (code >= norvexpr::kCallNone && code <= norvexpr::kPowCheck) p.calls = true;
     Op o{};
     o.code = code;
     o.dst = static_cast<std::uint16_t>(dst);
@@ -359,6 +360,8 @@ namespace {
 
 /// Runs a program on `s` (at least `program.slots` doubles); returns 0 or the failure code with
 /// its offset in `at`. `s[0]` holds the result or the partial value.
+/// Without `kCalls` the program holds no call (`Program::calls` false).
+template <bool kCalls>
 NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, int& at) {
   s[0] = 0.0;
   for (Op const* o = program.ops.data();; ++o) {
@@ -508,27 +511,35 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
         d = -d;
         continue;
       case kCallNone:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(d);
         continue;
       case kCallK:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(o->k);
         continue;
       case kCallV:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(o->var->value);
         continue;
       case kCallS:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(s[o->src]);
         continue;
       case kCallOneK:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = CheckAndCall(o->func, o->kind, o->k, d, degree);
         break;
       case kCallOneV:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = CheckAndCall(o->func, o->kind, o->var->value, d, degree);
         break;
       case kCallOneS:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = CheckAndCall(o->func, o->kind, s[o->src], d, degree);
         break;
       case kPowCheck:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = PowCheck(s[o->src], d);
         break;
       case kStore:
@@ -552,12 +563,26 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
 }  // namespace
 }  // namespace norvexpr
 
+/// A program without calls runs no host code, so nothing can enter the evaluator meanwhile.
+NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunArithmetic(CExp& exp, Program const& program,
+                                                      double* result) {
+  double* const s = slots.data();
+  int at = -1;
+  int const code = norvexpr::Run<false>(program, s, exp.m_Degree, at);
+  *result = s[0];
+  if (code == 0) {
+    exp.m_ErrorOffset = -1;
+    return 0;
+  }
+  return exp.Finish(code, at);
+}
+
 NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunProgram(CExp& exp, Program const& program,
                                                    double* result) {
   double* const s = slots.data();
   int at = -1;
   running = true;
-  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
+  int const code = norvexpr::Run<true>(program, s, exp.m_Degree, at);
   running = false;
   *result = s[0];
   if (pendingClear) {
@@ -673,7 +698,9 @@ int CExp::CalExp(char const* text, double* result) {
 
 NORVEXPR_NOINLINE int CExp::RunLast(double* result) {
   if (m_Strict) m_Error = 0;
-  return m_Cache->RunProgram(*this, *m_Cache->last, result);
+  Program const& program = *m_Cache->last;
+  if (!program.calls) return m_Cache->RunArithmetic(*this, program, result);
+  return m_Cache->RunProgram(*this, program, result);
 }
 
 int CExp::CalExp(std::string_view text, double* result) {
@@ -830,6 +857,7 @@ CExp::Compiled CExp::Compile(std::string_view text) {
   Cache::KeptText& k = *cache.kept[index - 1];
   k.text.assign(text.data(), length);
   k.program.reset();
+  k.result = nullptr;
   k.live = true;
   return Compiled{index, k.serial};
 }
@@ -848,10 +876,12 @@ void CExp::Release(Compiled handle) {
 int CExp::CalExp(Compiled handle, double& result) {
   Cache& cache = *m_Cache;
   Cache::KeptText const* const k = cache.KeptOf(handle);
-  if (k != nullptr && k->stamp == m_Shared->stamp && k->epoch == cache.epoch &&
-      k->program != nullptr && !cache.running && !k->program->Names(&result)) {
+  if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
+      k->epoch == cache.epoch && !cache.running) {
     if (m_Strict) m_Error = 0;
-    return cache.RunProgram(*this, *k->program, &result);
+    Program const& program = *k->program;
+    if (!program.calls) return cache.RunArithmetic(*this, program, &result);
+    return cache.RunProgram(*this, program, &result);
   }
   return RunCompiledAfresh(handle, result);
 }
@@ -866,6 +896,7 @@ NORVEXPR_NOINLINE int CExp::RunCompiledAfresh(Compiled handle, double& result) {
   std::uint64_t const stamp = m_Shared->Check();
   if (k->program == nullptr || k->stamp != stamp || k->epoch != cache.epoch) {
     k->program = cache.Compile(*this, k->text.c_str(), k->text.size(), 0);
+    k->result = nullptr;
     k->stamp = stamp;
     k->epoch = cache.epoch;
     if (k->program != nullptr && cache.slots.size() < k->program->slots) {
@@ -875,6 +906,7 @@ NORVEXPR_NOINLINE int CExp::RunCompiledAfresh(Compiled handle, double& result) {
   if (k->program == nullptr || k->program->Names(&result)) {
     return Evaluate(k->text.c_str(), &result);
   }
+  k->result = &result;
   if (m_Strict) m_Error = 0;
   return cache.RunProgram(*this, *k->program, &result);
 }
