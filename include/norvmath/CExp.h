@@ -115,8 +115,8 @@ public:
   /// `CalExp(text, &result)` of the compiled text, bit for bit: value, code, partial value,
   /// offset, callback and assignments, in the current angle mode. The program is compiled again
   /// first when a change of the tables or of the reading made it stale (the rules of the program
-  /// cache); otherwise nothing is allocated. A handle this evaluator did not give, or released,
-  /// counts as the empty text (code 1).
+  /// cache); otherwise nothing is allocated. The default handle, a released one and a position
+  /// this evaluator never gave count as the empty text (code 1).
   int CalExp(Compiled handle, double& result);
   /// Forgets a compiled text; its handle then counts as the empty text. Nothing for a handle
   /// that names none.
