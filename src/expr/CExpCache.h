@@ -85,6 +85,30 @@ struct Program {
   std::vector<CExp::_table const*> records;
   std::size_t slots = 1;
   bool calls = false;  ///< a call of a function: host code may run meanwhile
+  /// A program of one or two operations on one variable and constants, run without the
+  /// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kProduct` v * m, `kLinear`
+  /// v * m + c (the operations of the program, in its order; a difference is the sum with the
+  /// negated constant, which IEEE arithmetic defines it to be).
+  enum Form : std::uint8_t { kGeneral, kConstant, kVariable, kSum, kProduct, kLinear };
+  Form form = kGeneral;
+  CExp::_table const* formVar = nullptr;
+  double formM = 0.0;
+  double formC = 0.0;
+
+  double RunForm() const {
+    switch (form) {
+      case kVariable:
+        return formVar->value;
+      case kSum:
+        return formVar->value + formC;
+      case kProduct:
+        return formVar->value * formM;
+      case kLinear:
+        return formVar->value * formM + formC;
+      default:
+        return formC;
+    }
+  }
 
   /// True when `result` is the value of a variable the program names.
   bool Names(double const* result) const {
@@ -132,21 +156,70 @@ inline bool SameBytes(char const* a, char const* b, std::size_t length) {
 }
 
 /// Texts up to this length are confirmed byte by byte on a hit, without measuring them first.
-constexpr std::size_t kShortText = 8;
+constexpr std::size_t kShortText = 16;
+
+/// `SameText` of a text longer than `kShortText`, out of the hit path.
+bool SameLongText(std::string const& stored, char const* text);
 
 /// True when the zero-terminated `text` is exactly `stored` (which holds no zero byte). A short
-/// text is compared byte by byte up to the first difference, so that it is read no further than
-/// its terminator; a longer one is measured by strlen first, then compared a word at a time.
+/// text is compared byte by byte from its first byte, entering the comparison at its length and
+/// leaving it at the first difference, so that it is read no further than its terminator; a
+/// longer one is measured by strlen first, then compared a word at a time.
 inline bool SameText(std::string const& stored, char const* text) {
   std::size_t const length = stored.size();
   char const* const known = stored.data();
-  if (length <= kShortText) {
-    for (std::size_t i = 0; i < length; ++i) {
-      if (text[i] != known[i]) return false;
-    }
-    return text[length] == '\0';
+  switch (length) {
+    case 16:
+      if (text[length - 16] != known[length - 16]) return false;
+      [[fallthrough]];
+    case 15:
+      if (text[length - 15] != known[length - 15]) return false;
+      [[fallthrough]];
+    case 14:
+      if (text[length - 14] != known[length - 14]) return false;
+      [[fallthrough]];
+    case 13:
+      if (text[length - 13] != known[length - 13]) return false;
+      [[fallthrough]];
+    case 12:
+      if (text[length - 12] != known[length - 12]) return false;
+      [[fallthrough]];
+    case 11:
+      if (text[length - 11] != known[length - 11]) return false;
+      [[fallthrough]];
+    case 10:
+      if (text[length - 10] != known[length - 10]) return false;
+      [[fallthrough]];
+    case 9:
+      if (text[length - 9] != known[length - 9]) return false;
+      [[fallthrough]];
+    case 8:
+      if (text[length - 8] != known[length - 8]) return false;
+      [[fallthrough]];
+    case 7:
+      if (text[length - 7] != known[length - 7]) return false;
+      [[fallthrough]];
+    case 6:
+      if (text[length - 6] != known[length - 6]) return false;
+      [[fallthrough]];
+    case 5:
+      if (text[length - 5] != known[length - 5]) return false;
+      [[fallthrough]];
+    case 4:
+      if (text[length - 4] != known[length - 4]) return false;
+      [[fallthrough]];
+    case 3:
+      if (text[length - 3] != known[length - 3]) return false;
+      [[fallthrough]];
+    case 2:
+      if (text[length - 2] != known[length - 2]) return false;
+      [[fallthrough]];
+    case 1:
+      if (text[length - 1] != known[length - 1]) return false;
+      return text[length] == '\0';
+    default:
+      return SameLongText(stored, text);
   }
-  return std::strlen(text) == length && SameBytes(known, text, length);
 }
 
 }  // namespace norvexpr

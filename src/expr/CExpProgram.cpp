@@ -140,6 +140,12 @@ std::uint64_t HashText(char const* text, std::size_t length) {
 }
 
 }  // namespace
+
+NORVEXPR_NOINLINE bool SameLongText(std::string const& stored, char const* text) {
+  std::size_t const length = stored.size();
+  return std::strlen(text) == length && SameBytes(stored.data(), text, length);
+}
+
 }  // namespace norvexpr
 
 using norvexpr::Op;
@@ -699,6 +705,11 @@ int CExp::CalExp(char const* text, double* result) {
 NORVEXPR_NOINLINE int CExp::RunLast(double* result) {
   if (m_Strict) m_Error = 0;
   Program const& program = *m_Cache->last;
+  if (program.form != Program::kGeneral) {
+    *result = program.RunForm();
+    m_ErrorOffset = -1;
+    return 0;
+  }
   if (!program.calls) return m_Cache->RunArithmetic(*this, program, result);
   return m_Cache->RunProgram(*this, program, result);
 }
@@ -788,6 +799,62 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
   return cache.Run(*this, *program, result);
 }
 
+namespace norvexpr {
+namespace {
+
+/// Recognises the short forms of `Program::Form` among programs that write only the result.
+void FindForm(Program& p) {
+  std::vector<Op> const& ops = p.ops;
+  std::size_t const count = ops.size() - 1;  // before the stop
+  if (ops.back().code != kStop || count == 0 || count > 2) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (ops[i].dst != 0) return;
+  }
+  Op const& first = ops[0];
+  if (count == 2) {
+    Op const& second = ops[1];
+    bool const product = first.code == kMulVK || first.code == kMulKV;
+    if (!product || (second.code != kAddK && second.code != kSubK)) return;
+    p.form = Program::kLinear;
+    p.formVar = first.code == kMulVK ? first.left : first.var;
+    p.formM = first.k;
+    p.formC = second.code == kAddK ? second.k : -second.k;
+    return;
+  }
+  switch (first.code) {
+    case kLoadK:
+      p.form = Program::kConstant;
+      p.formC = first.k;
+      return;
+    case kLoadV:
+      p.form = Program::kVariable;
+      p.formVar = first.var;
+      return;
+    case kAddVK:
+    case kSubVK:
+      p.form = Program::kSum;
+      p.formVar = first.left;
+      p.formC = first.code == kAddVK ? first.k : -first.k;
+      return;
+    case kAddKV:  // the sum is the same either way round
+      p.form = Program::kSum;
+      p.formVar = first.var;
+      p.formC = first.k;
+      return;
+    case kMulVK:
+    case kMulKV:
+      p.form = Program::kProduct;
+      p.formVar = first.code == kMulVK ? first.left : first.var;
+      p.formM = first.k;
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+}  // namespace norvexpr
+
 std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::size_t length,
                                               std::uint64_t hash) {
   auto compiled = std::make_unique<Program>();
@@ -806,6 +873,7 @@ std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::
     if (grammar.Assignment(top)) compilation.End();
   }
   if (!compilation.Fits() || compiled->Bytes() > Cache::kMaxProgramBytes) return nullptr;
+  norvexpr::FindForm(*compiled);
   return compiled;
 }
 
@@ -880,6 +948,11 @@ int CExp::CalExp(Compiled handle, double& result) {
       k->epoch == cache.epoch && !cache.running) {
     if (m_Strict) m_Error = 0;
     Program const& program = *k->program;
+    if (program.form != Program::kGeneral) {
+      result = program.RunForm();
+      m_ErrorOffset = -1;
+      return 0;
+    }
     if (!program.calls) return cache.RunArithmetic(*this, program, &result);
     return cache.RunProgram(*this, program, &result);
   }

@@ -132,29 +132,37 @@ inline bool IsTangentPole(double x, bool degree) {
 inline int CheckAndCall(double (*func)(double), Checked kind, double x, double& dest, bool degree) {
   dest = x;
   switch (kind) {
+    case Checked::kSin:
+    case Checked::kCos:
+      if (degree) x = x / 180.0 * kPi;
+      dest = func(x);
+      return 0;
+    case Checked::kTan:
+      if (IsTangentPole(x, degree)) return 5;
+      if (degree) x = x / 180.0 * kPi;
+      dest = func(x);
+      return 0;
     case Checked::kSqrt:
       if (!(x >= -1e-10)) return 7;
       if (x < 0.0) x = 0.0;  // within the tolerance of zero: the root of zero, not NaN
-      break;
-    case Checked::kTan:
-      if (IsTangentPole(x, degree)) return 5;
-      break;
-    case Checked::kArcSinCos:
-      if (!(x + 1.0 >= 1e-10 && x - 1.0 <= -1e-10)) return 6;
-      break;
+      dest = func(x);
+      return 0;
     case Checked::kLog:
       if (!(x >= 1e-10)) return 8;
-      break;
+      dest = func(x);
+      return 0;
+    case Checked::kArcSinCos:
+      if (!(x + 1.0 >= 1e-10 && x - 1.0 <= -1e-10)) return 6;
+      [[fallthrough]];
+    case Checked::kArcTan: {
+      double const value = func(x);
+      dest = degree ? value * 180.0 / kPi : value;
+      return 0;
+    }
     default:
-      break;
+      dest = func(x);
+      return 0;
   }
-  bool const angleIn = kind == Checked::kSin || kind == Checked::kCos || kind == Checked::kTan;
-  bool const angleOut = kind == Checked::kArcSinCos || kind == Checked::kArcTan;
-  if (degree && angleIn) x = x / 180.0 * kPi;
-  double value = func(x);
-  if (degree && angleOut) value = value * 180.0 / kPi;
-  dest = value;
-  return 0;
 }
 
 /// `CheckAndCall` of the function of a record, whose implementation may be null (code 2).

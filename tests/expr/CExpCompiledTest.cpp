@@ -191,12 +191,14 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
   compiled.exp.SetStrict(strict);
   reference.exp.SetStrict(strict);
   TextMaker maker(seed);
-  std::vector<std::string> texts;
+  // The short forms a program may take (a variable and constants, one or two operations) among
+  // the random texts, with infinite, NaN and signed-zero operands.
+  std::vector<std::string> texts = {"a+1.5",   "a-0.25", "1.5+b",   "2.5*b", "c*3",
+                                    "0.5*a+2", "c*3-1",  "b",       "7",     "big*10-big",
+                                    "nan*2+1", "0*b-0",  "tiny*-1", "-0+a",  "a*0+0"};
   std::vector<CExp::Compiled> handles;
-  for (int i = 0; i < 400; ++i) {
-    texts.push_back(maker.Text());
-    handles.push_back(compiled.exp.Compile(texts.back()));
-  }
+  while (texts.size() < 400) texts.push_back(maker.Text());
+  for (std::string const& text : texts) handles.push_back(compiled.exp.Compile(text));
   for (int step = 0; step < 3000; ++step) {
     std::size_t const pick = static_cast<std::size_t>(maker.Pick(400));
     std::string const& text = texts[pick];
