@@ -32,7 +32,7 @@ NORVMATH_EXPORT std::ostream& operator<<(std::ostream& os, CLine const& ln);
 /// it is); `Trans` maps it without normalising again, so after a scaling it is not of unit
 /// length. Distances, feet and intersections are those of the carrier line whatever the length
 /// of the direction, computed in forms whose error stays within a few ulps of the size of the
-/// inputs: the residual v − (v·d / d·d) d for a point, and a common normal of two lines that
+/// inputs: |v × d| / |d| for a point, and a common normal of two lines that
 /// keeps its relative accuracy when they are nearly parallel. Every tolerance decision is taken
 /// on these values; NaN never passes a guard.
 ///
@@ -78,8 +78,8 @@ public:
   /// line is moved all the same.
   Norv::ERR Trans(CMatrix const& m);
 
-  /// dist = the distance from `p` to the line, |v − (v·d / d·d) d| with v = p − m_Pt and
-  /// d = m_Dir; a direction of length 0 gives |v|. Always `ERR_OK`.
+  /// dist = the distance from `p` to the line, |v × d| / |d| with v = p − m_Pt and d = m_Dir;
+  /// a direction of length 0 gives |v|. Always `ERR_OK`.
   NORVMATH_INLINE_VISIBLE virtual Norv::ERR GetDistToPt(XYZ const& p, double& dist) const;
   /// dist = the distance between the two infinite lines. With n = m_Dir × ln.m_Dir computed
   /// accurately: for |n| ≤ dist (parallel lines) the virtual `GetDistToPt(ln.m_Pt)` and its
@@ -158,18 +158,32 @@ public:
   virtual Norv::ERR Load(CFiler* filer);
 
 protected:
-  /// The foot of the perpendicular from a point on the carrier line, m_Pt + t·m_Dir, and the
-  /// square of the distance to it.
+  /// The perpendicular from a point to the carrier line: its foot m_Pt + t·m_Dir and the square
+  /// of the residual v − t·d (v = p − m_Pt, d = m_Dir); `unit` when d·d is within 2⁻³⁰ of 1.
   struct Perp {
     double t;
-    double distSq;
+    double residualSq;
+    bool unit;
   };
-  /// The perpendicular from `p` to the carrier line: t = (v·d) / (d·d) and the squared length
-  /// of the residual v − t·d, with v = p − m_Pt and d = m_Dir. The residual has an error of a
-  /// few ulps of |v| (no cancellation of squares); a direction of length 0 gives t = 0.
+  /// t = (v·d) / (d·d), 0 for a direction of length 0; for a unit direction 1 / d·d is taken as
+  /// 2 − d·d, within (d·d − 1)² ≤ 2⁻⁶⁰ (the subtraction is exact): a product, not a division.
   Perp CarrierPerp(XYZ const& p) const;
-  /// Distance from `p` to the carrier line.
+  /// The square of the distance from `p` to the carrier line, |v × d|² / d·d (|v|² for a
+  /// direction of length 0): every component of v × d is within a few ulps of |v|·|d|, so the
+  /// distance is within a few ulps of |v|. The distance of `GetDistToPt` and `IsOn`.
+  double CarrierDistSq(XYZ const& p) const;
+  /// Distance from `p` to the carrier line: the root of `CarrierDistSq`.
   double CarrierDistToPt(XYZ const& p) const;
+  /// Whether the distance of `CarrierDistSq` is at or below dist, as `IsOn` of a plain line.
+  bool IsOnCarrier(XYZ const& p) const;
+  /// Whether `perp` proves the distance of `CarrierDistSq` above `tol` without computing it.
+  /// With u = 2⁻⁵³ and a unit direction, both forms give a root within 16u·|v| of the exact
+  /// distance D of the rounded v (generously: about 6u and 11u), and |v| ≤ 1.01·(D + |t|); so
+  /// the distance is at least (1 − 34u)·R − 34u·|t| for the residual's root R. Its square above
+  /// 4·tol·tol makes R ≥ √2·tol (see `IsRootAtMost`), above 2⁻⁹⁹⁸ keeps every square normal, and
+  /// |t| ≤ 2⁴⁰·tol (or, where that overflows, any finite t, then below 2⁴¹·tol) leaves the
+  /// distance above 1.40·tol. NaN, infinities and directions of other lengths take the distance.
+  static bool IsSurelyOff(Perp const& perp, double tol);
   /// Exactly `std::sqrt(sq) <= tol`, the root taken only where the squares leave it open.
   /// tol·tol is rounded once, within a relative 2⁻⁵³ when normal and within 2⁻¹⁰⁷⁵ (half the
   /// spacing) when subnormal, and the factor 4 is exact; so a double sq above 4·tol·tol is at
@@ -228,22 +242,17 @@ inline Norv::ERR CLine::GetDistToPt(XYZ const& p, double& dist) const {
 }
 
 inline Norv::ERR CLine::GetPerpPt(XYZ const& p, XYZ& foot) const {
-  if (IsPlainLine()) {
-    // The distance that decides and the foot share one perpendicular.
-    Perp const perp = CarrierPerp(p);
-    if (IsRootAtMost(perp.distSq, CMT::GetTol().GetDist())) {
-      foot.m_X = p.m_X;
-      foot.m_Y = p.m_Y;
-      foot.m_Z = p.m_Z;
-    } else {
-      SetFootAt(perp.t, foot);
-    }
-  } else if (IsOn(p) == Norv::ERR_YES) {
+  Perp const perp = CarrierPerp(p);
+  // On a plain line the residual of the foot settles the decision wherever it is clear; only
+  // near the tolerance (or far along the line) is the distance itself computed, out of line.
+  bool const on = IsPlainLine() ? !IsSurelyOff(perp, CMT::GetTol().GetDist()) && IsOnCarrier(p)
+                                : IsOn(p) == Norv::ERR_YES;
+  if (on) {
     foot.m_X = p.m_X;
     foot.m_Y = p.m_Y;
     foot.m_Z = p.m_Z;
   } else {
-    SetFootAt(CarrierPerp(p).t, foot);
+    SetFootAt(perp.t, foot);
   }
   return Norv::ERR_OK;
 }
@@ -251,7 +260,7 @@ inline Norv::ERR CLine::GetPerpPt(XYZ const& p, XYZ& foot) const {
 inline Norv::ERR CLine::IsOn(XYZ const& p) const {
   bool on = false;
   if (IsPlainLine()) {
-    on = IsRootAtMost(CarrierPerp(p).distSq, CMT::GetTol().GetDist());
+    on = IsRootAtMost(CarrierDistSq(p), CMT::GetTol().GetDist());
   } else {
     double dist = 0.0;
     GetDistToPt(p, dist);
@@ -266,10 +275,9 @@ inline CLine::Perp CLine::CarrierPerp(XYZ const& p) const {
   double const vz = p.m_Z - m_Pt.m_Z;
   double const dd = m_Dir.m_X * m_Dir.m_X + m_Dir.m_Y * m_Dir.m_Y + m_Dir.m_Z * m_Dir.m_Z;
   double const vd = vx * m_Dir.m_X + vy * m_Dir.m_Y + vz * m_Dir.m_Z;
-  // For a unit direction, dd = 1 + δ with |δ| ≤ 2^-30 and 1/dd = 2 − dd to within δ² < 2^-60
-  // (the subtraction is exact): a product in place of a division.
+  bool const unit = std::fabs(dd - 1.0) <= 0x1p-30;
   double t = 0.0;
-  if (std::fabs(dd - 1.0) <= 0x1p-30) {
+  if (unit) {
     t = vd * (2.0 - dd);
   } else if (dd > 0.0) {
     t = vd / dd;
@@ -277,11 +285,34 @@ inline CLine::Perp CLine::CarrierPerp(XYZ const& p) const {
   double const rx = vx - t * m_Dir.m_X;
   double const ry = vy - t * m_Dir.m_Y;
   double const rz = vz - t * m_Dir.m_Z;
-  return Perp{t, rx * rx + ry * ry + rz * rz};
+  return Perp{t, rx * rx + ry * ry + rz * rz, unit};
 }
 
-inline double CLine::CarrierDistToPt(XYZ const& p) const {
-  return std::sqrt(CarrierPerp(p).distSq);
+inline double CLine::CarrierDistSq(XYZ const& p) const {
+  double const vx = p.m_X - m_Pt.m_X;
+  double const vy = p.m_Y - m_Pt.m_Y;
+  double const vz = p.m_Z - m_Pt.m_Z;
+  double const dx = m_Dir.m_X;
+  double const dy = m_Dir.m_Y;
+  double const dz = m_Dir.m_Z;
+  double const dd = dx * dx + dy * dy + dz * dz;
+  // The moment v × d does not cancel as |v|² − (v·d)² would, and the chain of operations before
+  // the root is shorter than that of the residual.
+  double const cx = vy * dz - vz * dy;
+  double const cy = vz * dx - vx * dz;
+  double const cz = vx * dy - vy * dx;
+  double const cc = cx * cx + cy * cy + cz * cz;
+  if (std::fabs(dd - 1.0) <= 0x1p-30) return cc * (2.0 - dd);
+  if (dd > 0.0) return cc / dd;
+  return vx * vx + vy * vy + vz * vz;
+}
+
+inline double CLine::CarrierDistToPt(XYZ const& p) const { return std::sqrt(CarrierDistSq(p)); }
+
+inline bool CLine::IsSurelyOff(Perp const& perp, double tol) {
+  double const tolSq4 = 4.0 * (tol * tol);
+  double const bound = tolSq4 > 0x1p-998 ? tolSq4 : 0x1p-998;
+  return perp.unit && perp.residualSq > bound && std::fabs(perp.t) <= tol * 0x1p40;
 }
 
 inline bool CLine::IsRootAtMost(double sq, double tol) {

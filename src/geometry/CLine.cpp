@@ -80,6 +80,8 @@ CLine::CLine(CRay const& ray) : m_Pt(ray.m_Pt), m_Dir(ray.m_Dir) {}
 
 CLine::~CLine() {}
 
+bool CLine::IsOnCarrier(XYZ const& p) const { return IsRootAtMost(CarrierDistSq(p), Tol()); }
+
 Norv::ERR CLine::Trans(CMatrix const& m) {
   m.Trans(m_Pt.m_X, m_Pt.m_Y, m_Pt.m_Z);
   m.Trans(m_Dir);

@@ -325,29 +325,40 @@ TEST(CLine, OnTheLineIsDecidedOnTheDistanceAtTheToleranceItself) {
 }
 
 TEST(CLine, OnTheLineAtTheToleranceForASkewLine) {
-  // A line off the axes, points at distances within a few parts in 10^16 of the tolerance,
-  // where rounding decides: the inline decision and the one through the slot agree with the
-  // distance the line reports.
+  // A line off the axes, unit and scaled by 3, and points whose distance steps across the
+  // tolerance by a few ulps of their reach from the base point (the rounding of their
+  // coordinates), out to 2e6 units along, where the foot's residual no longer settles the
+  // decision: the inline decision, the one through the slot and the foot agree with the
+  // distance the line reports, and both answers occur at every reach.
+  double const scale3[4][4] = {{3, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 3, 0}, {-2, 4, -6, 1}};
   CLine const line(XYZ(1, -2, 3), CVector(2, 3, 6));
+  CLine scaled(line);
+  ASSERT_EQ(scaled.Trans(CMatrix(scale3)), ERR_OK);
+  ASSERT_TRUE(CoordsEqual(PtOf(scaled), XYZ(1, -2, 3)));
   PlainSubLine const sub(XYZ(1, -2, 3), CVector(2, 3, 6));
   CVector const across(3, -2, 0);  // perpendicular to (2, 3, 6)
   double const tol = CMT::GetTol().GetDist();
-  int on = 0;
-  int count = 0;
-  for (double const along : {0.0, 0.75, -40.0}) {
-    for (int k = -8; k <= 8; ++k) {
-      double const r = tol * (1.0 + k * 0x1p-52) / std::sqrt(13.0);
-      XYZ const p(1 + along * 2 + r * across.m_X, -2 + along * 3 + r * across.m_Y,
-                  3 + along * 6 + r * across.m_Z);
-      bool const expectOn = LineDist(line, p) <= tol;
-      on += expectOn ? 1 : 0;
-      ++count;
-      EXPECT_EQ(line.IsOn(p), expectOn ? ERR_YES : ERR_OK) << along << " " << k;
-      EXPECT_EQ(sub.IsOn(p), expectOn ? ERR_YES : ERR_OK) << along << " " << k;
+  CLine const* const lines[] = {&line, &scaled, &sub};
+  for (CLine const* ln : lines) {
+    for (double const along : {0.0, 0.75, -40.0, 2e6}) {
+      double const step = 4.0 * 2.2e-16 * (4.0 + std::fabs(along));
+      int on = 0;
+      int const count = 17;
+      for (int k = -8; k <= 8; ++k) {
+        double const r = (tol + k * step) / std::sqrt(13.0);
+        XYZ const p(1 + along * 2 / 7 + r * across.m_X, -2 + along * 3 / 7 + r * across.m_Y,
+                    3 + along * 6 / 7 + r * across.m_Z);
+        bool const expectOn = LineDist(*ln, p) <= tol;
+        on += expectOn ? 1 : 0;
+        EXPECT_EQ(ln->IsOn(p), expectOn ? ERR_YES : ERR_OK) << along << " " << k;
+        XYZ foot = SentinelPt();
+        ln->GetPerpPt(p, foot);
+        EXPECT_EQ(CoordsEqual(foot, p), expectOn) << along << " " << k;
+      }
+      EXPECT_GT(on, 0) << along;
+      EXPECT_LT(on, count) << along;
     }
   }
-  EXPECT_GT(on, 0);
-  EXPECT_LT(on, count);
 }
 
 TEST(CLine, PointsFarAlongALineAreOnIt) {
@@ -356,7 +367,7 @@ TEST(CLine, PointsFarAlongALineAreOnIt) {
   for (CVector const& dir : {CVector(2, 3, 6), CVector(-1, 1e-3, 7), CVector(0.3, -0.4, 0.5)}) {
     CLine const ln(XYZ(1.5, -2.25, 3.125), dir);
     CVector const d = DirOf(ln);
-    for (double const along : {100.0, -1000.0, 1e5}) {
+    for (double const along : {100.0, -1000.0, 1e5, -3e7}) {
       XYZ const p(1.5 + along * d.m_X, -2.25 + along * d.m_Y, 3.125 + along * d.m_Z);
       double dist = -1.0;
       ln.GetDistToPt(p, dist);
