@@ -229,7 +229,6 @@ private:
 
   // Reading.
   NORVMATH_NO_EXPORT int Evaluate(char const* text, double* result);
-  NORVMATH_NO_EXPORT int RunLast(double* result);
   NORVMATH_NO_EXPORT int RunCompiledAfresh(Compiled handle, double& result);
   NORVMATH_NO_EXPORT int EvaluateAfresh(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnce(char const* text, double* result);

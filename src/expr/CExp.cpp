@@ -3,6 +3,7 @@
 #include <norvmath/CExp.h>
 
 #include "CExpCache.h"
+#include "ExprOps.h"
 #include "ExprText.h"
 
 #include <cmath>
@@ -18,18 +19,24 @@ double Ceil(double x) { return std::ceil(x); }
 double Cos(double x) { return std::cos(x); }
 double Cosh(double x) { return std::cosh(x); }
 double Exp(double x) { return std::exp(x); }
-double Fabs(double x) { return std::fabs(x); }
 double Floor(double x) { return std::floor(x); }
 double Log(double x) { return std::log(x); }
 double Log10(double x) { return std::log10(x); }
 double Sin(double x) { return std::sin(x); }
 double Sinh(double x) { return std::sinh(x); }
-double Sqrt(double x) { return std::sqrt(x); }
 double Tan(double x) { return std::tan(x); }
 double Tanh(double x) { return std::tanh(x); }
 
 constexpr std::size_t kMaxFuncName = 7;
 
+}  // namespace
+
+double norvexpr::BuiltInFabs(double x) { return std::fabs(x); }
+double norvexpr::BuiltInSqrt(double x) { return std::sqrt(x); }
+
+namespace {
+using norvexpr::BuiltInFabs;
+using norvexpr::BuiltInSqrt;
 }  // namespace
 
 CExp::CExp()
@@ -124,11 +131,13 @@ void CExp::IniFuncTable() {
     int paramNum;
   };
   static Entry const kBuiltIns[] = {
-      {Acos, "acos", 1},   {Asin, "asin", 1}, {Atan, "atan", 1},   {Ceil, "ceil", 1},
-      {Cos, "cos", 1},     {Cosh, "cosh", 1}, {Exp, "exp", 1},     {Fabs, "fabs", 1},
-      {Floor, "floor", 1}, {Log, "log", 1},   {Log10, "log10", 1}, {Sin, "sin", 1},
-      {Sinh, "sinh", 1},   {Sqrt, "sqrt", 1}, {Tan, "tan", 1},     {Tanh, "tanh", 1},
-      {sign, "sign", 1},   {pi, "pi", 0},     {Fabs, "abs", 1}};
+      {Acos, "acos", 1},      {Asin, "asin", 1},        {Atan, "atan", 1},
+      {Ceil, "ceil", 1},      {Cos, "cos", 1},          {Cosh, "cosh", 1},
+      {Exp, "exp", 1},        {BuiltInFabs, "fabs", 1}, {Floor, "floor", 1},
+      {Log, "log", 1},        {Log10, "log10", 1},      {Sin, "sin", 1},
+      {Sinh, "sinh", 1},      {BuiltInSqrt, "sqrt", 1}, {Tan, "tan", 1},
+      {Tanh, "tanh", 1},      {sign, "sign", 1},        {pi, "pi", 0},
+      {BuiltInFabs, "abs", 1}};
   InvalidatePrograms();
   m_FuncList.reserve(m_FuncList.size() + std::size(kBuiltIns));
   for (Entry const& entry : kBuiltIns) {

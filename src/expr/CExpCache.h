@@ -84,7 +84,8 @@ struct Program {
   std::vector<Op> ops;
   std::vector<CExp::_table const*> records;
   std::size_t slots = 1;
-  bool calls = false;  ///< a call of a function: host code may run meanwhile
+  bool calls = false;    ///< a call of a function: host code may run meanwhile
+  double initial = 0.0;  ///< the value the result slot starts with
   /// A program of one or two operations on one variable and constants, run without the
   /// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kProduct` v * m, `kLinear`
   /// v * m + c (the operations of the program, in its order; a difference is the sum with the
@@ -311,6 +312,9 @@ public:
   int Run(CExp& exp, norvexpr::Program const& program, double* result);
   /// `Run` inlined into the hit path.
   int RunProgram(CExp& exp, norvexpr::Program const& program, double* result);
+  /// Runs a program that has no short form, as a hit does: the stored error reset first in
+  /// the strict reading.
+  int RunGeneral(CExp& exp, norvexpr::Program const& program, double* result);
   /// `RunProgram` of a program without calls.
   int RunArithmetic(CExp& exp, norvexpr::Program const& program, double* result);
 

@@ -72,6 +72,8 @@ enum Code : std::uint8_t {
   kCallK,  // a function without argument check or angle conversion
   kCallV,
   kCallS,
+  kFabsV,  // the built-in fabs, applied in place
+  kFabsS,
   kCallOneK,
   kCallOneV,
   kCallOneS,
@@ -266,6 +268,9 @@ public:
     if (function.func == nullptr) return Fail(2, at);
     bool const plain = kind == norvexpr::Checked::kNone;
     Op& o = EmitOperand(plain ? norvexpr::kCallK : norvexpr::kCallOneK, args[0]);
+    if (function.func == &norvexpr::BuiltInFabs && o.code != norvexpr::kCallK) {
+      o.code = o.code == norvexpr::kCallV ? norvexpr::kFabsV : norvexpr::kFabsS;
+    }
     o.dst = Slot(dest);
     o.at = at;
     o.func = function.func;
@@ -369,7 +374,7 @@ namespace {
 /// Without `kCalls` the program holds no call (`Program::calls` false).
 template <bool kCalls>
 NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, int& at) {
-  s[0] = 0.0;
+  s[0] = program.initial;
   for (Op const* o = program.ops.data();; ++o) {
     double& d = s[o->dst];
     int code = 0;
@@ -531,6 +536,14 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
       case kCallS:
         if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(s[o->src]);
+        continue;
+      case kFabsV:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
+        d = std::fabs(o->var->value);
+        continue;
+      case kFabsS:
+        if (!kCalls) NORVEXPR_UNREACHABLE();
+        d = std::fabs(s[o->src]);
         continue;
       case kCallOneK:
         if (!kCalls) NORVEXPR_UNREACHABLE();
@@ -698,20 +711,20 @@ Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
 // A hit on the text of the last call, with the same result address: only the text is read
 // again, to confirm it; everything else the program relies on is stated by the stamp.
 int CExp::CalExp(char const* text, double* result) {
-  if (m_Cache->Hit(text, result, m_Shared->stamp)) return RunLast(result);
-  return Evaluate(text, result);
+  Cache& cache = *m_Cache;
+  if (!cache.Hit(text, result, m_Shared->stamp)) return Evaluate(text, result);
+  Program const& program = *cache.last;
+  if (program.form == Program::kGeneral) return cache.RunGeneral(*this, program, result);
+  if (m_Strict) m_Error = 0;
+  *result = program.RunForm();
+  m_ErrorOffset = -1;
+  return 0;
 }
 
-NORVEXPR_NOINLINE int CExp::RunLast(double* result) {
-  if (m_Strict) m_Error = 0;
-  Program const& program = *m_Cache->last;
-  if (program.form != Program::kGeneral) {
-    *result = program.RunForm();
-    m_ErrorOffset = -1;
-    return 0;
-  }
-  if (!program.calls) return m_Cache->RunArithmetic(*this, program, result);
-  return m_Cache->RunProgram(*this, program, result);
+NORVEXPR_NOINLINE int CExp::Cache::RunGeneral(CExp& exp, Program const& program, double* result) {
+  if (exp.m_Strict) exp.m_Error = 0;
+  if (!program.calls) return RunArithmetic(exp, program, result);
+  return RunProgram(exp, program, result);
 }
 
 int CExp::CalExp(std::string_view text, double* result) {
@@ -874,6 +887,11 @@ std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::
   }
   if (!compilation.Fits() || compiled->Bytes() > Cache::kMaxProgramBytes) return nullptr;
   norvexpr::FindForm(*compiled);
+  std::vector<Op>& ops = compiled->ops;
+  if (compiled->form == Program::kGeneral && ops[0].code == norvexpr::kLoadK && ops[0].dst == 0) {
+    compiled->initial = ops[0].k;  // the result starts as the constant
+    ops.erase(ops.begin());
+  }
   return compiled;
 }
 
@@ -946,15 +964,12 @@ int CExp::CalExp(Compiled handle, double& result) {
   Cache::KeptText const* const k = cache.KeptOf(handle);
   if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
       k->epoch == cache.epoch && !cache.running) {
-    if (m_Strict) m_Error = 0;
     Program const& program = *k->program;
-    if (program.form != Program::kGeneral) {
-      result = program.RunForm();
-      m_ErrorOffset = -1;
-      return 0;
-    }
-    if (!program.calls) return cache.RunArithmetic(*this, program, &result);
-    return cache.RunProgram(*this, program, &result);
+    if (program.form == Program::kGeneral) return cache.RunGeneral(*this, program, &result);
+    if (m_Strict) m_Error = 0;
+    result = program.RunForm();
+    m_ErrorOffset = -1;
+    return 0;
   }
   return RunCompiledAfresh(handle, result);
 }

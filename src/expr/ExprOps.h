@@ -29,6 +29,10 @@ enum class Checked : std::uint8_t {
 
 Checked Classify(std::string const& name);
 
+/// The built-in fabs and sqrt, whose records a program recognises to apply them in place.
+double BuiltInFabs(double x);
+double BuiltInSqrt(double x);
+
 constexpr double kPi = 3.141592653589793;
 
 inline int Divide(double& left, double right) {
@@ -145,7 +149,7 @@ inline int CheckAndCall(double (*func)(double), Checked kind, double x, double& 
     case Checked::kSqrt:
       if (!(x >= -1e-10)) return 7;
       if (x < 0.0) x = 0.0;  // within the tolerance of zero: the root of zero, not NaN
-      dest = func(x);
+      dest = func == &BuiltInSqrt ? std::sqrt(x) : func(x);
       return 0;
     case Checked::kLog:
       if (!(x >= 1e-10)) return 8;
