@@ -5,16 +5,31 @@
 
 #include <norvmath/CMT.h>
 
+namespace {
+
+/// |v|² in the order of `CVector::Length`, (x² + y²) + z².
+double LengthSq(CVector const& v) { return v.m_X * v.m_X + v.m_Y * v.m_Y + v.m_Z * v.m_Z; }
+
+/// Exactly `std::sqrt(sq) > tol` and `std::sqrt(sq) >= tol`: a square above 4·tol·tol has a root
+/// of at least √2·tol (the argument of `CLine::IsRootAtMost`), so only the rest takes the root.
+/// NaN answers no.
+bool IsRootAbove(double sq, double tol) { return sq > 4.0 * (tol * tol) || std::sqrt(sq) > tol; }
+bool IsRootAtLeast(double sq, double tol) { return sq > 4.0 * (tol * tol) || std::sqrt(sq) >= tol; }
+
+}  // namespace
+
 CRay::~CRay() {}
 
 bool CRay::IsBehind(XYZ const& p) const {
   // The angle to p − m_Pt exceeds π/2 exactly when the dot product is negative; a direction
   // shorter than dist has no angle and counts as in front.
-  return m_Dir.Length() >= CMT::GetTol().GetDist() && CVector(m_Pt, p).Dot(m_Dir) < 0.0;
+  return IsRootAtLeast(LengthSq(m_Dir), CMT::GetTol().GetDist()) &&
+         CVector(m_Pt, p).Dot(m_Dir) < 0.0;
 }
 
 Norv::ERR CRay::GetDistToPt(XYZ const& p, double& dist) const {
-  if (CVector(m_Pt, p).IsLegal() != Norv::ERR_YES) {
+  // Within dist of the start: the length of p − m_Pt is not above dist (`CVector::IsLegal`).
+  if (!IsRootAbove(LengthSq(CVector(m_Pt, p)), CMT::GetTol().GetDist())) {
     dist = 0.0;
     return Norv::ERR_OK;
   }

@@ -1,8 +1,10 @@
 #include <norvmath/CRay.h>
 
+#include <cmath>
 #include <vector>
 
 #include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
 
 #include "LinesTestSupport.h"
 #include "support/RecordingFiler.h"
@@ -55,6 +57,43 @@ TEST(CRay, DistanceFromAPointIsOneSided) {
     // Through a line reference the ray's own rule still applies.
     CLine const& asLine = kRay;
     EXPECT_EQ(asLine.IsOn(c.p), c.on);
+  }
+}
+
+TEST(CRay, StartAndDirectionLengthsAreDecidedAtTheToleranceItself) {
+  // Points (0, tol, z) abeam the start, their distance √(tol² + z²) stepping through the few
+  // doubles whose root rounds to tol and beyond: within dist of the start (not above it) the
+  // distance is 0, beyond it that of the carrier line. Tolerances with normal, subnormal and
+  // huge squares.
+  for (double const tol : {1e-6, 3.7e-3, 1e-160, 1e150}) {
+    ScopedTol const scoped(tol);
+    double const sq0 = tol * tol;
+    double const ulp = std::nextafter(sq0, HUGE_VAL) - sq0;
+    int within = 0;
+    for (int k = 0; k <= 12; ++k) {
+      XYZ const p(0, tol, std::sqrt(k * ulp));
+      double const reach = std::sqrt(p.m_Y * p.m_Y + p.m_Z * p.m_Z);
+      bool const atStart = reach <= tol;
+      within += atStart ? 1 : 0;
+      double dist = -1.0;
+      EXPECT_EQ(kRay.GetDistToPt(p, dist), ERR_OK) << tol << " " << k;
+      EXPECT_EQ(dist, atStart ? 0.0 : reach) << tol << " " << k;
+    }
+    EXPECT_GT(within, 0) << tol;
+    EXPECT_LT(within, 13) << tol;
+  }
+  // A direction scaled to about dist: at or above it the ray has an angle and (−1, 2, 0) lies
+  // behind the start; below it every point counts as in front.
+  double const tol = CMT::GetTol().GetDist();
+  for (double const len : {std::nextafter(tol, 0.0), tol, std::nextafter(tol, 1.0)}) {
+    double const m[4][4] = {{len, 0, 0, 0}, {0, len, 0, 0}, {0, 0, len, 0}, {0, 0, 0, 1}};
+    CRay ray(kRay);
+    ray.Trans(CMatrix(m));
+    ASSERT_TRUE(CoordsEqual(DirOf(ray), CVector(len, 0, 0)));
+    double dist = -1.0;
+    bool const behind = len >= tol;
+    EXPECT_EQ(ray.GetDistToPt(XYZ(-1, 2, 0), dist), behind ? ERR_FAIL : ERR_OK) << len;
+    EXPECT_NEAR(dist, behind ? std::sqrt(5.0) : 2.0, 1e-15) << len;
   }
 }
 
