@@ -200,11 +200,10 @@ public:
       return true;
     }
     std::uint8_t const fused = norvexpr::FusedBase(op);
-    // A division can fail: in the result slot its left operand must be there first.
-    bool const fits = op != '/' || left.slot != 0;
-    if (fused != 0 && fits && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
+    if (fused != 0 && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
       // VK VV VS KV KS, in this order from the base
       int const form = l.kind == kVariable ? r.kind : 3 + (r.kind == kStored ? 1 : 0);
+      WritesLeftFirst(left);
       Op& o = Emit(static_cast<std::uint8_t>(fused + form), left.slot, right.slot, at);
       if (l.kind == kVariable) {
         o.left = l.var;
@@ -221,8 +220,12 @@ public:
       return true;
     }
     if (op == '^' && r.kind == kConstant && norvexpr::IsPowerByInteger(r.k)) {
-      bool const ofVariable = l.kind == kVariable && left.slot != 0;
-      if (!ofVariable) Materialize(left);
+      bool const ofVariable = l.kind == kVariable;
+      if (ofVariable) {
+        WritesLeftFirst(left);
+      } else {
+        Materialize(left);
+      }
       std::uint8_t const code = r.k == 2.0
                                     ? (ofVariable ? norvexpr::kSquareV : norvexpr::kSquare)
                                     : (ofVariable ? norvexpr::kPowIntegerV : norvexpr::kPowInteger);
@@ -309,6 +312,13 @@ private:
   };
 
   Held& At(Dest const& dest) { return held[static_cast<std::size_t>(dest.slot)]; }
+
+  /// A fused operation (and a power of a variable) first writes its left operand into its
+  /// destination: in the result slot that is the partial value a failure leaves, as the
+  /// reading leaves it, so the slot need not be stored before it.
+  void WritesLeftFirst(Dest const& left) {
+    if (left.slot == 0) At(left) = Held{kStored, 0.0, nullptr};
+  }
   static std::uint16_t Slot(Dest const& dest) { return static_cast<std::uint16_t>(dest.slot); }
 
   Op& Emit(std::uint8_t code, int dst, int src, int at) {
