@@ -6,6 +6,7 @@
 #include "ExprOps.h"
 #include "ExprText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -38,6 +39,13 @@ namespace {
 using norvexpr::BuiltInFabs;
 using norvexpr::BuiltInSqrt;
 }  // namespace
+
+bool norvexpr::IsMathFunction(double (*func)(double)) {
+  static double (*const kMath[])(double) = {Acos, Asin,        Atan,  Ceil, Cos,   Cosh,
+                                            Exp,  BuiltInFabs, Floor, Log,  Log10, Sin,
+                                            Sinh, BuiltInSqrt, Tan,   Tanh};
+  return std::find(std::begin(kMath), std::end(kMath), func) != std::end(kMath);
+}
 
 CExp::CExp()
     : m_Token{},

@@ -315,7 +315,7 @@ public:
   /// Runs a program that has no short form, as a hit does: the stored error reset first in
   /// the strict reading.
   int RunGeneral(CExp& exp, norvexpr::Program const& program, double* result);
-  /// `RunProgram` of a program without calls.
+  /// `RunProgram` of a program that calls no host function.
   int RunArithmetic(CExp& exp, norvexpr::Program const& program, double* result);
 
 private:

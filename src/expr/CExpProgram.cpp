@@ -74,6 +74,8 @@ enum Code : std::uint8_t {
   kCallS,
   kFabsV,  // the built-in fabs, applied in place
   kFabsS,
+  kSqrtV,  // the built-in sqrt, applied in place
+  kSqrtS,
   kCallOneK,
   kCallOneV,
   kCallOneS,
@@ -265,6 +267,7 @@ public:
       Materialize(dest);
       Op& o = Emit(norvexpr::kCallNone, Slot(dest), 0, at);
       o.func = function.func;
+      Calls(function.func);
       return true;
     }
     // The implementation is read now: a record that can change is compared before every run.
@@ -274,6 +277,11 @@ public:
     if (function.func == &norvexpr::BuiltInFabs && o.code != norvexpr::kCallK) {
       o.code = o.code == norvexpr::kCallV ? norvexpr::kFabsV : norvexpr::kFabsS;
     }
+    if (function.func == &norvexpr::BuiltInSqrt && kind == norvexpr::Checked::kSqrt &&
+        o.code != norvexpr::kCallOneK) {
+      o.code = o.code == norvexpr::kCallOneV ? norvexpr::kSqrtV : norvexpr::kSqrtS;
+    }
+    Calls(function.func);
     o.dst = Slot(dest);
     o.at = at;
     o.func = function.func;
@@ -313,6 +321,11 @@ private:
 
   Held& At(Dest const& dest) { return held[static_cast<std::size_t>(dest.slot)]; }
 
+  /// A call of a host function: host code runs while the program runs.
+  void Calls(double (*func)(double)) {
+    if (!norvexpr::IsMathFunction(func) && func != &CExp::sign && func != &CExp::pi) p.calls = true;
+  }
+
   /// A fused operation (and a power of a variable) first writes its left operand into its
   /// destination: in the result slot that is the partial value a failure leaves, as the
   /// reading leaves it, so the slot need not be stored before it.
@@ -323,7 +336,6 @@ private:
 
   Op& Emit(std::uint8_t code, int dst, int src, int at) {
     if (norvexpr::CanFail(code) && held[0].kind != kStored) Materialize(Dest{0});
-    if (code >= norvexpr::kCallNone && code <= norvexpr::kPowCheck) p.calls = true;
     Op o{};
     o.code = code;
     o.dst = static_cast<std::uint16_t>(dst);
@@ -381,8 +393,6 @@ namespace {
 
 /// Runs a program on `s` (at least `program.slots` doubles); returns 0 or the failure code with
 /// its offset in `at`. `s[0]` holds the result or the partial value.
-/// Without `kCalls` the program holds no call (`Program::calls` false).
-template <bool kCalls>
 NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, int& at) {
   s[0] = program.initial;
   for (Op const* o = program.ops.data();; ++o) {
@@ -532,43 +542,39 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
         d = -d;
         continue;
       case kCallNone:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(d);
         continue;
       case kCallK:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(o->k);
         continue;
       case kCallV:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(o->var->value);
         continue;
       case kCallS:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = o->func(s[o->src]);
         continue;
       case kFabsV:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = std::fabs(o->var->value);
         continue;
       case kFabsS:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         d = std::fabs(s[o->src]);
         continue;
+      case kSqrtV:
+        code = Root(o->var->value, d);
+        break;
+      case kSqrtS:
+        code = Root(s[o->src], d);
+        break;
       case kCallOneK:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = CheckAndCall(o->func, o->kind, o->k, d, degree);
         break;
       case kCallOneV:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = CheckAndCall(o->func, o->kind, o->var->value, d, degree);
         break;
       case kCallOneS:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = CheckAndCall(o->func, o->kind, s[o->src], d, degree);
         break;
       case kPowCheck:
-        if (!kCalls) NORVEXPR_UNREACHABLE();
         code = PowCheck(s[o->src], d);
         break;
       case kStore:
@@ -592,12 +598,13 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
 }  // namespace
 }  // namespace norvexpr
 
-/// A program without calls runs no host code, so nothing can enter the evaluator meanwhile.
+/// A program that calls no host function runs no host code, so nothing can enter the evaluator
+/// meanwhile.
 NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunArithmetic(CExp& exp, Program const& program,
                                                       double* result) {
   double* const s = slots.data();
   int at = -1;
-  int const code = norvexpr::Run<false>(program, s, exp.m_Degree, at);
+  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
   *result = s[0];
   if (code == 0) {
     exp.m_ErrorOffset = -1;
@@ -611,7 +618,7 @@ NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunProgram(CExp& exp, Program const& pro
   double* const s = slots.data();
   int at = -1;
   running = true;
-  int const code = norvexpr::Run<true>(program, s, exp.m_Degree, at);
+  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
   running = false;
   *result = s[0];
   if (pendingClear) {

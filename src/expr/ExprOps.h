@@ -32,6 +32,16 @@ Checked Classify(std::string const& name);
 /// The built-in fabs and sqrt, whose records a program recognises to apply them in place.
 double BuiltInFabs(double x);
 double BuiltInSqrt(double x);
+/// True for the built-in functions of the C library: they call back into nothing.
+bool IsMathFunction(double (*func)(double));
+
+/// The checked square root of the built-in sqrt, applied in place.
+inline int Root(double x, double& dest) {
+  dest = x;
+  if (!(x >= -1e-10)) return 7;
+  dest = x < 0.0 ? 0.0 : std::sqrt(x);  // within the tolerance of zero: the root of zero
+  return 0;
+}
 
 constexpr double kPi = 3.141592653589793;
 
