@@ -919,6 +919,12 @@ int CExp::ReadOnce(char const* text, double* result) {
 }
 
 int CExp::Cache::Run(CExp& exp, Program const& program, double* result) {
+  if (program.form != Program::kGeneral) {
+    *result = program.RunForm();
+    exp.m_ErrorOffset = -1;
+    return 0;
+  }
+  if (!program.calls) return RunArithmetic(exp, program, result);
   return RunProgram(exp, program, result);
 }
 
