@@ -47,7 +47,8 @@
 /// and run again when the same text comes back; the program gives exactly what reading the
 /// text again would give (value, code, partial value, callback, assignment). Any change of the
 /// variable names, of the function table or of the reading invalidates the cache; values are
-/// read when a program runs, so changing them invalidates nothing.
+/// read when a program runs, so changing them invalidates nothing. A host that evaluates a text
+/// again and again may hold its program (`Compile`), which spares finding the text each time.
 ///
 /// Copies share their variable and function records: a value assigned through one copy is seen
 /// through the other. One evaluator (or a set of copies) serves one evaluation at a time and is

@@ -84,7 +84,7 @@ struct Program {
   std::vector<Op> ops;
   std::vector<CExp::_table const*> records;
   std::size_t slots = 1;
-  bool calls = false;    ///< a call of a function: host code may run meanwhile
+  bool calls = false;    ///< a call of a host function: host code may run meanwhile
   double initial = 0.0;  ///< the value the result slot starts with
   /// A program of one or two operations on one variable and constants, run without the
   /// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kProduct` v * m, `kLinear`
@@ -310,7 +310,8 @@ public:
   /// Runs `program` for `exp`: the value (or the partial value) into `*result`, the code, the
   /// offset and the callback as the one-pass reading gives them.
   int Run(CExp& exp, norvexpr::Program const& program, double* result);
-  /// `Run` inlined into the hit path.
+  /// `Run` of a program that may call host functions: the evaluator is marked busy meanwhile,
+  /// so that a call entering it reads in one pass, and a clearing asked for is done after.
   int RunProgram(CExp& exp, norvexpr::Program const& program, double* result);
   /// Runs a program that has no short form, as a hit does: the stored error reset first in
   /// the strict reading.
