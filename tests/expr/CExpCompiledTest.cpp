@@ -151,6 +151,7 @@ void BuildTables(CExp& exp, bool handOut) {
   exp.AddValueTable('d', "d", "a*2+c", 0.0, true);
   exp.AddValueTable('d', "e", "e+1", 5.0, true);  // names itself: the result is its own value
   exp.AddValueTable('d', "f", "2*f+f", 1.0, true);
+  exp.AddValueTable('d', "g", "a*3-1", 0.0, true);  // a short form, run by its position
   exp.AddFunc(&Traced, "trace");
   exp.AddFunc(&Traced, "two");
   exp.AddFunc(&Traced, "none");
