@@ -76,6 +76,33 @@ struct Op {
   CExp::_table* var;
 };
 
+/// A program of one or two operations on one variable and constants, run without the
+/// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kProduct` v * m, `kLinear`
+/// v * m + c (the operations of the program, in its order; a difference is the sum with the
+/// negated constant, which IEEE arithmetic defines it to be).
+struct ShortForm {
+  enum Kind : std::uint8_t { kGeneral, kConstant, kVariable, kSum, kProduct, kLinear };
+  Kind kind = kGeneral;
+  CExp::_table const* var = nullptr;
+  double m = 0.0;
+  double c = 0.0;
+
+  double Run() const {
+    switch (kind) {
+      case kVariable:
+        return var->value;
+      case kSum:
+        return var->value + c;
+      case kProduct:
+        return var->value * m;
+      case kLinear:
+        return var->value * m + c;
+      default:
+        return c;
+    }
+  }
+};
+
 /// A compiled text: the operations in the order the one-pass reading applies them, ending with
 /// END or FAIL, and the variable records they name (checked against the result's address).
 struct Program {
@@ -86,30 +113,7 @@ struct Program {
   std::size_t slots = 1;
   bool calls = false;    ///< a call of a host function: host code may run meanwhile
   double initial = 0.0;  ///< the value the result slot starts with
-  /// A program of one or two operations on one variable and constants, run without the
-  /// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kProduct` v * m, `kLinear`
-  /// v * m + c (the operations of the program, in its order; a difference is the sum with the
-  /// negated constant, which IEEE arithmetic defines it to be).
-  enum Form : std::uint8_t { kGeneral, kConstant, kVariable, kSum, kProduct, kLinear };
-  Form form = kGeneral;
-  CExp::_table const* formVar = nullptr;
-  double formM = 0.0;
-  double formC = 0.0;
-
-  double RunForm() const {
-    switch (form) {
-      case kVariable:
-        return formVar->value;
-      case kSum:
-        return formVar->value + formC;
-      case kProduct:
-        return formVar->value * formM;
-      case kLinear:
-        return formVar->value * formM + formC;
-      default:
-        return formC;
-    }
-  }
+  ShortForm form;
 
   /// True when `result` is the value of a variable the program names.
   bool Names(double const* result) const {
@@ -247,23 +251,32 @@ public:
   /// from the cache knows it must be compiled again.
   std::uint64_t epoch = 0;
 
-  /// A text compiled for a host, with its program (null: not compiled yet, or too large).
+  /// A text compiled for a host and its program (null: not compiled yet, or too large).
   struct KeptText {
     std::string text;
     std::unique_ptr<norvexpr::Program> program;
-    std::uint64_t epoch = 0;  ///< the `epoch` and shared stamp the program was compiled under
-    std::uint64_t stamp = 0;
+  };
+  /// What a hit on a compiled text reads, kept apart in one array so that it is reached in few
+  /// steps.
+  struct KeptState {
+    norvexpr::ShortForm form;  ///< that of the program
+    norvexpr::Program const* program = nullptr;
     double const* result = nullptr;  ///< a result address that the program does not name
+    std::uint64_t epoch = 0;         ///< the `epoch` and shared stamp it was compiled under
+    std::uint64_t stamp = 0;
     std::uint32_t serial = 0;
     bool live = false;
   };
   std::vector<std::unique_ptr<KeptText>> kept;
-  std::vector<std::uint32_t> released;  ///< positions of `kept` free for a new text
+  std::vector<KeptState> states;        ///< by the position of `kept`
+  std::vector<std::uint32_t> released;  ///< positions free for a new text
+  /// A compiled text is being read in one pass: its position is not reused meanwhile.
+  bool reading = false;
 
-  /// The live text a handle names, or null.
-  KeptText* KeptOf(Compiled handle) const {
-    if (handle.index == 0 || handle.index > kept.size()) return nullptr;
-    KeptText* const h = kept[handle.index - 1].get();
+  /// The state of the live text a handle names, or null.
+  KeptState* StateOf(Compiled handle) {
+    if (handle.index == 0 || handle.index > kept.size()) return nullptr;  // as many as states
+    KeptState* const h = &states[handle.index - 1];
     return h->live && h->serial == handle.serial ? h : nullptr;
   }
   /// Copies the texts (not the programs) of `other`, for a copy of the evaluator.

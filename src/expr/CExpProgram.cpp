@@ -731,9 +731,10 @@ int CExp::CalExp(char const* text, double* result) {
   Cache& cache = *m_Cache;
   if (!cache.Hit(text, result, m_Shared->stamp)) return Evaluate(text, result);
   Program const& program = *cache.last;
-  if (program.form == Program::kGeneral) return cache.RunGeneral(*this, program, result);
+  if (program.form.kind == norvexpr::ShortForm::kGeneral)
+    return cache.RunGeneral(*this, program, result);
   if (m_Strict) m_Error = 0;
-  *result = program.RunForm();
+  *result = program.form.Run();
   m_ErrorOffset = -1;
   return 0;
 }
@@ -832,7 +833,7 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
 namespace norvexpr {
 namespace {
 
-/// Recognises the short forms of `Program::Form` among programs that write only the result.
+/// Recognises the short forms of `ShortForm` among programs that write only the result.
 void FindForm(Program& p) {
   std::vector<Op> const& ops = p.ops;
   std::size_t const count = ops.size() - 1;  // before the stop
@@ -845,37 +846,37 @@ void FindForm(Program& p) {
     Op const& second = ops[1];
     bool const product = first.code == kMulVK || first.code == kMulKV;
     if (!product || (second.code != kAddK && second.code != kSubK)) return;
-    p.form = Program::kLinear;
-    p.formVar = first.code == kMulVK ? first.left : first.var;
-    p.formM = first.k;
-    p.formC = second.code == kAddK ? second.k : -second.k;
+    p.form.kind = ShortForm::kLinear;
+    p.form.var = first.code == kMulVK ? first.left : first.var;
+    p.form.m = first.k;
+    p.form.c = second.code == kAddK ? second.k : -second.k;
     return;
   }
   switch (first.code) {
     case kLoadK:
-      p.form = Program::kConstant;
-      p.formC = first.k;
+      p.form.kind = ShortForm::kConstant;
+      p.form.c = first.k;
       return;
     case kLoadV:
-      p.form = Program::kVariable;
-      p.formVar = first.var;
+      p.form.kind = ShortForm::kVariable;
+      p.form.var = first.var;
       return;
     case kAddVK:
     case kSubVK:
-      p.form = Program::kSum;
-      p.formVar = first.left;
-      p.formC = first.code == kAddVK ? first.k : -first.k;
+      p.form.kind = ShortForm::kSum;
+      p.form.var = first.left;
+      p.form.c = first.code == kAddVK ? first.k : -first.k;
       return;
     case kAddKV:  // the sum is the same either way round
-      p.form = Program::kSum;
-      p.formVar = first.var;
-      p.formC = first.k;
+      p.form.kind = ShortForm::kSum;
+      p.form.var = first.var;
+      p.form.c = first.k;
       return;
     case kMulVK:
     case kMulKV:
-      p.form = Program::kProduct;
-      p.formVar = first.code == kMulVK ? first.left : first.var;
-      p.formM = first.k;
+      p.form.kind = ShortForm::kProduct;
+      p.form.var = first.code == kMulVK ? first.left : first.var;
+      p.form.m = first.k;
       return;
     default:
       return;
@@ -905,7 +906,8 @@ std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::
   if (!compilation.Fits() || compiled->Bytes() > Cache::kMaxProgramBytes) return nullptr;
   norvexpr::FindForm(*compiled);
   std::vector<Op>& ops = compiled->ops;
-  if (compiled->form == Program::kGeneral && ops[0].code == norvexpr::kLoadK && ops[0].dst == 0) {
+  if (compiled->form.kind == norvexpr::ShortForm::kGeneral && ops[0].code == norvexpr::kLoadK &&
+      ops[0].dst == 0) {
     compiled->initial = ops[0].k;  // the result starts as the constant
     ops.erase(ops.begin());
   }
@@ -919,8 +921,8 @@ int CExp::ReadOnce(char const* text, double* result) {
 }
 
 int CExp::Cache::Run(CExp& exp, Program const& program, double* result) {
-  if (program.form != Program::kGeneral) {
-    *result = program.RunForm();
+  if (program.form.kind != norvexpr::ShortForm::kGeneral) {
+    *result = program.form.Run();
     exp.m_ErrorOffset = -1;
     return 0;
   }
@@ -938,11 +940,14 @@ void CExp::InvalidatePrograms() {
 void CExp::Cache::CopyKept(Cache const& other) {
   kept.reserve(other.kept.size());
   for (std::unique_ptr<KeptText> const& k : other.kept) {
-    auto copy = std::make_unique<KeptText>();
-    copy->text = k->text;
-    copy->serial = k->serial;
-    copy->live = k->live;
-    kept.push_back(std::move(copy));
+    kept.push_back(std::make_unique<KeptText>(KeptText{k->text, nullptr}));
+  }
+  states.reserve(other.states.size());
+  for (KeptState const& k : other.states) {
+    KeptState copy;
+    copy.serial = k.serial;
+    copy.live = k.live;
+    states.push_back(copy);
   }
   released = other.released;
 }
@@ -954,43 +959,52 @@ CExp::Compiled CExp::Compile(char const* text) {
 CExp::Compiled CExp::Compile(std::string_view text) {
   Cache& cache = *m_Cache;
   std::size_t const length = std::min(text.size(), text.find('\0'));
-  // A position is reused only outside a run: a released program may still be running.
+  // A position is reused only when no program or reading of a released text may be under way.
   std::uint32_t index;
-  if (!cache.released.empty() && !cache.running) {
+  if (!cache.released.empty() && !cache.running && !cache.reading) {
     index = cache.released.back();
     cache.released.pop_back();
   } else {
     cache.kept.push_back(std::make_unique<Cache::KeptText>());
+    cache.states.emplace_back();
     index = static_cast<std::uint32_t>(cache.kept.size());
   }
   Cache::KeptText& k = *cache.kept[index - 1];
   k.text.assign(text.data(), length);
   k.program.reset();
-  k.result = nullptr;
-  k.live = true;
-  return Compiled{index, k.serial};
+  Cache::KeptState& state = cache.states[index - 1];
+  state.form = norvexpr::ShortForm{};
+  state.program = nullptr;
+  state.result = nullptr;
+  state.live = true;
+  return Compiled{index, state.serial};
 }
 
 void CExp::Release(Compiled handle) {
   Cache& cache = *m_Cache;
-  Cache::KeptText* const k = cache.KeptOf(handle);
-  if (k == nullptr) return;
-  k->live = false;
-  ++k->serial;
-  k->text.clear();
-  if (!cache.running) k->program.reset();
+  Cache::KeptState* const state = cache.StateOf(handle);
+  if (state == nullptr) return;
+  state->live = false;
+  ++state->serial;
+  state->program = nullptr;
+  if (!cache.running && !cache.reading) {
+    Cache::KeptText& k = *cache.kept[handle.index - 1];
+    k.program.reset();
+    k.text.clear();
+  }
   cache.released.push_back(handle.index);
 }
 
 int CExp::CalExp(Compiled handle, double& result) {
   Cache& cache = *m_Cache;
-  Cache::KeptText const* const k = cache.KeptOf(handle);
+  Cache::KeptState const* const k = cache.StateOf(handle);
   if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
       k->epoch == cache.epoch && !cache.running) {
-    Program const& program = *k->program;
-    if (program.form == Program::kGeneral) return cache.RunGeneral(*this, program, &result);
+    if (k->form.kind == norvexpr::ShortForm::kGeneral) {
+      return cache.RunGeneral(*this, *k->program, &result);
+    }
     if (m_Strict) m_Error = 0;
-    result = program.RunForm();
+    result = k->form.Run();
     m_ErrorOffset = -1;
     return 0;
   }
@@ -1001,25 +1015,34 @@ int CExp::CalExp(Compiled handle, double& result) {
 /// compared first); what cannot run as a program is evaluated as its text.
 NORVEXPR_NOINLINE int CExp::RunCompiledAfresh(Compiled handle, double& result) {
   Cache& cache = *m_Cache;
-  Cache::KeptText* const k = cache.KeptOf(handle);
-  if (k == nullptr) return Evaluate(nullptr, &result);
-  if (cache.running || k->text.empty()) return Evaluate(k->text.c_str(), &result);
-  std::uint64_t const stamp = m_Shared->Check();
-  if (k->program == nullptr || k->stamp != stamp || k->epoch != cache.epoch) {
-    k->program = cache.Compile(*this, k->text.c_str(), k->text.size(), 0);
-    k->result = nullptr;
-    k->stamp = stamp;
-    k->epoch = cache.epoch;
-    if (k->program != nullptr && cache.slots.size() < k->program->slots) {
-      cache.slots.resize(k->program->slots);
+  Cache::KeptState* const state = cache.StateOf(handle);
+  if (state == nullptr) return Evaluate(nullptr, &result);
+  Cache::KeptText& k = *cache.kept[handle.index - 1];
+  if (!cache.running && !k.text.empty()) {
+    std::uint64_t const stamp = m_Shared->Check();
+    if (k.program == nullptr || state->stamp != stamp || state->epoch != cache.epoch) {
+      k.program = cache.Compile(*this, k.text.c_str(), k.text.size(), 0);
+      state->program = k.program.get();
+      state->form = k.program != nullptr ? k.program->form : norvexpr::ShortForm{};
+      state->result = nullptr;
+      state->stamp = stamp;
+      state->epoch = cache.epoch;
+      if (k.program != nullptr && cache.slots.size() < k.program->slots) {
+        cache.slots.resize(k.program->slots);
+      }
+    }
+    if (k.program != nullptr && !k.program->Names(&result)) {
+      state->result = &result;
+      if (m_Strict) m_Error = 0;
+      return cache.RunProgram(*this, *k.program, &result);
     }
   }
-  if (k->program == nullptr || k->program->Names(&result)) {
-    return Evaluate(k->text.c_str(), &result);
-  }
-  k->result = &result;
-  if (m_Strict) m_Error = 0;
-  return cache.RunProgram(*this, *k->program, &result);
+  // Read in one pass: the text stays where it is until the reading ends.
+  bool const wasReading = cache.reading;
+  cache.reading = true;
+  int const code = Evaluate(k.text.c_str(), &result);
+  cache.reading = wasReading;
+  return code;
 }
 
 void CExp::SetCacheLimit(std::size_t programs) {
