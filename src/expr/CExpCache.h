@@ -164,15 +164,14 @@ inline bool SameBytes(char const* a, char const* b, std::size_t length) {
 constexpr std::size_t kShortText = 16;
 
 /// `SameText` of a text longer than `kShortText`, out of the hit path.
-bool SameLongText(std::string const& stored, char const* text);
+bool SameLongText(char const* known, std::size_t length, char const* text);
 
-/// True when the zero-terminated `text` is exactly `stored` (which holds no zero byte). A short
+/// True when the zero-terminated `text` is exactly the `length` bytes at `known` (which hold no
+/// zero byte). A short
 /// text is compared byte by byte from its first byte, entering the comparison at its length and
 /// leaving it at the first difference, so that it is read no further than its terminator; a
 /// longer one is measured by strlen first, then compared a word at a time.
-inline bool SameText(std::string const& stored, char const* text) {
-  std::size_t const length = stored.size();
-  char const* const known = stored.data();
+inline bool SameText(char const* known, std::size_t length, char const* text) {
   switch (length) {
     case 16:
       if (text[length - 16] != known[length - 16]) return false;
@@ -223,8 +222,12 @@ inline bool SameText(std::string const& stored, char const* text) {
       if (text[length - 1] != known[length - 1]) return false;
       return text[length] == '\0';
     default:
-      return SameLongText(stored, text);
+      return SameLongText(known, length, text);
   }
+}
+
+inline bool SameText(std::string const& stored, char const* text) {
+  return SameText(stored.data(), stored.size(), text);
 }
 
 }  // namespace norvexpr
@@ -246,6 +249,14 @@ public:
   bool running = false;     ///< a program is running: a nested call reads in one pass
   bool pendingClear = false;
   bool eager = false;  ///< compile a text at its first evaluation (dependent variables)
+
+  // The program of the last call and what a hit on it reads, side by side.
+  char const* lastText = nullptr;
+  double const* lastResult = nullptr;  ///< a result address that `last` does not name
+  char const* lastKnown = nullptr;     ///< the text of `last`, and its length
+  std::size_t lastLength = 0;
+  norvexpr::ShortForm lastForm;  ///< that of `last`
+  norvexpr::Program const* last = nullptr;
 
   /// Grows at every change that makes the programs stale, so that a compiled text held apart
   /// from the cache knows it must be compiled again.
@@ -282,16 +293,13 @@ public:
   /// Copies the texts (not the programs) of `other`, for a copy of the evaluator.
   void CopyKept(Cache const& other);
 
-  norvexpr::Program const* last = nullptr;
-  char const* lastText = nullptr;
-  double const* lastResult = nullptr;  ///< a result address that `last` does not name
   std::vector<double> slots;
   std::string viewText;  ///< the text of a `std::string_view` call, zero-terminated
 
   /// True when `text` and `result` are those of the last call and that program still holds.
   bool Hit(char const* text, double const* result, std::uint64_t shared) const {
     return text == lastText && text != nullptr && result == lastResult && stamp == shared &&
-           !running && norvexpr::SameText(last->text, text);
+           !running && norvexpr::SameText(lastKnown, lastLength, text);
   }
   void Clear();
   bool Empty() const { return programs.empty(); }

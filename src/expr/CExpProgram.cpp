@@ -145,9 +145,8 @@ std::uint64_t HashText(char const* text, std::size_t length) {
 
 }  // namespace
 
-NORVEXPR_NOINLINE bool SameLongText(std::string const& stored, char const* text) {
-  std::size_t const length = stored.size();
-  return std::strlen(text) == length && SameBytes(stored.data(), text, length);
+NORVEXPR_NOINLINE bool SameLongText(char const* known, std::size_t length, char const* text) {
+  return std::strlen(text) == length && SameBytes(known, text, length);
 }
 
 }  // namespace norvexpr
@@ -730,11 +729,11 @@ Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
 int CExp::CalExp(char const* text, double* result) {
   Cache& cache = *m_Cache;
   if (!cache.Hit(text, result, m_Shared->stamp)) return Evaluate(text, result);
-  Program const& program = *cache.last;
-  if (program.form.kind == norvexpr::ShortForm::kGeneral)
-    return cache.RunGeneral(*this, program, result);
+  if (cache.lastForm.kind == norvexpr::ShortForm::kGeneral) {
+    return cache.RunGeneral(*this, *cache.last, result);
+  }
   if (m_Strict) m_Error = 0;
-  *result = program.form.Run();
+  *result = cache.lastForm.Run();
   m_ErrorOffset = -1;
   return 0;
 }
@@ -822,6 +821,9 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
   }
   cache.last = program;
   cache.lastText = text;
+  cache.lastKnown = program->text.data();
+  cache.lastLength = program->text.size();
+  cache.lastForm = program->form;
   cache.lastResult = nullptr;
   // A result that is the value of a variable the text names is seen by the one-pass reading
   // as it is written; that rare case is read in one pass.
