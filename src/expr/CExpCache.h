@@ -77,11 +77,20 @@ struct Op {
 };
 
 /// A program of one or two operations on one variable and constants, run without the
-/// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kProduct` v * m, `kLinear`
-/// v * m + c (the operations of the program, in its order; a difference is the sum with the
-/// negated constant, which IEEE arithmetic defines it to be).
+/// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kDifference` v - c, `kProduct`
+/// v * m, `kLinear` v * m + c, `kLinearDifference` v * m - c: the operations of the program in
+/// its order.
 struct ShortForm {
-  enum Kind : std::uint8_t { kGeneral, kConstant, kVariable, kSum, kProduct, kLinear };
+  enum Kind : std::uint8_t {
+    kGeneral,
+    kConstant,
+    kVariable,
+    kSum,
+    kDifference,
+    kProduct,
+    kLinear,
+    kLinearDifference
+  };
   Kind kind = kGeneral;
   CExp::_table const* var = nullptr;
   double m = 0.0;
@@ -93,10 +102,14 @@ struct ShortForm {
         return var->value;
       case kSum:
         return var->value + c;
+      case kDifference:
+        return var->value - c;
       case kProduct:
         return var->value * m;
       case kLinear:
         return var->value * m + c;
+      case kLinearDifference:
+        return var->value * m - c;
       default:
         return c;
     }

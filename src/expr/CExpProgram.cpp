@@ -843,42 +843,48 @@ void FindForm(Program& p) {
   for (std::size_t i = 0; i < count; ++i) {
     if (ops[i].dst != 0) return;
   }
+  ShortForm& f = p.form;
   Op const& first = ops[0];
   if (count == 2) {
     Op const& second = ops[1];
-    bool const product = first.code == kMulVK || first.code == kMulKV;
+    bool const product = first.code == kMulVK || (first.code == kMulKV && !std::isnan(first.k));
     if (!product || (second.code != kAddK && second.code != kSubK)) return;
-    p.form.kind = ShortForm::kLinear;
-    p.form.var = first.code == kMulVK ? first.left : first.var;
-    p.form.m = first.k;
-    p.form.c = second.code == kAddK ? second.k : -second.k;
+    f.kind = second.code == kAddK ? ShortForm::kLinear : ShortForm::kLinearDifference;
+    f.var = first.code == kMulVK ? first.left : first.var;
+    f.m = first.k;
+    f.c = second.k;
     return;
   }
   switch (first.code) {
     case kLoadK:
-      p.form.kind = ShortForm::kConstant;
-      p.form.c = first.k;
+      f.kind = ShortForm::kConstant;
+      f.c = first.k;
       return;
     case kLoadV:
-      p.form.kind = ShortForm::kVariable;
-      p.form.var = first.var;
+      f.kind = ShortForm::kVariable;
+      f.var = first.var;
       return;
     case kAddVK:
     case kSubVK:
-      p.form.kind = ShortForm::kSum;
-      p.form.var = first.left;
-      p.form.c = first.code == kAddVK ? first.k : -first.k;
+      f.kind = first.code == kAddVK ? ShortForm::kSum : ShortForm::kDifference;
+      f.var = first.left;
+      f.c = first.k;
       return;
-    case kAddKV:  // the sum is the same either way round
-      p.form.kind = ShortForm::kSum;
-      p.form.var = first.var;
-      p.form.c = first.k;
+    case kAddKV:
+      // The same sum either way round, unless two NaN operands meet: which one it gives depends
+      // on the order.
+      if (std::isnan(first.k)) return;
+      f.kind = ShortForm::kSum;
+      f.var = first.var;
+      f.c = first.k;
       return;
-    case kMulVK:
     case kMulKV:
-      p.form.kind = ShortForm::kProduct;
-      p.form.var = first.code == kMulVK ? first.left : first.var;
-      p.form.m = first.k;
+      if (std::isnan(first.k)) return;  // as for the sum
+      [[fallthrough]];
+    case kMulVK:
+      f.kind = ShortForm::kProduct;
+      f.var = first.code == kMulVK ? first.left : first.var;
+      f.m = first.k;
       return;
     default:
       return;
