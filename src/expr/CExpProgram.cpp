@@ -46,6 +46,9 @@ enum Code : std::uint8_t {
   kPowIntegerV,
   kSquare,
   kSquareV,
+  kAddSquareV,  // d + v^2, d - v^2, d * v^2: the square of a variable as the right operand
+  kSubSquareV,
+  kMulSquareV,
   // Fused forms: both operands in the operation (V: variable, K: constant, S: slot).
   kDivVK,
   kDivVV,
@@ -472,6 +475,24 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
         d = o->left->value;
         code = Square(d);
         break;
+      case kAddSquareV: {
+        double x = o->left->value;
+        code = Square(x);
+        if (code == 0) d = d + x;
+        break;
+      }
+      case kSubSquareV: {
+        double x = o->left->value;
+        code = Square(x);
+        if (code == 0) d = d - x;
+        break;
+      }
+      case kMulSquareV: {
+        double x = o->left->value;
+        code = Square(x);
+        if (code == 0) d = d * x;
+        break;
+      }
       case kDivVK:
         d = o->left->value;
         code = Divide(d, o->k);
@@ -835,6 +856,30 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
 namespace norvexpr {
 namespace {
 
+/// The square of a variable put in a slot that only the next operation reads, as the right
+/// operand of "+", "-" or "*", becomes one operation with it (a scratch slot is written before
+/// it is read again, so its value is not needed afterwards).
+void FuseSquares(std::vector<Op>& ops) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    Op op = ops[i];
+    if (op.code == kSquareV && op.dst != 0 && i + 1 < ops.size()) {
+      Op const& next = ops[i + 1];
+      std::uint8_t fused = 0;
+      if (next.code == kAddS) fused = kAddSquareV;
+      if (next.code == kSubS) fused = kSubSquareV;
+      if (next.code == kMulS) fused = kMulSquareV;
+      if (fused != 0 && next.src == op.dst && next.dst != op.dst) {
+        op.code = fused;
+        op.dst = next.dst;
+        ++i;
+      }
+    }
+    ops[out++] = op;
+  }
+  ops.resize(out);
+}
+
 /// Recognises the short forms of `ShortForm` among programs that write only the result.
 void FindForm(Program& p) {
   std::vector<Op> const& ops = p.ops;
@@ -912,6 +957,7 @@ std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::
     if (grammar.Assignment(top)) compilation.End();
   }
   if (!compilation.Fits() || compiled->Bytes() > Cache::kMaxProgramBytes) return nullptr;
+  norvexpr::FuseSquares(compiled->ops);
   norvexpr::FindForm(*compiled);
   std::vector<Op>& ops = compiled->ops;
   if (compiled->form.kind == norvexpr::ShortForm::kGeneral && ops[0].code == norvexpr::kLoadK &&

@@ -192,11 +192,14 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
   compiled.exp.SetStrict(strict);
   reference.exp.SetStrict(strict);
   TextMaker maker(seed);
-  // The short forms a program may take (a variable and constants, one or two operations) among
-  // the random texts, with infinite, NaN and signed-zero operands.
-  std::vector<std::string> texts = {"a+1.5",   "a-0.25", "1.5+b",   "2.5*b", "c*3",
-                                    "0.5*a+2", "c*3-1",  "b",       "7",     "big*10-big",
-                                    "nan*2+1", "0*b-0",  "tiny*-1", "-0+a",  "a*0+0"};
+  // The short forms a program may take (a variable and constants, one or two operations) and
+  // fused squares, among the random texts, with infinite, NaN and signed-zero operands.
+  std::vector<std::string> texts = {
+      "a+1.5", "a-0.25", "1.5+b", "2.5*b", "c*3", "0.5*a+2", "c*3-1", "b", "7", "big*10-big",
+      "nan*2+1", "0*b-0", "tiny*-1", "-0+a", "a*0+0",
+      // squares of variables as right operands
+      "a+b^2", "c-a^2", "a*b^2", "(a+1)*c^2", "sqrt(a^2+b^2)", "1.5*a^2+2.5*a*b-0.5*b^2", "a+nan^2",
+      "a*tiny^2", "b-big^2", "-a^2*b"};
   std::vector<CExp::Compiled> handles;
   while (texts.size() < 400) texts.push_back(maker.Text());
   for (std::string const& text : texts) handles.push_back(compiled.exp.Compile(text));
