@@ -119,20 +119,25 @@ def expressions(t, out):
     out.append("### Expressions, radian mode (goals: repeated at most 1.0 of muparser's bytecode; "
                "one-shot at most 0.05 of its parse and evaluate)\n")
     out.append("norvmath keeps a compiled program per text: *repeated* evaluates the same text "
-               "again (a cache hit), *one-shot* a text seen for the first time, *one pass* reads "
+               "again (a cache hit), *compiled* a text the host compiled once and holds "
+               "(`CExp::Compile`), *one-shot* a text seen for the first time, *one pass* reads "
                "with the cache off. muparser's repeated figure evaluates its bytecode.\n")
-    out.append("| expr | norvmath repeated | muparser bytecode | ratio | goal | "
-               "norvmath one-shot | muparser parse+eval | ratio | goal | norvmath one pass |")
-    out.append("|---|---:|---:|---:|---|---:|---:|---:|---|---:|")
+    out.append("| expr | norvmath repeated | norvmath compiled | muparser bytecode | ratio | "
+               "ratio compiled | goal | norvmath one-shot | muparser parse+eval | ratio | goal | "
+               "norvmath one pass |")
+    out.append("|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---|---:|")
     for i in ids:
         rn = t.get((f"Repeated/{i}", "norvmath", ""))
+        rc = t.get((f"Repeated/{i}", "norvmath_compiled", ""))
         rm = t.get((f"Repeated/{i}", "muparser", ""))
         n = t.get((f"OneShot/{i}", "norvmath", ""))
         m = t.get((f"OneShot/{i}", "muparser", ""))
         p = t.get((f"OnePass/{i}", "norvmath", ""))
-        rep, one = ratio(rn, rm), ratio(n, m)
-        out.append(f"| {i} | {ns(rn)} | {ns(rm)} | {fmt(rep)} | {verdict([rep], REPEATED_GOAL)} | "
-                   f"{ns(n)} | {ns(m)} | {fmt(one)} | {verdict([one], ONE_SHOT_GOAL)} | {ns(p)} |")
+        rep, comp, one = ratio(rn, rm), ratio(rc, rm), ratio(n, m)
+        # The goal is judged on the text path, the call every host makes.
+        out.append(f"| {i} | {ns(rn)} | {ns(rc)} | {ns(rm)} | {fmt(rep)} | {fmt(comp)} | "
+                   f"{verdict([rep], REPEATED_GOAL)} | {ns(n)} | {ns(m)} | {fmt(one)} | "
+                   f"{verdict([one], ONE_SHOT_GOAL)} | {ns(p)} |")
     out.append("")
     conds = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("Cond/")})
     if conds:
