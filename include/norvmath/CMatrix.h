@@ -463,11 +463,9 @@ inline void CMatrix::SetArray(double const (*a)[4]) {
 }
 
 inline void CMatrix::SetArrayAndMirror(double const (*a)[4], CMatrix const& mirror) {
-  bool const flag = mirror.m_MirrorFlag;
-  double const angle = mirror.m_MirrorAngle;
   SetArray(a);
-  m_MirrorFlag = flag;
-  m_MirrorAngle = angle;
+  m_MirrorFlag = mirror.m_MirrorFlag;
+  m_MirrorAngle = mirror.m_MirrorAngle;
 }
 
 inline CMatrix CMatrix::operator*(CMatrix const& b) const {

@@ -147,16 +147,21 @@ private:
 
 double Length(XYZ const& a, XYZ const& b) { return CVector(a, b).Length(); }
 
+/// A point along the line within half the scale of its base point, at the i-th offset across it.
+XYZ NearPoint(Draw& in, CLine const& ln, int i) {
+  CVector unit = DirOf(ln);
+  unit.Unit();
+  return Draw::Along(PtOf(ln), unit, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(unit),
+                     in.Offset(i));
+}
+
 // --- The operations ---------------------------------------------------------------------------
 
 void LineDistToPt(Draw& in, Tally& tally, bool scaled) {
   for (int i = 0; i < kSamples; ++i) {
     CLine const ln = in.Line(scaled);
     XYZ const b = PtOf(ln);
-    CVector unit = DirOf(ln);
-    unit.Unit();
-    XYZ const p =
-        Draw::Along(b, unit, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(unit), in.Offset(i));
+    XYZ const p = NearPoint(in, ln, i);
     Exact const exact = exact::DistToLine(b, DirOf(ln), p);
     double dist = -1.0;
     ln.GetDistToPt(p, dist);
@@ -169,10 +174,7 @@ void LineFoot(Draw& in, Tally& tally, bool scaled) {
   for (int i = 0; i < kSamples; ++i) {
     CLine const ln = in.Line(scaled);
     XYZ const b = PtOf(ln);
-    CVector unit = DirOf(ln);
-    unit.Unit();
-    XYZ const p =
-        Draw::Along(b, unit, in.Uniform(-0.5, 0.5) * in.Scale(), in.Across(unit), in.Offset(i));
+    XYZ const p = NearPoint(in, ln, i);
     Exact const dist = exact::DistToLine(b, DirOf(ln), p);
     XYZ foot;
     ln.GetPerpPt(p, foot);
