@@ -704,7 +704,9 @@ void PlaneSteps(FuzzInput& in) {
 bool Moderate(double x) { return std::isfinite(x) && std::fabs(x) <= 1e100; }
 bool Moderate(XYZ const& p) { return Moderate(p.m_X) && Moderate(p.m_Y) && Moderate(p.m_Z); }
 bool Moderate(CVector const& v) { return Moderate(v.m_X) && Moderate(v.m_Y) && Moderate(v.m_Z); }
-double Size(XYZ const& p) { return CVector(p).Length(); }
+/// The length of p without the underflow of its squares (below about 1e-154 `Length` gives 0,
+/// which would leave no room for rounding at all).
+double Size(XYZ const& p) { return std::hypot(p.m_X, std::hypot(p.m_Y, p.m_Z)); }
 
 /// The allowance of rounding for quantities computed from inputs of size `size`.
 double Rounding(double size) { return 64.0 * DBL_EPSILON * size; }
