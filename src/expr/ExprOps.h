@@ -68,8 +68,12 @@ inline double IntegerPower(double left, double n) {
   return n == 2.0 ? left * left : std::pow(left, n);
 }
 
-/// An exponent for which `PowerByInteger` gives what `Power` gives: an integer not near 0.
-inline bool IsPowerByInteger(double n) { return std::fabs(n) >= 1e-9 && n == std::floor(n); }
+/// An exponent for which `PowerByInteger` gives what `Power` gives: a finite integer not near 0
+/// (an infinite exponent equals its floor, but `Power` finds no integer within the tolerance of
+/// it, since inf - inf is NaN).
+inline bool IsPowerByInteger(double n) {
+  return std::isfinite(n) && std::fabs(n) >= 1e-9 && n == std::floor(n);
+}
 
 /// `Power` for an exponent n of `IsPowerByInteger`, without the tests that n decides.
 inline int PowerByInteger(double& left, double n) {

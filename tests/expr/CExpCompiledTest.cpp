@@ -109,9 +109,10 @@ public:
 
 private:
   std::string Operand(int depth) {
-    static char const* const kNumbers[] = {"0",   "1",  "2",    "0.5",   ".5",          "1e-9",
-                                           "1e5", "90", "270",  "1.2.3", "2x",          "0x1F",
-                                           "1e",  "3",  "1e-5", "-1",    "0.0000000001"};
+    static char const* const kNumbers[] = {
+        "0",     "1",      "2",        "0.5",  ".5", "1e-9", "1e5", "90",           "270",
+        "1.2.3", "2x",     "0x1F",     "1e",   "3",  "1e-5", "-1",  "0.0000000001", "1e400",
+        "1e308", "1e-300", "4.9e-324", "(0-2)"};
     static char const* const kNames[] = {"a", "b", "c", "tiny", "nan", "A", "zz", "big"};
     static char const* const kFuncs[] = {"sin",   "cos",   "tan",  "asin",  "acos", "atan", "sqrt",
                                          "log",   "log10", "exp",  "abs",   "sign", "TAN",  "floor",
@@ -119,7 +120,7 @@ private:
     int const kind = depth > 3 ? Pick(2) : Pick(5);
     switch (kind) {
       case 0:
-        return kNumbers[Pick(17)];
+        return kNumbers[Pick(static_cast<int>(std::size(kNumbers)))];
       case 1:
         return kNames[Pick(8)];
       case 2:
@@ -199,7 +200,11 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
       "nan*2+1", "0*b-0", "tiny*-1", "-0+a", "a*0+0",
       // squares of variables as right operands
       "a+b^2", "c-a^2", "a*b^2", "(a+1)*c^2", "sqrt(a^2+b^2)", "1.5*a^2+2.5*a*b-0.5*b^2", "a+nan^2",
-      "a*tiny^2", "b-big^2", "-a^2*b"};
+      "a*tiny^2", "b-big^2", "-a^2*b",
+      // infinite, huge and tiny exponents and bases (1e400 reads as infinity)
+      "(0-2)^-1e400", "(0-2)^1e400", "b^1e400", "b^-1e400", "a^1e400", "2^1e308", "b^1e308",
+      "b^-1e308", "1e400^0.5", "(0-1e400)^2", "(0-1e400)^3", "b^1e-300", "tiny^-1e308", "1e-300^2",
+      "nan^0", "b^nan", "a^(0-1e400)", "(0-2)^4.9e-324"};
   std::vector<CExp::Compiled> handles;
   while (texts.size() < 400) texts.push_back(maker.Text());
   for (std::string const& text : texts) handles.push_back(compiled.exp.Compile(text));
