@@ -856,9 +856,72 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
 namespace norvexpr {
 namespace {
 
+/// True for an operation that reads the slot its `src` names.
+bool ReadsSource(std::uint8_t code) {
+  switch (code) {
+    case kAddS:
+    case kSubS:
+    case kMulS:
+    case kDivS:
+    case kModS:
+    case kPowS:
+    case kDivVS:
+    case kDivKS:
+    case kAddVS:
+    case kAddKS:
+    case kSubVS:
+    case kSubKS:
+    case kMulVS:
+    case kMulKS:
+    case kCallS:
+    case kFabsS:
+    case kSqrtS:
+    case kCallOneS:
+    case kPowCheck:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// True for an operation that writes its destination without reading it first.
+bool OnlyWritesDestination(std::uint8_t code) {
+  switch (code) {
+    case kLoadK:
+    case kLoadV:
+    case kPowIntegerV:
+    case kSquareV:
+    case kCallK:
+    case kCallV:
+    case kCallS:
+    case kFabsV:
+    case kFabsS:
+    case kSqrtV:
+    case kSqrtS:
+    case kCallOneK:
+    case kCallOneV:
+    case kCallOneS:
+      return true;
+    default:
+      return code >= kDivVK && code <= kMulKS;
+  }
+}
+
+/// True when the value of `slot` after operation `from` is never read: the program ends, or
+/// writes the slot afresh, before any operation reads it. An operand missing at the end of the
+/// text reads the scratch slot as it was left («8-r^2+» adds the square again).
+bool DeadAfter(std::vector<Op> const& ops, std::size_t from, std::uint16_t slot) {
+  for (std::size_t j = from + 1; j < ops.size(); ++j) {
+    Op const& o = ops[j];
+    if (o.code == kStop || o.code == kFail) return true;
+    if (ReadsSource(o.code) && o.src == slot) return false;
+    if (o.dst == slot) return OnlyWritesDestination(o.code);
+  }
+  return true;
+}
+
 /// The square of a variable put in a slot that only the next operation reads, as the right
-/// operand of "+", "-" or "*", becomes one operation with it (a scratch slot is written before
-/// it is read again, so its value is not needed afterwards).
+/// operand of "+", "-" or "*", becomes one operation with it.
 void FuseSquares(std::vector<Op>& ops) {
   std::size_t out = 0;
   for (std::size_t i = 0; i < ops.size(); ++i) {
@@ -869,7 +932,7 @@ void FuseSquares(std::vector<Op>& ops) {
       if (next.code == kAddS) fused = kAddSquareV;
       if (next.code == kSubS) fused = kSubSquareV;
       if (next.code == kMulS) fused = kMulSquareV;
-      if (fused != 0 && next.src == op.dst && next.dst != op.dst) {
+      if (fused != 0 && next.src == op.dst && next.dst != op.dst && DeadAfter(ops, i + 1, op.dst)) {
         op.code = fused;
         op.dst = next.dst;
         ++i;

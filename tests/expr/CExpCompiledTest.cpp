@@ -201,6 +201,8 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
       // squares of variables as right operands
       "a+b^2", "c-a^2", "a*b^2", "(a+1)*c^2", "sqrt(a^2+b^2)", "1.5*a^2+2.5*a*b-0.5*b^2", "a+nan^2",
       "a*tiny^2", "b-big^2", "-a^2*b",
+      // an operand missing at the end reads the scratch slot of the square
+      "8-b^2+", "8+b^2+", "8*b^2*", "a-b^2+c^2+", "a+b^2*",
       // infinite, huge and tiny exponents and bases (1e400 reads as infinity)
       "(0-2)^-1e400", "(0-2)^1e400", "b^1e400", "b^-1e400", "a^1e400", "2^1e308", "b^1e308",
       "b^-1e308", "1e400^0.5", "(0-1e400)^2", "(0-1e400)^3", "b^1e-300", "tiny^-1e308", "1e-300^2",
