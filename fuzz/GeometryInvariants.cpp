@@ -1,0 +1,103 @@
+// The geometric invariants on finite, moderate inputs: they hold within the tolerances and a few
+// ulps of the size of the inputs. The foot of a perpendicular lies on its line, a point built on a
+// line, ray or plane is on it, an intersection point lies on both objects.
+
+#include <cmath>
+
+#include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CPlane.h>
+#include <norvmath/CRay.h>
+#include <norvmath/CVector.h>
+#include <norvmath/XYZ.h>
+#include <norvmath/XYZW.h>
+
+#include "GeometryInvariants.h"
+
+void InvariantSteps(FuzzInput& in) {
+  double const tol = CMT::GetTol().GetDist();
+  CLine ln;
+  if (!ModerateLine(in, ln)) return;
+  XYZ b;
+  CVector d;
+  ln.GetPt(b);
+  ln.GetDir(d);
+  switch (in.Range(0, 4)) {
+    case 0: {  // the foot of the perpendicular lies on the line
+      XYZ const p = Pt(in);
+      if (!Moderate(p)) return;
+      XYZ foot;
+      ln.GetPerpPt(p, foot);
+      bool const itself = foot.m_X == p.m_X && foot.m_Y == p.m_Y && foot.m_Z == p.m_Z;
+      double const size = Size(b) + Size(p);
+      // A point on the line is its own foot; off it, the foot may still round to the point
+      // when the distance is below the rounding of the coordinates.
+      if (ln.IsOn(p) == Norv::ERR_YES) FUZZ_CHECK(itself, "a point on the line is its own foot");
+      if (itself && ln.IsOn(p) != Norv::ERR_YES)
+        FUZZ_CHECK(DistTo(ln, p) <= Rounding(size), "a foot off the line is not the point");
+      FUZZ_CHECK(DistTo(ln, foot) <= (itself ? tol : 0.0) + Rounding(size),
+                 "the foot of the perpendicular lies on the line");
+      break;
+    }
+    case 1: {  // a point built on the line is on it; on the ray ahead, and not far behind
+      double const t = in.Double();
+      if (!Moderate(t)) return;
+      XYZ const q(b.m_X + t * d.m_X, b.m_Y + t * d.m_Y, b.m_Z + t * d.m_Z);
+      double const reach = std::fabs(t) * d.Length();
+      double const size = Size(b) + reach;
+      if (!(Rounding(size) < tol)) return;
+      FUZZ_CHECK(ln.IsOn(q) == Norv::ERR_YES, "a point built on a line is on it");
+      CRay const ray(b, d);
+      if (t >= 0.0) FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_YES, "a point built on a ray is on it");
+      // Behind the start unless the tolerance exceeds the ray's unit direction, which then
+      // measures no angle and counts every point as in front; and while the squares of the
+      // lengths do not underflow (a length below 1e-154 squares to nothing).
+      if (t < 0.0 && reach > tol + Rounding(size) && tol < 0.5 && tol > 1e-150)
+        FUZZ_CHECK(ray.IsOn(q) == Norv::ERR_OK, "a point far behind a ray is off it");
+      break;
+    }
+    case 2: {  // a point built in a plane is on it
+      CPlane const pl(b, d);
+      CVector n;
+      pl.GetNorm(n);
+      CVector e1 = n.Cross(std::fabs(n.m_X) < 0.5 ? CVector(1, 0, 0) : CVector(0, 1, 0));
+      e1.Unit();
+      CVector const e2 = n.Cross(e1);
+      double const s = in.Double();
+      double const t = in.Double();
+      if (!Moderate(s) || !Moderate(t)) return;
+      XYZ const q(b.m_X + s * e1.m_X + t * e2.m_X, b.m_Y + s * e1.m_Y + t * e2.m_Y,
+                  b.m_Z + s * e1.m_Z + t * e2.m_Z);
+      if (!(Rounding(Size(b) + std::fabs(s) + std::fabs(t)) < tol)) return;
+      FUZZ_CHECK(pl.IsOn(q) == Norv::ERR_YES, "a point built in a plane is on it");
+      break;
+    }
+    case 3: {  // the crossing of two lines lies on both
+      CLine other;
+      if (!ModerateLine(in, other)) return;
+      XYZ pt;
+      if (ln.GetIntPt(other, pt) != Norv::ERR_OK) return;
+      XYZ ob;
+      other.GetPt(ob);
+      double const size = Size(b) + Size(ob) + Size(pt);
+      FUZZ_CHECK(DistTo(ln, pt) <= Rounding(size), "the crossing lies on the first line");
+      FUZZ_CHECK(DistTo(other, pt) <= tol + Rounding(size), "the crossing lies on the second");
+      break;
+    }
+    default: {  // where a line meets a plane, the point lies on both
+      XYZ const q = Pt(in);
+      CVector const n = Vec(in);
+      if (!Moderate(q) || !Moderate(n)) return;
+      CPlane const pl(q, n);
+      XYZ pt;
+      if (pl.GetInsctPt(ln, pt) != Norv::ERR_OK) return;
+      XYZW c;
+      pl.GetPlnCoef(c);
+      double const size = Size(b) + Size(pt) + Size(q);
+      double const value = c.m_X * pt.m_X + c.m_Y * pt.m_Y + c.m_Z * pt.m_Z + c.m_W;
+      FUZZ_CHECK(std::fabs(value) <= Rounding(size), "the crossing lies on the plane");
+      FUZZ_CHECK(DistTo(ln, pt) <= Rounding(size), "the crossing lies on the line");
+      break;
+    }
+  }
+}

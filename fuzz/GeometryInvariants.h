@@ -1,0 +1,55 @@
+#ifndef NORVMATH_FUZZ_GEOMETRYINVARIANTS_H
+#define NORVMATH_FUZZ_GEOMETRYINVARIANTS_H
+
+// Helpers of the geometric invariants: which inputs are moderate, the size of a point, the
+// allowance of rounding, and lines drawn with a direction that normalises.
+
+#include <cfloat>
+#include <cmath>
+
+#include <norvmath/CLine.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CVector.h>
+#include <norvmath/XYZ.h>
+
+#include "GeometryFuzz.h"
+
+/// Finite and small enough that no product of two coordinates overflows.
+inline bool Moderate(double x) { return std::isfinite(x) && std::fabs(x) <= 1e100; }
+inline bool Moderate(XYZ const& p) { return Moderate(p.m_X) && Moderate(p.m_Y) && Moderate(p.m_Z); }
+inline bool Moderate(CVector const& v) {
+  return Moderate(v.m_X) && Moderate(v.m_Y) && Moderate(v.m_Z);
+}
+/// The length of p without the underflow of its squares (below about 1e-154 `Length` gives 0,
+/// which would leave no room for rounding at all).
+inline double Size(XYZ const& p) { return std::hypot(p.m_X, std::hypot(p.m_Y, p.m_Z)); }
+
+/// The allowance of rounding for quantities computed from inputs of size `size`.
+inline double Rounding(double size) { return 64.0 * DBL_EPSILON * size; }
+
+inline double DistTo(CLine const& ln, XYZ const& p) {
+  double dist = 0.0;
+  ln.GetDistToPt(p, dist);
+  return dist;
+}
+
+/// A line from the input with a direction that normalises, its direction scaled by a factor in
+/// [1/1024, 1024] when the input asks for it (as a scaling `Trans` leaves it).
+inline bool ModerateLine(FuzzInput& in, CLine& ln) {
+  XYZ const b = Pt(in);
+  CVector const d = Vec(in);
+  if (!Moderate(b) || !Moderate(d) || !(d.Length() > 1e-100)) return false;
+  ln = CLine(b, d);
+  CVector unit;
+  ln.GetDir(unit);
+  if (!(std::fabs(unit.Length() - 1.0) < 1e-9)) return false;
+  if (in.Byte() & 1) {
+    double const f = std::ldexp(1.0 + in.Byte() / 256.0, in.Range(-10, 9));
+    double const m[4][4] = {{f, 0, 0, 0}, {0, f, 0, 0}, {0, 0, f, 0}, {0, 0, 0, 1}};
+    ln.Trans(CMatrix(m));
+    ln.SetPt(b);
+  }
+  return true;
+}
+
+#endif
