@@ -111,11 +111,41 @@ inline void CheckFiler(PyFiler& filer, char const* what) {
   }
 }
 
+/// The record of `self` as bytes.
+template <class T>
+std::string RecordOf(T const& self) {
+  PyFiler filer{std::string()};
+  self.Save(&filer.Filer());
+  return filer.Bytes();
+}
+
+/// `seed` with the record `data` loaded into it (a record that leaves members out keeps those
+/// of the seed); a short record, or bytes left after it, raise.
+template <class T>
+T FromRecord(std::string const& data, char const* name, T seed = T()) {
+  PyFiler filer{data};
+  T loaded(seed);
+  loaded.Load(&filer.Filer());
+  CheckFiler(filer, name);
+  if (!filer.AtEnd()) {
+    throw PersistenceFailure{std::string(name) + ": bytes are left after the record"};
+  }
+  return loaded;
+}
+
+/// The state of a pickled object must be a tuple of the length its class writes.
+inline void CheckPickleState(py::tuple const& state, std::size_t size, char const* name) {
+  if (state.size() != size) {
+    throw PersistenceFailure{std::string(name) + ": not a pickled state of this class"};
+  }
+}
+
 /// `Save(filer)`, `Load(filer)`, `to_bytes()` and the static `from_bytes(data)` of a persistent
 /// class. `Load` reads into a copy and keeps it only when the whole record was read, so a short
-/// or failed stream leaves the object as it was.
+/// or failed stream leaves the object as it was. With `pickle`, the object pickles as its record
+/// (a class whose record leaves members out defines its own pickling instead).
 template <class T, class Cls>
-void DefRecord(Cls& cls, char const* name) {
+void DefRecord(Cls& cls, char const* name, bool pickle = true) {
   cls.def(
       "Save",
       [name](T const& self, PyFiler& filer) {
@@ -132,24 +162,17 @@ void DefRecord(Cls& cls, char const* name) {
         self = loaded;
       },
       py::arg("filer"));
-  cls.def("to_bytes", [](T const& self) {
-    PyFiler filer{std::string()};
-    self.Save(&filer.Filer());
-    return py::bytes(filer.Bytes());
-  });
+  cls.def("to_bytes", [](T const& self) { return py::bytes(RecordOf(self)); });
   cls.def_static(
       "from_bytes",
-      [name](py::bytes const& data) {
-        PyFiler filer{std::string(data)};
-        T loaded;
-        loaded.Load(&filer.Filer());
-        CheckFiler(filer, name);
-        if (!filer.AtEnd()) {
-          throw PersistenceFailure{std::string(name) + ": bytes are left after the record"};
-        }
-        return loaded;
-      },
+      [name](py::bytes const& data) { return FromRecord<T>(std::string(data), name); },
       py::arg("data"));
+  if (!pickle) return;
+  cls.def(py::pickle([](T const& self) { return py::make_tuple(py::bytes(RecordOf(self))); },
+                     [name](py::tuple const& state) {
+                       CheckPickleState(state, 1, name);
+                       return FromRecord<T>(state[0].cast<std::string>(), name);
+                     }));
 }
 
 /// The rows of an (N, 3) float64 array, C-contiguous and aligned, that the batch operations

@@ -188,7 +188,23 @@ void DefCoord(Classes& c) {
            Repr(py::cast(m)) + ">";
   });
   DefCopy<CCoord>(cls);
-  DefRecord<CCoord>(cls, "CCoord");
+  DefRecord<CCoord>(cls, "CCoord", false);
+  // The record leaves the mirror members of the matrices out (the inverse's are always the
+  // position matrix's); the pickled state carries them, and a load keeps those of its seed.
+  cls.def(py::pickle(
+      [](CCoord const& cs) {
+        CMatrix m;
+        cs.GetPosMat(m);
+        return py::make_tuple(py::bytes(RecordOf(cs)), m.GetMirrorFlag(), m.GetMirrorAngle());
+      },
+      [](py::tuple const& state) {
+        CheckPickleState(state, 3, "CCoord");
+        CMatrix mirror;
+        mirror.SetMirrorFlag(state[1].cast<bool>());
+        mirror.SetMirrorAngle(state[2].cast<double>());
+        return FromRecord<CCoord>(state[0].cast<std::string>(), "CCoord",
+                                  CCoord(mirror, Math::SYM_XY));
+      }));
 }
 
 /// The box grown by the rows of an (N, 3) array-like, with the GIL released.

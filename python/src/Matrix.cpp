@@ -401,7 +401,19 @@ void DefMatrix(Classes& c) {
   DefAnalysis(cls);
   cls.def("__repr__", &MatrixRepr);
   DefCopy<CMatrix>(cls);
-  DefRecord<CMatrix>(cls, "CMatrix");
+  DefRecord<CMatrix>(cls, "CMatrix", false);
+  // The record leaves the mirror members out; the pickled state carries them beside it.
+  cls.def(py::pickle(
+      [](CMatrix const& m) {
+        return py::make_tuple(py::bytes(RecordOf(m)), m.GetMirrorFlag(), m.GetMirrorAngle());
+      },
+      [](py::tuple const& state) {
+        CheckPickleState(state, 3, "CMatrix");
+        CMatrix seed;
+        seed.SetMirrorFlag(state[1].cast<bool>());
+        seed.SetMirrorAngle(state[2].cast<double>());
+        return FromRecord<CMatrix>(state[0].cast<std::string>(), "CMatrix", seed);
+      }));
 }
 
 }  // namespace norvpy

@@ -1,5 +1,6 @@
 """Records to and from bytes through CStreamFiler."""
 import math
+import pickle
 import struct
 
 import pytest
@@ -117,3 +118,29 @@ def test_filer_primitives():
     with pytest.raises(nm.PersistenceError):
         reader.ReadInt()
     assert not reader.Good()
+
+
+@pytest.mark.parametrize("value", VALUES, ids=lambda v: type(v).__name__)
+def test_every_value_class_pickles_through_its_record(value):
+    for protocol in (2, pickle.HIGHEST_PROTOCOL):
+        back = pickle.loads(pickle.dumps(value, protocol))
+        assert type(back) is type(value) and back.to_bytes() == value.to_bytes()
+
+
+def test_pickling_keeps_the_mirror_members_the_record_leaves_out():
+    m = nm.CMatrix()
+    m.InitToPlnMirrorMat(nm.CPlane(nm.XYZ(1, 0, 0), nm.CVector(1, 1, 0)))
+    back = pickle.loads(pickle.dumps(m))
+    assert (back.GetMirrorFlag(), back.GetMirrorAngle()) == (True, m.GetMirrorAngle())
+    assert back.to_bytes() == m.to_bytes()
+    mirrored = ucs().Mirror(nm.CPlane(nm.XYZ(0, 0, 0), nm.CVector(1, 0, 0)))
+    back = pickle.loads(pickle.dumps(mirrored))
+    assert back.GetPosMat().GetMirrorFlag() and back.GetInvrsMat().GetMirrorFlag()
+    assert back.to_bytes() == mirrored.to_bytes()
+
+
+def test_a_pickled_state_that_is_not_a_record_raises():
+    with pytest.raises(nm.PersistenceError):
+        nm.XYZ.__new__(nm.XYZ).__setstate__((b"\x00" * 8,))
+    with pytest.raises(nm.PersistenceError):
+        nm.XYZ.__new__(nm.XYZ).__setstate__((nm.XYZ().to_bytes(), 1))
