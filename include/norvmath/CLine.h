@@ -134,8 +134,10 @@ public:
   /// out = the orthogonal projection onto `pl`: base point and direction projected, the
   /// direction left unnormalised (its length is the sine of the angle to the plane's normal, so
   /// m_Pt + t·m_Dir projects to out.m_Pt + t·out.m_Dir).
-  /// \retval ERR_FAIL for a line perpendicular to the plane (`CPlane::IsPerp`) or a plane with
-  /// degenerate coefficients; `out` untouched.
+  /// A plane of zero coefficients (every point lies on it) gives the line itself.
+  /// \retval ERR_FAIL for a line perpendicular to the plane (`CPlane::IsPerp`), or when the
+  /// projection of its point or direction fails (degenerate coefficients that some point does
+  /// not lie on); `out` untouched.
   Norv::ERR GetProjLn(CPlane const& pl, CLine& out) const;
   /// pt = the intersection of the projections of this line and `ln` onto `pl` (`GetProjLn`,
   /// then `GetIntPt` of the projections).

@@ -176,7 +176,8 @@ public:
   /// \retval ERR_FAIL unless 0 ≤ t ≤ 2π (NaN included); unchanged.
   Norv::ERR RotRndY(double t);
   /// Compose Rz(t), rows (c, s, 0), (−s, c, 0), (0, 0, 1); any t. Whole turns are removed when
-  /// |t| ≥ 2π (a negative angle then gets one turn added), and an angle within the degree value of
+  /// |t| ≥ 2π, exactly (not with the double π; a negative angle then lands in [0, 2π) as if it
+  /// got one turn added), and an angle within the degree value of
   /// the angle tolerance (strictly) of 0, π/2, π, 3π/2 or 2π gets exact cosine and sine. NaN or
   /// infinite t gives NaN elements. Never fails.
   Norv::ERR RotRndZ(double t);
@@ -191,7 +192,8 @@ public:
   /// ty outside [0, 2π] leaves its turn out without report. Never fails.
   Norv::ERR GetRotMat(XYZ const& p, double tx, double ty, double tz);
   /// Build the rotation that maps `from` to |from| times the unit vector of `to` (a fixed
-  /// construction through the +Z axis, not in general the smallest rotation).
+  /// construction through the +Z axis, not in general the smallest rotation). A direction near
+  /// ±X keeps its small components: the turn about X is left out only for one exactly along ±X.
   /// \retval ERR_FAIL when either vector is shorter than dist, or its length is NaN or infinite;
   /// unchanged.
   Norv::ERR InitToVecRotMat(CVector const& from, CVector const& to);
@@ -237,7 +239,9 @@ public:
   Norv::ERR InitToPlnMirrorMat(CPlane const& pln);
   /// Build the world-to-local matrix of the frame with origin p1, Z along the normal of the plane
   /// through the three points and X towards p2 (p3 lands in the local XY plane at y > 0).
-  /// Collinear points use the plane normal (0, 0, 1). Mirror (false, 0).
+  /// Collinear points use the plane normal (0, 0, 1). The turn about Z comes from the difference
+  /// p2 − p1 (not from p2 moved by the translation), its angle by atan2; the `RotRndZ` snaps
+  /// apply to it. Mirror (false, 0).
   /// \retval ERR_FAIL when p2 has no extent across the normal as seen from p1 (below dist,
   /// strictly, or NaN), or the normal cannot be aligned with Z; unchanged.
   Norv::ERR InitToTriPtsMat(XYZ const& p1, XYZ const& p2, XYZ const& p3);
@@ -295,6 +299,8 @@ private:
   /// The direction angle in [0, 2π) of pln's normal projected on the XY plane, components within
   /// dist of zero taken as zero (a normal along ±Z, or zero, gives 0).
   double GetPlnToYOZAngle(CPlane const& pln) const;
+
+  friend class CCoord;  // its point conversion reads the frame's origin and the inverse's column 3
 
   CVector m_XAx;
   CVector m_YAx;

@@ -130,8 +130,11 @@ public:
   Norv::ERR Rotate(double ang, CVector const& axis);
 
   /// `out` = the orthogonal projection of this vector onto the plane `pl`, v − (v·N / N·N) N
-  /// with N = (a, b, c) its coefficients: only the normal matters, not the position.
-  /// \retval ERR_FAIL when N·N ≤ dist (degenerate coefficients) or NaN; `out` untouched.
+  /// with N = (a, b, c) its coefficients: only the normal matters, not the position. When
+  /// N·N ≤ dist (degenerate coefficients) it is the projected tip minus the projected origin
+  /// (`XYZ::GetProjPt`): on the plane of zero coefficients, where every point lies, v itself.
+  /// \retval ERR_FAIL when that projection of the tip or of the origin fails, or N·N is NaN;
+  /// `out` untouched.
   Norv::ERR GetProjVec(CPlane const& pl, CVector& out) const;
   /// `out` = the mirror image of this vector in `pl` (the mirror matrix of `pl` applied as a
   /// vector): only the plane's normal matters, not its position.

@@ -100,7 +100,8 @@ public:
   Norv::ERR TransToWcPln(CMatrix const& m, XYZ& out) const;
   /// Turns this point by `ang` radians about the axis through `pt` along `dir`, counter-
   /// clockwise seen from the end `dir` points to. Any finite angle: it is first reduced to
-  /// [0, 2π] and snapped to 0 or 2π when within the angle tolerance (strictly) of either. A
+  /// [0, 2π] (whole turns removed exactly) and snapped to 0 or 2π when within the angle
+  /// tolerance (strictly) of either, then turned under the angle rules of `CMatrix::RotRndZ`. A
   /// `dir` too short to normalise is passed on as it is.
   /// \retval ERR_FAIL when `ang` is NaN or infinite; the point untouched.
   Norv::ERR Rotate(double ang, CVector const& dir, XYZ const& pt);
@@ -108,8 +109,8 @@ public:
   /// `out` = the orthogonal projection of this point onto `pl` (read through its coefficients
   /// a, b, c, d): this point itself when it lies on the plane (`CPlane::IsOn`), else
   /// p − ((a, b, c)·p + d) / (a² + b² + c²) × (a, b, c).
-  /// \retval ERR_FAIL when a² + b² + c² ≤ dist (degenerate coefficients) or NaN; `out`
-  /// untouched.
+  /// \retval ERR_FAIL when the point is not on the plane and a² + b² + c² ≤ dist (degenerate
+  /// coefficients) or NaN; `out` untouched. On the plane of zero coefficients every point lies.
   Norv::ERR GetProjPt(CPlane const& pl, XYZ& out) const;
   /// `out` = the mirror image of this point in `pl`: 2 × projection − this point.
   /// \retval ERR_FAIL when the projection fails; `out` untouched.

@@ -7,6 +7,8 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CPlane.h>
 
+#include "Turns.h"
+
 // The builders of the matrix: frames from a direction, rotations, axis changes, coordinate-plane
 // matrices, reflections, scalings, and the transformations about planes.
 
@@ -65,19 +67,23 @@ bool AlignmentOf(CVector const& v, double& a, double& b, double& c, double& d) {
   b = v.m_Y / n;
   c = v.m_Z / n;
   d = std::sqrt(b * b + c * c);
+  if (d < 0x1p-500) {
+    d = std::hypot(b, c);  // the squares of tiny b and c underflow; d is 0 only when both are
+  }
   return true;
 }
 
 /// The matrix T(−p) · Rx(α) · Ry(β) that moves p to the origin and turns the direction of v onto
-/// +Z (cos α = c/d, sin α = b/d, cos β = d, sin β = −a); Rx is left out when v lies along ±X
-/// (d below dist). Written row-major into out[16]; false with out untouched when `AlignmentOf`
-/// refuses v.
+/// +Z (cos α = c/d, sin α = b/d, cos β = d, sin β = −a). Rx is left out only when v lies exactly
+/// along ±X (d = 0), where the rows without it are exact; a direction merely near ±X keeps its
+/// small components, since c/d and b/d stay of unit size however small d is. Written row-major
+/// into out[16]; false with out untouched when `AlignmentOf` refuses v.
 bool GetVecToZMat(XYZ const& p, CVector const& v, double* out) {
   double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
   if (!AlignmentOf(v, a, b, c, d)) {
     return false;
   }
-  if (d >= DistTol()) {
+  if (d > 0.0) {
     double const bd = b / d, cd = c / d;
     double const m[16] = {d,
                           0.0,
@@ -127,7 +133,7 @@ bool GetZToVecMat(XYZ const& p, CVector const& v, CMatrix& out) {
   }
   CMatrix const ry = AxesMatrix({d, 0.0, -a}, {0.0, 1.0, 0.0}, {a, 0.0, d});
   CMatrix rx;
-  if (d >= DistTol()) {
+  if (d > 0.0) {
     rx = AxesMatrix({1.0, 0.0, 0.0}, {0.0, c / d, -b / d}, {0.0, b / d, c / d});
   }
   out = ry * rx * CMatrix(p);
@@ -146,6 +152,55 @@ void TurnAxisTo(CVector& axis, CVector& other1, CVector& other2, CVector const& 
 }
 
 }  // namespace
+
+namespace norvmath_detail {
+
+CosSin SnappedTurn(double t, bool intoOneTurn) {
+  double const pi = CMT::GetPI();
+  double r = t;
+  double c = 0.0, s = 0.0;
+  bool const reduce = std::trunc(t / (2.0 * pi)) != 0.0 || (intoOneTurn && t < 0.0);
+  if (reduce) {  // NaN and infinities too: their pair is NaN
+    c = std::cos(t);
+    s = std::sin(t);
+    r = std::atan2(s, c);
+    if (r < 0.0) {
+      r += 2.0 * pi;
+    }
+  }
+
+  // Quarter turns get exact cosine and sine, so that axis-aligned results carry no residue.
+  double const eps = CMT::GetTol().GetAngDeg();
+  if (std::fabs(r) < eps) {
+    return {1.0, 0.0};
+  }
+  if (std::fabs(r - pi * 0.5) < eps) {
+    return {0.0, 1.0};
+  }
+  if (std::fabs(r - pi) < eps) {
+    return {-1.0, 0.0};
+  }
+  if (std::fabs(r - pi * 3.0 * 0.5) < eps) {
+    return {0.0, -1.0};
+  }
+  if (std::fabs(r - 2.0 * pi) < eps) {
+    return {1.0, 0.0};
+  }
+  if (reduce) {
+    return {c, s};
+  }
+  return {std::cos(r), std::sin(r)};
+}
+
+CMatrix TurnAboutLine(CLine const& axis, CosSin turn) {
+  CVector dir;
+  axis.GetDir(dir);
+  CMatrix toWorld, toLocal;
+  AxisFrame(axis, dir, toWorld, toLocal);
+  return (toLocal * RotZMatrix(turn.c, turn.s)) * toWorld;
+}
+
+}  // namespace norvmath_detail
 
 CMatrix::CMatrix(XYZ const& o, CVector const& d, Math::SYM plane) : CMatrix() {
   if (plane != Math::SYM_XY && plane != Math::SYM_YZ && plane != Math::SYM_ZX) {
@@ -197,35 +252,8 @@ Norv::ERR CMatrix::RotRndY(double t) {
 }
 
 Norv::ERR CMatrix::RotRndZ(double t) {
-  double const pi = CMT::GetPI();
-  // Whole turns, truncated toward zero in floating point: defined for every finite angle (an
-  // integer count would overflow for large ones); NaN and infinities come out as NaN.
-  double const turns = std::trunc(t / (2.0 * pi));
-  if (turns != 0.0) {
-    double rest = t - 2.0 * turns * pi;
-    if (t < 0.0) {
-      rest += 2.0 * pi;
-    }
-    t = rest;
-  }
-
-  // Quarter turns get exact cosine and sine, so that axis-aligned results carry no residue.
-  double const eps = CMT::GetTol().GetAngDeg();
-  double c = 0.0, s = 0.0;
-  if (std::fabs(t) < eps) {
-    c = 1.0, s = 0.0;
-  } else if (std::fabs(t - pi * 0.5) < eps) {
-    c = 0.0, s = 1.0;
-  } else if (std::fabs(t - pi) < eps) {
-    c = -1.0, s = 0.0;
-  } else if (std::fabs(t - pi * 3.0 * 0.5) < eps) {
-    c = 0.0, s = -1.0;
-  } else if (std::fabs(t - 2.0 * pi) < eps) {
-    c = 1.0, s = 0.0;
-  } else {
-    c = std::cos(t), s = std::sin(t);
-  }
-  *this = *this * RotZMatrix(c, s);
+  norvmath_detail::CosSin const turn = norvmath_detail::SnappedTurn(t, false);
+  *this = *this * RotZMatrix(turn.c, turn.s);
   return Norv::ERR_OK;
 }
 
@@ -242,14 +270,7 @@ Norv::ERR CMatrix::Rotate(double tx, double ty, double tz) {
 }
 
 Norv::ERR CMatrix::Rotate(double t, CLine const& line) {
-  CVector dir;
-  line.GetDir(dir);
-  // Into the frame of the line (Z along it), turn about local Z, back out.
-  CMatrix toWorld, toLocal;
-  AxisFrame(line, dir, toWorld, toLocal);
-  CMatrix turn;
-  turn.RotRndZ(t);
-  *this = *this * ((toLocal * turn) * toWorld);
+  *this = *this * norvmath_detail::TurnAboutLine(line, norvmath_detail::SnappedTurn(t, false));
   return Norv::ERR_OK;
 }
 
@@ -343,10 +364,10 @@ Norv::ERR CMatrix::GetScaleMat(XYZ const& f) {
 }
 
 Norv::ERR CMatrix::InitToScaleMat(XYZ const& p, XYZ const& f) {
-  CMatrix scale;
-  scale.GetScaleMat(f);
-  XYZ const back(-p.m_X, -p.m_Y, -p.m_Z);
-  *this = CMatrix(back) * scale * CMatrix(p);
+  // T(−p) · S(f) · T(p) written out: the origin row (1 − f)·p in one rounding per component,
+  // where the product would add −f·p to p and keep the rounding of a term of the size of p.
+  GetScaleMat(f);
+  m_Ori.Set((1.0 - f.m_X) * p.m_X, (1.0 - f.m_Y) * p.m_Y, (1.0 - f.m_Z) * p.m_Z);
   return Norv::ERR_OK;
 }
 
@@ -416,20 +437,20 @@ Norv::ERR CMatrix::InitToTriPtsMat(XYZ const& p1, XYZ const& p2, XYZ const& p3) 
     return Norv::ERR_FAIL;
   }
   CMatrix const align(toZ, Math::SYM_ARRAY);
-  double qx = p2.m_X, qy = p2.m_Y, qz = p2.m_Z;
-  align.Trans(qx, qy, qz);
-  double const r = std::sqrt(qx * qx + qy * qy);
-  double const eps = DistTol();
-  if (!(r >= eps)) {  // a NaN extent is refused too
+  // The in-plane direction towards p2 from the difference p2 − p1 turned by the alignment's
+  // rotation alone: p2 moved as a point would take the translation row, of the size of the
+  // model, and cancel it against a distance that may be far smaller.
+  CVector q(p1, p2);
+  align.Trans(q);
+  double const r = std::sqrt(q.m_X * q.m_X + q.m_Y * q.m_Y);
+  if (!(r >= DistTol())) {  // a NaN extent is refused too
     return Norv::ERR_FAIL;
   }
-  // Turn p2's image onto +X: by minus its direction angle in the local XY plane.
-  double t = CMT::GetArcCos(qx / r);
-  if (qy > eps) {
-    t = -t;
-  }
+  // Turn q onto +X: by minus its direction angle in the local XY plane, taken by atan2 and so
+  // with its sign whatever its size. A q along the local X axis turns by +0 or +π.
+  double const angle = std::atan2(std::fabs(q.m_Y), q.m_X);
   CMatrix turn;
-  turn.RotRndZ(t);
+  turn.RotRndZ(q.m_Y > 0.0 ? -angle : angle);
   *this = align * turn;
   return Norv::ERR_OK;
 }

@@ -82,13 +82,31 @@ Norv::ERR CVector::Rotate(double ang, CVector const& axis) {
   return rotation.Trans(*this);
 }
 
+namespace {
+
+/// The projection onto a plane whose coefficients have no direction, by its definition: the
+/// projections of the tip and of the origin (`XYZ::GetProjPt`), subtracted. On the plane of
+/// zero coefficients every point lies, so the vector projects onto itself; where the points do
+/// not lie on the plane, there is no projection.
+Norv::ERR ProjOnDegenerate(CVector const& v, CPlane const& pl, CVector& out) {
+  XYZ tip, origin;
+  if (XYZ(v.m_X, v.m_Y, v.m_Z).GetProjPt(pl, tip) != Norv::ERR_OK ||
+      XYZ().GetProjPt(pl, origin) != Norv::ERR_OK) {
+    return Norv::ERR_FAIL;
+  }
+  out = CVector(origin, tip);
+  return Norv::ERR_OK;
+}
+
+}  // namespace
+
 Norv::ERR CVector::GetProjVec(CPlane const& pl, CVector& out) const {
   // The normal component taken off directly: the difference of the projections of the tip and
   // of the origin cancels for a plane far from the origin, and each of them snaps to its own
   // point when within the tolerance of the plane, which tilts the result out of the plane.
   CVector const normal(pl.m_A, pl.m_B, pl.m_C);
   double const normSq = normal.Dot(normal);
-  if (!(normSq > CMT::GetTol().GetDist())) return Norv::ERR_FAIL;  // NaN included
+  if (!(normSq > CMT::GetTol().GetDist())) return ProjOnDegenerate(*this, pl, out);  // NaN included
   double const t = -Dot(normal) / normSq;
   out = CVector(m_X + t * normal.m_X, m_Y + t * normal.m_Y, m_Z + t * normal.m_Z);
   return Norv::ERR_OK;

@@ -13,6 +13,7 @@
 #include <norvmath/XYZW.h>
 
 #include "../foundation/PrintDouble.h"
+#include "Turns.h"
 
 Norv::ERR XYZ::operator=(XY2D const& p) { return Set(p.m_X, p.m_Y, 0.0); }
 
@@ -62,27 +63,14 @@ Norv::ERR XYZ::TransToWcPln(CMatrix const& m, XYZ& out) const {
   return Norv::ERR_OK;
 }
 
-namespace {
-
-/// Reduces `ang` to one turn and snaps it to 0 or a full turn when within the angle tolerance
-/// (strictly) of either, so that a turn by a whole number of revolutions leaves points exactly.
-double SnappedTurn(double ang) {
-  double const tol = CMT::GetTol().GetAngRad();
-  double const fullTurn = CMT::GetPI() + CMT::GetPI();
-  double a = CMT::GetAngIn2Pi(ang);
-  if (std::fabs(a) < tol) a = 0.0;
-  if (std::fabs(a - fullTurn) < tol) a = fullTurn;
-  return a;
-}
-
-}  // namespace
-
 Norv::ERR XYZ::Rotate(double ang, CVector const& dir, XYZ const& pt) {
   // No turn can be reduced from a NaN or infinite angle; the matrix would be NaN.
   if (!std::isfinite(ang)) return Norv::ERR_FAIL;
-  CLine const axis(pt, dir);
-  CMatrix rotation;
-  rotation.Rotate(SnappedTurn(ang), axis);
+  // Any angle is brought into one turn, whole turns removed exactly, and snapped at the quarter
+  // turns (which take in the snaps of the reduced angle to 0 and 2π within the radian tolerance,
+  // the degree window being the wider).
+  CMatrix const rotation =
+      norvmath_detail::TurnAboutLine(CLine(pt, dir), norvmath_detail::SnappedTurn(ang, true));
   return rotation.Trans(*this);
 }
 

@@ -23,61 +23,16 @@
 #include <norvmath/XYZ.h>
 #include <norvmath/XYZW.h>
 
+#include "support/AccuracyTally.h"
 #include "support/Exact.h"
 #include "support/Members.h"
 #include "support/SeededInputs.h"
 
 namespace {
 
-constexpr double kEps = DBL_EPSILON;
 constexpr int kSamples = 600;
 
 double Tol() { return CMT::GetTol().GetDist(); }
-
-/// What one operation at one scale came to: its worst error as a fraction of the goal (at most
-/// 1 meets it), the worst error for the record (in units of ε·S for lengths, of ε for angles),
-/// and the tolerance decisions taken outside the band of rounding, with those that went the
-/// wrong way.
-struct Tally {
-  double worstShare = 0.0;
-  double worstEpsS = 0.0;
-  int decided = 0;
-  int wrong = 0;
-  int measured = 0;
-
-  /// An error `err` against the goal 16 ε·S.
-  void Distance(double err, double scale) {
-    Share(err / (16.0 * kEps * scale));
-    worstEpsS = std::fmax(worstEpsS, err / (kEps * scale));
-  }
-  /// An angle `got` against the goal: within 16 ε absolute or 4 ulps of the exact angle.
-  void Angle(double got, Exact const& exact) {
-    double const want = exact.ToDouble();
-    double const err = std::fabs((Exact(got) - exact).ToDouble());
-    double const ulp = std::nextafter(std::fabs(want), INFINITY) - std::fabs(want);
-    Share(std::fmin(err / (16.0 * kEps), err / (4.0 * ulp)));
-    worstEpsS = std::fmax(worstEpsS, err / kEps);
-  }
-  /// A unit direction `got` against the goal: every component within 16 ε of the exact one.
-  void Direction(CVector const& got, ExactVec const& exact) {
-    double const err = exact.MaxDiff(XYZ(got.m_X, got.m_Y, got.m_Z));
-    Share(err / (16.0 * kEps));
-    worstEpsS = std::fmax(worstEpsS, err / kEps);
-  }
-  void Share(double share) {
-    ++measured;
-    worstShare = std::fmax(worstShare, share);
-  }
-  /// The answer `yes` to "quantity ≤ tol" (or < tol, when `strict`), against the exact quantity;
-  /// counted only outside 16 ε·L of the tolerance.
-  void Decision(bool yes, Exact const& exact, double tol, double length, bool strict = false) {
-    double const gap = std::fabs((exact - Exact(tol)).ToDouble());
-    if (!(gap > 16.0 * kEps * length)) return;
-    ++decided;
-    bool const truth = strict ? exact < Exact(tol) : exact <= Exact(tol);
-    if (yes != truth) ++wrong;
-  }
-};
 
 /// Inputs of one scale: coordinates up to S, and distances from the objects drawn as zero (on
 /// the object by construction), log-uniform over [1e-12, 1]·S, or the tolerance × (1 ± 1e-6).
@@ -432,13 +387,7 @@ TEST_P(Accuracy, MeetsTheGoalAgainstExactArithmetic) {
   Draw in(static_cast<std::uint32_t>(1000 * c.op + std::log10(c.scale)), c.scale);
   Tally tally;
   op.run(in, tally);
-  if (std::getenv("NORVMATH_ACCURACY_REPORT") != nullptr) {
-    std::printf("%-36s S=%-6g worst %.3g eps(*S) (%.3g of goal), %d/%d decisions wrong\n", op.name,
-                c.scale, tally.worstEpsS, tally.worstShare, tally.wrong, tally.decided);
-  }
-  EXPECT_LE(tally.worstShare, 1.0) << "worst error " << tally.worstEpsS << " eps*S";
-  EXPECT_EQ(tally.wrong, 0) << "of " << tally.decided << " decisions";
-  EXPECT_GT(tally.measured + tally.decided, 0);
+  ExpectWithinGoal(op.name, c.scale, tally);
 }
 
 std::string CaseName(::testing::TestParamInfo<Case> const& param) {

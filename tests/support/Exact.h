@@ -57,8 +57,27 @@ public:
     return r;
   }
   friend Exact Atan2(Exact const& y, Exact const& x) { return Apply(mpfr_atan2, y, x); }
+  friend Exact Cos(Exact const& a) { return Apply1(mpfr_cos, a); }
+  friend Exact Sin(Exact const& a) { return Apply1(mpfr_sin, a); }
+  friend Exact Floor(Exact const& a) {
+    Exact r;
+    mpfr_floor(r.m_V, a.m_V);
+    return r;
+  }
+  /// π to the working precision.
+  static Exact Pi() {
+    Exact r;
+    mpfr_const_pi(r.m_V, MPFR_RNDN);
+    return r;
+  }
 
 private:
+  template <class F>
+  static Exact Apply1(F f, Exact const& a) {
+    Exact r;
+    f(r.m_V, a.m_V, MPFR_RNDN);
+    return r;
+  }
   template <class F>
   static Exact Apply(F f, Exact const& a, Exact const& b) {
     Exact r;
