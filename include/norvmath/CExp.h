@@ -38,10 +38,11 @@
 /// recomputed (`UpdateSlaveVar`); 5 tangent at ±90° or ±270° (or of NaN); 6 asin/acos of a
 /// value not inside (−1, 1); 7 sqrt of a value below −1e-10; 8 log/log10 of a value below 1e-10;
 /// 9 division or remainder by a divisor below 1e-8 in magnitude; 10 power with a zero base and
-/// a negative exponent, a negative base and a non-integer exponent, or a NaN operand. Every
-/// check refuses NaN with its own code. A failure stores its code (`GetError`) and the byte
-/// offset of the token where it happened (`GetErrorOffset`), and passes the code once to the
-/// error callback.
+/// a negative exponent, a negative base and a non-integer exponent, or a NaN operand; 11
+/// (`kNotFinite`, strict reading only) a result that is not finite. Every check refuses NaN
+/// with its own code. A failure stores its code (`GetError`), the byte offset of the token
+/// where it happened (`GetErrorOffset`) and what it is about (`GetErrorMessage`,
+/// `GetErrorName`), and passes the code once to the error callback.
 ///
 /// Each text is compiled once into a short program, kept in a bounded cache of this evaluator
 /// and run again when the same text comes back; the program gives exactly what reading the
@@ -203,9 +204,20 @@ public:
   /// succeeded. For a condition the offset is in the condition text; for `UpdateSlaveVar` in the
   /// expression of the variable that failed; 0 for an empty text.
   int GetErrorOffset() const;
-  /// The text of a result code 0 to 10, and a text saying the code is unknown for any other
+  /// What the last call's failure was about, beside its code: a sentence such as "unknown
+  /// variable 'x'", "unknown function 'f'", "nesting deeper than 256 levels" or "a comparison
+  /// inside an arithmetic expression"; empty when that call succeeded (`GetErrorOffset` -1).
+  std::string GetErrorMessage() const;
+  /// The name the last call's failure involves: the unknown variable or function, the function
+  /// called with the wrong number of arguments, or the dependent variables on a cycle (joined
+  /// by " -> ", the first repeated at the end); empty when there is none or the call succeeded.
+  std::string GetErrorName() const;
+  /// The text of a result code 0 to 11, and a text saying the code is unknown for any other
   /// value; never null.
   static char const* GetErrorText(int code);
+  /// Code of a result that is not finite (an overflow, an infinity or a NaN) in the strict
+  /// reading.
+  static constexpr int kNotFinite = 11;
 
   /// Largest number of compiled programs kept (0: every evaluation reads its text in one pass).
   /// Lowering it empties the cache.
@@ -234,7 +246,7 @@ private:
   NORVMATH_NO_EXPORT int EvaluateAfresh(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnce(char const* text, double* result);
   NORVMATH_NO_EXPORT int ReadOnePass(char const* text, double* result);
-  NORVMATH_NO_EXPORT int Finish(int code, int offset);
+  NORVMATH_NO_EXPORT int Finish(int code, int offset, int fault, char const* text);
   NORVMATH_NO_EXPORT bool GetToken();
   NORVMATH_NO_EXPORT bool ReadRun(std::size_t length);
   NORVMATH_NO_EXPORT bool ReadStrictNumber();
@@ -254,7 +266,7 @@ private:
   // Conditions.
   NORVMATH_NO_EXPORT bool DecideCondition(char const* cond, std::size_t length);
   NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond, char const* start, int& failedAt);
-  NORVMATH_NO_EXPORT bool Refuse(int offset);
+  NORVMATH_NO_EXPORT bool Refuse(int offset, int fault);
   NORVMATH_NO_EXPORT bool RecomputeDependents();
 
   NORVMATH_NO_EXPORT static double sign(double x);
@@ -274,6 +286,8 @@ private:
   void* m_ErrorContext;
   bool m_Strict;
   int m_ErrorOffset;
+  std::string m_ErrorMessage;  ///< meaningful while m_ErrorOffset >= 0
+  std::string m_ErrorName;
 
   // Working state of one reading.
   char const* m_Text;
@@ -282,6 +296,7 @@ private:
   Function* m_TokenFunc;  ///< The record a function token names.
   _table* m_TokenVar;     ///< The record a variable token names.
   int m_Depth;
+  std::uint8_t m_TokenFault;  ///< why the last token could not be read
 
   // Name index of the variable table (exact while m_IndexGeneration equals the shared counter).
   std::shared_ptr<SharedNames> m_Shared;
@@ -298,5 +313,13 @@ inline bool CExp::IsStrict() const { return m_Strict; }
 inline int CExp::GetError() const { return m_Error; }
 
 inline int CExp::GetErrorOffset() const { return m_ErrorOffset; }
+
+inline std::string CExp::GetErrorMessage() const {
+  return m_ErrorOffset >= 0 ? m_ErrorMessage : std::string();
+}
+
+inline std::string CExp::GetErrorName() const {
+  return m_ErrorOffset >= 0 ? m_ErrorName : std::string();
+}
 
 #endif

@@ -64,6 +64,7 @@ CExp::CExp()
       m_TokenFunc(nullptr),
       m_TokenVar(nullptr),
       m_Depth(0),
+      m_TokenFault(0),
       m_Shared(std::make_shared<SharedNames>()),
       m_IndexCount(0),
       m_IndexGeneration(0),
@@ -85,12 +86,15 @@ CExp::CExp(CExp const& other)
       m_ErrorContext(other.m_ErrorContext),
       m_Strict(other.m_Strict),
       m_ErrorOffset(other.m_ErrorOffset),
+      m_ErrorMessage(other.m_ErrorMessage),
+      m_ErrorName(other.m_ErrorName),
       m_Text(nullptr),
       m_TokenStart(nullptr),
       m_TokenLen(0),
       m_TokenFunc(nullptr),
       m_TokenVar(nullptr),
       m_Depth(0),
+      m_TokenFault(0),
       m_Shared(other.m_Shared),
       m_Index(other.m_Index),
       m_IndexCount(other.m_IndexCount),
@@ -117,6 +121,8 @@ CExp& CExp::operator=(CExp const& other) {
   m_ErrorContext = other.m_ErrorContext;
   m_Strict = other.m_Strict;
   m_ErrorOffset = other.m_ErrorOffset;
+  m_ErrorMessage = other.m_ErrorMessage;
+  m_ErrorName = other.m_ErrorName;
   std::swap(m_Shared, copy.m_Shared);
   std::swap(m_Index, copy.m_Index);
   m_IndexCount = other.m_IndexCount;
@@ -221,8 +227,9 @@ char const* CExp::GetErrorText(int code) {
       "square root of a value below -1e-10",
       "logarithm of a value below 1e-10",
       "division or remainder by a divisor below 1e-8 in magnitude",
-      "power of a zero base with a negative exponent or of a negative base with a fraction"};
-  if (code < 0 || code > 10) return "unknown result code";
+      "power of a zero base with a negative exponent or of a negative base with a fraction",
+      "the result is not finite: an overflow, an infinity or a NaN"};
+  if (code < 0 || code > kNotFinite) return "unknown result code";
   return kTexts[code];
 }
 

@@ -3,6 +3,7 @@
 #include <norvmath/CExp.h>
 
 #include "CExpCache.h"
+#include "ExprFault.h"
 #include "ExprText.h"
 
 #include <algorithm>
@@ -99,7 +100,9 @@ bool CExp::IsBoolTrue(std::string_view cond) {
 
 bool CExp::DecideCondition(char const* cond, std::size_t length) {
   if (m_Strict) m_Error = 0;
-  if (length > kMaxCondition) return Refuse(static_cast<int>(kMaxCondition));
+  if (length > kMaxCondition)
+    return Refuse(static_cast<int>(kMaxCondition),
+                  static_cast<int>(norvexpr::Fault::kLongCondition));
   char work[kMaxCondition + 1];
   std::memcpy(work, cond, length);
   work[length] = '\0';
@@ -108,7 +111,7 @@ bool CExp::DecideCondition(char const* cond, std::size_t length) {
   if (connective == nullptr) {
     if (m_Strict) {
       int const at = InexpressibleAt(work, length, 0, false);
-      if (at >= 0) return Refuse(at);
+      if (at >= 0) return Refuse(at, static_cast<int>(norvexpr::Fault::kCondition));
     }
     bool const answer = IsSingleBoolTrue(work, work, failedAt);
     m_ErrorOffset = failedAt;
@@ -116,16 +119,20 @@ bool CExp::DecideCondition(char const* cond, std::size_t length) {
   }
   std::size_t const leftLength = static_cast<std::size_t>(connective - work);
   std::size_t const rightLength = length - leftLength - 1;
-  if (leftLength > kMaxSide) return Refuse(static_cast<int>(kMaxSide));
-  if (rightLength > kMaxSide) return Refuse(static_cast<int>(leftLength + 1 + kMaxSide));
+  if (leftLength > kMaxSide)
+    return Refuse(static_cast<int>(kMaxSide), static_cast<int>(norvexpr::Fault::kLongCondition));
+  if (rightLength > kMaxSide)
+    return Refuse(static_cast<int>(leftLength + 1 + kMaxSide),
+                  static_cast<int>(norvexpr::Fault::kLongCondition));
   if (m_Strict) {
     char const* const second = std::strpbrk(connective + 1, "&|");
-    if (second != nullptr) return Refuse(static_cast<int>(second - work));
+    if (second != nullptr)
+      return Refuse(static_cast<int>(second - work), static_cast<int>(norvexpr::Fault::kCondition));
     int at = InexpressibleAt(work, leftLength, 0, true);
     if (at < 0) {
       at = InexpressibleAt(connective + 1, rightLength, static_cast<int>(leftLength + 1), true);
     }
-    if (at >= 0) return Refuse(at);
+    if (at >= 0) return Refuse(at, static_cast<int>(norvexpr::Fault::kCondition));
   }
   bool const isAnd = *connective == '&';
   *connective = '\0';
@@ -157,9 +164,11 @@ bool CExp::IsSingleBoolTrue(char* cond, char const* start, int& failedAt) {
   return Compare(op, left, right);
 }
 
-bool CExp::Refuse(int offset) {
+bool CExp::Refuse(int offset, int fault) {
   m_Error = 2;
   m_ErrorOffset = offset;
+  norvexpr::Describe(nullptr, 2, offset, static_cast<norvexpr::Fault>(fault), m_ErrorMessage,
+                     m_ErrorName);
   Error();
   return false;
 }
@@ -190,6 +199,9 @@ bool CExp::RecomputeDependents() {
         ready ? cache.Run(*this, *program, &record.value) : CalExp(text, &record.value);
     if (code != 0) {
       m_Error = 4;
+      m_ErrorMessage =
+          "the dependent variable '" + record.name + "' could not be recomputed: " + m_ErrorMessage;
+      m_ErrorName = record.name;
       return false;
     }
     if (cache.lastText == text) cache.SetDependent(i, cache.last);

@@ -36,14 +36,15 @@ public:
     return Check(norvexpr::CallOne(function, kind, args[0], dest, e.m_Degree), at);
   }
 
-  bool Fail(int code, int at) {
+  bool Fail(int code, int at, norvexpr::Fault fault) {
     e.m_Error = code;
     e.m_ErrorOffset = at;
+    norvexpr::Describe(e.m_Text, code, at, fault, e.m_ErrorMessage, e.m_ErrorName);
     return false;
   }
 
 private:
-  bool Check(int code, int at) { return code == 0 || Fail(code, at); }
+  bool Check(int code, int at) { return code == 0 || Fail(code, at, norvexpr::Fault::kOfCode); }
 
   CExp& e;
 };
@@ -55,7 +56,7 @@ int CExp::ReadOnePass(char const* text, double* result) {
   m_Depth = 0;
   Evaluation evaluation(*this);
   if (!GetToken()) {
-    evaluation.Fail(2, TokenOffset());
+    evaluation.Fail(2, TokenOffset(), static_cast<norvexpr::Fault>(m_TokenFault));
     return m_Error;
   }
   Grammar<Evaluation> grammar(*this, evaluation);
@@ -77,6 +78,19 @@ void CExp::Error() {
 
 // --- Tokens ----------------------------------------------------------------------------------
 
+namespace {
+
+/// A character of the condition grammar, which an arithmetic expression cannot hold.
+bool IsComparison(char c) { return c == '<' || c == '>' || c == '&' || c == '|' || c == '!'; }
+
+/// A token that cannot be read: false, with the reason kept for the message.
+bool CantRead(std::uint8_t& kept, norvexpr::Fault fault) {
+  kept = static_cast<std::uint8_t>(fault);
+  return false;
+}
+
+}  // namespace
+
 bool CExp::GetToken() {
   using norvexpr::Is;
   m_TokenType = norvexpr::kEnd;
@@ -94,7 +108,7 @@ bool CExp::GetToken() {
     return true;
   }
   if (Is(c, norvexpr::kNameStart)) {
-    if (!ReadRun(0)) return false;
+    if (!ReadRun(0)) return CantRead(m_TokenFault, norvexpr::Fault::kLongToken);
     if ((m_TokenFunc = FindFunction(m_Token, m_TokenLen)) != nullptr) {
       m_TokenType = norvexpr::kFunction;
       return true;
@@ -103,7 +117,7 @@ bool CExp::GetToken() {
       m_TokenType = norvexpr::kVariable;
       return true;
     }
-    return false;
+    return CantRead(m_TokenFault, norvexpr::Fault::kUnknownName);
   }
   if (Is(c, norvexpr::kNumberStart)) {
     if (m_Strict) return ReadStrictNumber();
@@ -113,7 +127,9 @@ bool CExp::GetToken() {
     m_TokenType = norvexpr::kNumber;
     return true;
   }
-  return c == '\0';
+  if (c == '\0') return true;
+  return CantRead(m_TokenFault,
+                  IsComparison(c) ? norvexpr::Fault::kComparison : norvexpr::Fault::kBadCharacter);
 }
 
 /// Copies the run of characters up to the next delimiter into m_Token after its first `length`
@@ -176,11 +192,16 @@ char const* SkipCNumber(char const* p) {
 /// leading point counts the "0" put before it).
 bool CExp::ReadStrictNumber() {
   char const* const end = SkipCNumber(m_Pos);
-  if (end == nullptr || !norvexpr::Is(*end, norvexpr::kDelim)) return false;
+  if (end == nullptr || !norvexpr::Is(*end, norvexpr::kDelim)) {
+    bool const comparison = end != nullptr && IsComparison(*end);
+    return CantRead(m_TokenFault,
+                    comparison ? norvexpr::Fault::kComparison : norvexpr::Fault::kBadNumber);
+  }
   std::size_t length = 0;
   if (*m_Pos == '.') m_Token[length++] = '0';
   std::size_t const digits = static_cast<std::size_t>(end - m_Pos);
-  if (length + digits > norvexpr::kMaxTokenLength) return false;
+  if (length + digits > norvexpr::kMaxTokenLength)
+    return CantRead(m_TokenFault, norvexpr::Fault::kLongToken);
   std::memcpy(m_Token + length, m_Pos, digits);
   length += digits;
   m_Token[length] = '\0';

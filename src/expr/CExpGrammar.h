@@ -6,15 +6,18 @@
 // A backend provides: `Dest` (an operand destination), `Dest Scratch()` (a fresh destination
 // holding 0), `Free(Dest&)` (the last scratch is done), `Number`, `Variable`, `Negate`,
 // `Arith(op, left, right, offset)`, `Call(function, count, args, dest, offset)`,
-// `Assign(record, result)` and `Fail(code, offset)`; the operations that can fail return false.
+// `Assign(record, result)` and `Fail(code, offset, fault)`; the operations that can fail return
+// false.
 
 #ifndef NORVMATH_SRC_EXPR_CEXPGRAMMAR_H
 #define NORVMATH_SRC_EXPR_CEXPGRAMMAR_H
 
 #include <norvmath/CExp.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "ExprFault.h"
 #include "ExprText.h"
 
 namespace norvexpr {
@@ -46,9 +49,9 @@ public:
       std::size_t const keptLength = e.m_TokenLen;
       _table* const target = e.m_TokenVar;
       char const* const keptStart = e.m_TokenStart;
-      if (!e.GetToken()) return Fail(2);
+      if (!e.GetToken()) return FailToken(2);
       if (IsDelimiter('=')) {
-        if (!e.GetToken()) return Fail(2);
+        if (!e.GetToken()) return FailToken(2);
         if (!Sum(result) || !Complete()) return false;
         b.Assign(target, result);
         return true;
@@ -67,11 +70,14 @@ private:
   bool IsDelimiter(char c) const {
     return e.m_TokenType == norvexpr::kDelimiter && e.m_Token[0] == c;
   }
-  bool Fail(int code) { return b.Fail(code, e.TokenOffset()); }
+  bool Fail(int code, norvexpr::Fault fault) { return b.Fail(code, e.TokenOffset(), fault); }
+  /// A token that cannot be read, for the reason the reader gives.
+  bool FailToken(int code) { return Fail(code, static_cast<norvexpr::Fault>(e.m_TokenFault)); }
 
   bool Complete() {
-    if (e.m_Strict && e.m_TokenType != norvexpr::kEnd) return Fail(2);
-    return true;
+    if (!e.m_Strict || e.m_TokenType == norvexpr::kEnd) return true;
+    bool const comparison = IsDelimiter('=');
+    return Fail(2, comparison ? norvexpr::Fault::kComparison : norvexpr::Fault::kLeftOver);
   }
 
   /// sum: `product { (+|-) product }`.
@@ -80,7 +86,7 @@ private:
     Dest right = b.Scratch();
     while (e.m_Token[0] == '+' || e.m_Token[0] == '-') {
       char const op = e.m_Token[0];
-      if (!e.GetToken()) return Fail(2);
+      if (!e.GetToken()) return FailToken(2);
       int const at = e.TokenOffset();  // a failure of the operator is reported at its operand
       if (!Product(right) || !b.Arith(op, result, right, at)) return false;
     }
@@ -94,7 +100,7 @@ private:
     Dest right = b.Scratch();
     while (e.m_Token[0] == '*' || e.m_Token[0] == '/' || e.m_Token[0] == '%') {
       char const op = e.m_Token[0];
-      if (!e.GetToken()) return Fail(2);
+      if (!e.GetToken()) return FailToken(2);
       int const at = e.TokenOffset();  // a failure of the operator is reported at its operand
       if (!Power(right) || !b.Arith(op, result, right, at)) return false;
     }
@@ -102,12 +108,16 @@ private:
     return true;
   }
 
-  /// power: `signed { ^ signed }`, left associative.
+  /// power: `signed { ^ signed }`, left associative. The strict reading refuses the two forms
+  /// that calculators read either way: a sign before a power and a chain of powers.
   bool Power(Dest& result) {
+    bool const negated = e.m_Token[0] == '-';
     if (!Signed(result)) return false;
     Dest right = b.Scratch();
-    while (e.m_Token[0] == '^') {
-      if (!e.GetToken()) return Fail(2);
+    for (int count = 0; e.m_Token[0] == '^'; ++count) {
+      if (e.m_Strict && negated && count == 0) return Fail(2, norvexpr::Fault::kAmbiguousSign);
+      if (e.m_Strict && count > 0) return Fail(2, norvexpr::Fault::kAmbiguousChain);
+      if (!e.GetToken()) return FailToken(2);
       int const at = e.TokenOffset();
       if (!Signed(right) || !b.Arith('^', result, right, at)) return false;
     }
@@ -120,7 +130,7 @@ private:
     char op = 0;
     if (e.m_Token[0] == '+' || e.m_Token[0] == '-') {
       op = e.m_Token[0];
-      if (!e.GetToken()) return Fail(2);
+      if (!e.GetToken()) return FailToken(2);
     }
     if (!Call(value)) return false;
     if (op == '-') b.Negate(value);
@@ -132,17 +142,17 @@ private:
     if (e.m_TokenType != norvexpr::kFunction) return Group(result);
     Function const& function = *e.m_TokenFunc;
     int const at = e.TokenOffset();
-    if (!e.GetToken()) return Fail(2);
-    if (!IsDelimiter('(')) return Fail(3);
-    if (!e.GetToken()) return Fail(2);
+    if (!e.GetToken()) return FailToken(2);
+    if (!IsDelimiter('(')) return Fail(3, norvexpr::Fault::kNoParenthesis);
+    if (!e.GetToken()) return FailToken(2);
     Dest args[norvexpr::kMaxArguments]{};
     int count = 0;
     if (IsDelimiter(')')) {
-      if (!e.GetToken()) return Fail(3);
+      if (!e.GetToken()) return FailToken(3);
     } else if (!Arguments(args, count)) {
       return false;
     }
-    if (function.paramNum != count) return b.Fail(2, at);
+    if (function.paramNum != count) return b.Fail(2, at, norvexpr::Fault::kArgumentCount);
     if (!b.Call(function, count, args, result, at)) return false;
     if (count > 0) b.Free(args[0]);
     return true;
@@ -150,51 +160,59 @@ private:
 
   /// `sum {, sum} )`: at most six values, one nesting level deeper.
   bool Arguments(Dest* args, int& count) {
-    if (++e.m_Depth > kMaxNesting) return Fail(2);
+    if (++e.m_Depth > kMaxNesting) return Fail(2, norvexpr::Fault::kNesting);
     for (;;) {
-      if (count == norvexpr::kMaxArguments) return Fail(2);
+      if (count == norvexpr::kMaxArguments) return Fail(2, norvexpr::Fault::kTooManyArguments);
       args[count] = b.Scratch();
       if (!Sum(args[count])) return false;
       ++count;
       if (e.m_Token[0] != ',') break;
-      if (!e.GetToken()) return Fail(2);
+      if (!e.GetToken()) return FailToken(2);
     }
     --e.m_Depth;
-    if (e.m_Token[0] != ')') return Fail(3);
-    if (!e.GetToken()) return Fail(3);
+    if (e.m_Token[0] != ')') return Fail(3, norvexpr::Fault::kMissingClose);
+    if (!e.GetToken()) return FailToken(3);
     return true;
   }
 
   /// group: `( sum )`, else a primary.
   bool Group(Dest& result) {
     if (IsDelimiter('(')) {
-      if (!e.GetToken()) return Fail(2);
-      if (++e.m_Depth > kMaxNesting) return Fail(2);
+      if (!e.GetToken()) return FailToken(2);
+      if (++e.m_Depth > kMaxNesting) return Fail(2, norvexpr::Fault::kNesting);
       if (!Sum(result)) return false;
       --e.m_Depth;
-      if (e.m_Token[0] != ')') return Fail(3);
-      if (!e.GetToken()) return Fail(3);
+      if (e.m_Token[0] != ')') return Fail(3, norvexpr::Fault::kMissingClose);
+      if (!e.GetToken()) return FailToken(3);
       return true;
     }
-    if (!Primary(result)) return Fail(2);
-    return true;
+    norvexpr::Fault const fault = Primary(result);
+    return fault == norvexpr::Fault::kNone ||
+           Fail(fault == norvexpr::Fault::kNumberNotFinite ? kNotFinite : 2, fault);
   }
 
   /// primary: a number or a variable. At the end of the text the destination keeps its value
-  /// (an operand missing at the end), except in the strict reading.
-  bool Primary(Dest& result) {
+  /// (an operand missing at the end), except in the strict reading. A number too large for a
+  /// double is refused in the strict reading.
+  norvexpr::Fault Primary(Dest& result) {
     switch (e.m_TokenType) {
       case norvexpr::kEnd:
-        return !e.m_Strict;
-      case norvexpr::kNumber:
-        b.Number(result, norvexpr::ParseNumber(e.m_Token, e.m_TokenLen));
-        return e.GetToken();
+        return e.m_Strict ? norvexpr::Fault::kMissingOperand : norvexpr::Fault::kNone;
+      case norvexpr::kNumber: {
+        double const value = norvexpr::ParseNumber(e.m_Token, e.m_TokenLen);
+        if (e.m_Strict && !std::isfinite(value)) return norvexpr::Fault::kNumberNotFinite;
+        b.Number(result, value);
+        return Next();
+      }
       case norvexpr::kVariable:
         b.Variable(result, e.m_TokenVar);
-        return e.GetToken();
+        return Next();
       default:
-        return false;
+        return norvexpr::Fault::kMissingOperand;
     }
+  }
+  norvexpr::Fault Next() {
+    return e.GetToken() ? norvexpr::Fault::kNone : static_cast<norvexpr::Fault>(e.m_TokenFault);
   }
 
   CExp& e;

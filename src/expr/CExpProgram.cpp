@@ -14,6 +14,7 @@
 
 #include "CExpCache.h"
 #include "CExpGrammar.h"
+#include "ExprFault.h"
 #include "ExprOps.h"
 
 namespace norvexpr {
@@ -265,7 +266,7 @@ public:
         At(dest) = Held{kConstant, CExp::pi(0.0), nullptr};
         return true;
       }
-      if (function.func == nullptr) return Fail(2, at);
+      if (function.func == nullptr) return Fail(2, at, norvexpr::Fault::kOfCode);
       Materialize(dest);
       Op& o = Emit(norvexpr::kCallNone, Slot(dest), 0, at);
       o.func = function.func;
@@ -273,7 +274,7 @@ public:
       return true;
     }
     // The implementation is read now: a record that can change is compared before every run.
-    if (function.func == nullptr) return Fail(2, at);
+    if (function.func == nullptr) return Fail(2, at, norvexpr::Fault::kOfCode);
     bool const plain = kind == norvexpr::Checked::kNone;
     Op& o = EmitOperand(plain ? norvexpr::kCallK : norvexpr::kCallOneK, args[0]);
     if (function.func == &norvexpr::BuiltInFabs && o.code != norvexpr::kCallK) {
@@ -299,8 +300,8 @@ public:
     Name(target);
   }
 
-  bool Fail(int code, int at) {
-    Op& o = Emit(norvexpr::kFail, 0, 0, at);
+  bool Fail(int code, int at, norvexpr::Fault fault) {
+    Op& o = Emit(norvexpr::kFail, static_cast<int>(fault), 0, at);
     o.src = static_cast<std::uint16_t>(code);
     return false;
   }
@@ -394,8 +395,10 @@ namespace norvexpr {
 namespace {
 
 /// Runs a program on `s` (at least `program.slots` doubles); returns 0 or the failure code with
-/// its offset in `at`. `s[0]` holds the result or the partial value.
-NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, int& at) {
+/// its offset in `at` and, for a failure of the text itself, its fault in `fault`. `s[0]` holds
+/// the result or the partial value.
+NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, int& at,
+                               int& fault) {
   s[0] = program.initial;
   for (Op const* o = program.ops.data();; ++o) {
     double& d = s[o->dst];
@@ -602,6 +605,7 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
         continue;
       case kFail:
         at = o->at;
+        fault = o->dst;
         return o->src;
       case kStop:
         return 0;
@@ -624,21 +628,23 @@ NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunArithmetic(CExp& exp, Program const& 
                                                       double* result) {
   double* const s = slots.data();
   int at = -1;
-  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
+  int fault = static_cast<int>(norvexpr::Fault::kOfCode);
+  int const code = norvexpr::Run(program, s, exp.m_Degree, at, fault);
   *result = s[0];
   if (code == 0) {
     exp.m_ErrorOffset = -1;
     return 0;
   }
-  return exp.Finish(code, at);
+  return exp.Finish(code, at, fault, program.text.c_str());
 }
 
 NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunProgram(CExp& exp, Program const& program,
                                                    double* result) {
   double* const s = slots.data();
   int at = -1;
+  int fault = static_cast<int>(norvexpr::Fault::kOfCode);
   running = true;
-  int const code = norvexpr::Run(program, s, exp.m_Degree, at);
+  int const code = norvexpr::Run(program, s, exp.m_Degree, at, fault);
   running = false;
   *result = s[0];
   if (pendingClear) {
@@ -649,7 +655,7 @@ NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunProgram(CExp& exp, Program const& pro
     exp.m_ErrorOffset = -1;
     return 0;
   }
-  return exp.Finish(code, at);
+  return exp.Finish(code, at, fault, program.text.c_str());
 }
 
 // --- Cache -----------------------------------------------------------------------------------
@@ -795,13 +801,15 @@ int CExp::exprCalExpByRadian(std::string_view text, double* result) {
   return CalExp(text, result);
 }
 
-int CExp::Finish(int code, int offset) {
+NORVEXPR_NOINLINE int CExp::Finish(int code, int offset, int fault, char const* text) {
   if (code == 0) {
     m_ErrorOffset = -1;
     return 0;
   }
   m_Error = code;
   m_ErrorOffset = offset;
+  norvexpr::Describe(text, code, offset, static_cast<norvexpr::Fault>(fault), m_ErrorMessage,
+                     m_ErrorName);
   Error();
   return code;
 }
@@ -812,10 +820,7 @@ NORVEXPR_NOINLINE int CExp::Evaluate(char const* text, double* result) {
   if (m_Strict) m_Error = 0;
   if (text == nullptr || *text == '\0') {
     *result = 0.0;
-    m_Error = 1;
-    m_ErrorOffset = 0;
-    Error();
-    return 1;
+    return Finish(1, 0, static_cast<int>(norvexpr::Fault::kOfCode), nullptr);
   }
   return EvaluateAfresh(text, result);
 }
@@ -1013,7 +1018,7 @@ std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::
   exp.m_Depth = 0;
   Compilation compilation(*compiled);
   if (!exp.GetToken()) {
-    compilation.Fail(2, exp.TokenOffset());
+    compilation.Fail(2, exp.TokenOffset(), static_cast<norvexpr::Fault>(exp.m_TokenFault));
   } else {
     Grammar<Compilation> grammar(exp, compilation);
     Compilation::Dest top{0};

@@ -66,7 +66,7 @@ TEST(CExpVariables, AfterSixteenVariablesEveryNameIsFoundAndAnUnknownOneFails) {
 
 TEST(CExpErrors, EveryCodeHasAText) {
   std::vector<std::string> texts;
-  for (int code = 0; code <= 10; ++code) {
+  for (int code = 0; code <= CExp::kNotFinite; ++code) {
     ASSERT_NE(CExp::GetErrorText(code), nullptr);
     texts.emplace_back(CExp::GetErrorText(code));
     EXPECT_FALSE(texts.back().empty());
@@ -74,7 +74,7 @@ TEST(CExpErrors, EveryCodeHasAText) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     for (std::size_t j = i + 1; j < texts.size(); ++j) EXPECT_NE(texts[i], texts[j]);
   }
-  for (int code : {-1, 11, INT_MIN, INT_MAX}) {
+  for (int code : {-1, 12, INT_MIN, INT_MAX}) {
     ASSERT_NE(CExp::GetErrorText(code), nullptr);
     EXPECT_STREQ(CExp::GetErrorText(code), CExp::GetErrorText(-1));
     EXPECT_EQ(std::find(texts.begin(), texts.end(), CExp::GetErrorText(code)), texts.end());
@@ -116,6 +116,69 @@ TEST_P(CExpErrorOffset, IsWhereTheFailingTokenStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CExpErrorOffset, ::testing::ValuesIn(kOffsets));
 
+struct Detail {
+  char const* text;
+  bool strict;
+  int code;
+  char const* message;
+  char const* name;
+};
+
+void PrintTo(Detail const& c, std::ostream* os) {
+  *os << '"' << c.text << '"' << (c.strict ? " strict" : "");
+}
+
+// The messages and names a host shows beside the code, the same whether the text is read or
+// runs from the cache.
+Detail const kDetails[] = {
+    {"zz+1", false, 2, "unknown variable 'zz'", "zz"},
+    {"2*Foo", true, 2, "unknown variable 'Foo'", "Foo"},
+    {"ln(2)", true, 2, "unknown function 'ln'", "ln"},
+    {"1+foo (2)", false, 2, "unknown function 'foo'", "foo"},
+    {"sin(1,2)", false, 2, "wrong number of arguments for 'sin'", "sin"},
+    {"pi", false, 3, "a function name without '('", ""},
+    {"(1+2", true, 3, "missing ')'", ""},
+    {"1+$", false, 2, "unexpected character '$'", ""},
+    {"1>2", true, 2, "a comparison inside an arithmetic expression ('>')", ""},
+    {"1 > 2", false, 2, "a comparison inside an arithmetic expression ('>')", ""},
+    {"1=2", true, 2, "a comparison inside an arithmetic expression ('=')", ""},
+    {"1 2", true, 2, "text left over after a complete expression: '2'", ""},
+    {"1+", true, 2, "missing operand", ""},
+    {"2x", true, 2, "malformed number '2x'", ""},
+    {"1/0", false, 9, "division or remainder by a divisor below 1e-8 in magnitude", ""},
+    {"", false, 1, "the expression text is empty", ""},
+    {"sin(1,2,3,4,5,6,7)", false, 2, "more than 6 arguments", ""},
+};
+
+class CExpErrorDetail : public ::testing::TestWithParam<Detail> {};
+
+TEST_P(CExpErrorDetail, SaysWhatIsWrongAndNamesIt) {
+  Detail const& c = GetParam();
+  CExp exp;
+  exp.SetStrict(c.strict);
+  for (int i = 0; i < 3; ++i) {  // read, compiled, run from the cache
+    double result = 0.0;
+    EXPECT_EQ(exp.CalExp(c.text, &result), c.code);
+    EXPECT_EQ(exp.GetErrorMessage(), c.message);
+    EXPECT_EQ(exp.GetErrorName(), c.name);
+  }
+  double result = 0.0;
+  EXPECT_EQ(exp.CalExp("1", &result), 0);  // a success has no detail
+  EXPECT_EQ(exp.GetErrorMessage(), "");
+  EXPECT_EQ(exp.GetErrorName(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CExpErrorDetail, ::testing::ValuesIn(kDetails));
+
+TEST(CExpErrors, NestingTooDeepIsNamed) {
+  CExp exp;
+  std::string const deep =
+      std::string(CExp::kMaxNesting + 1, '(') + "1" + std::string(CExp::kMaxNesting + 1, ')');
+  double result = 0.0;
+  EXPECT_EQ(exp.CalExp(deep.c_str(), &result), 2);
+  EXPECT_EQ(exp.GetErrorMessage(), "nesting deeper than 256 levels");
+}
+
 TEST(CExpErrors, OffsetsOfConditionsAndDependentVariables) {
   CExp exp;
   EXPECT_FALSE(exp.IsBoolTrue("1<2&q>1"));  // q fails at the start of the right part
@@ -129,6 +192,10 @@ TEST(CExpErrors, OffsetsOfConditionsAndDependentVariables) {
   EXPECT_FALSE(exp.UpdateSlaveVar());
   EXPECT_EQ(exp.GetError(), 4);
   EXPECT_EQ(exp.GetErrorOffset(), 4);
+  EXPECT_EQ(exp.GetErrorMessage(),
+            "the dependent variable 'd' could not be recomputed: division or remainder by a "
+            "divisor below 1e-8 in magnitude");
+  EXPECT_EQ(exp.GetErrorName(), "d");
 }
 
 struct Reports {
@@ -242,7 +309,8 @@ Strict const kStrict[] = {
     {"0x1F", 0, -1, 31.0},
     {"0X10", 0, -1, 16.0},
     {"0x1p-2", 0, -1, 0.25},
-    {"1e400", 0, -1, std::numeric_limits<double>::infinity()},
+    {"1e400", CExp::kNotFinite, 0, 0.0},
+    {"2*1e-400", 0, -1, 0.0},
     {"sin(30)", 0, -1, 0.49999999999999994},
     {"2 3", 2, 2, 2.0},
     {"1+2)", 2, 3, 3.0},

@@ -53,13 +53,13 @@ set(not_finite "error: the result is not a finite number")
 # Evaluation of arguments, in order, in each angle mode.
 norvcalc_case(readme ARGS --var "a=0" "2*3+1" "sin(30)" "a=sqrt(2)" "a^2"
               STDOUT "7\n0.5\n1.4142135623731\n2\n")
-norvcalc_case(precedence ARGS "1+2*3" "2^3^2" "-2^2" "-7%3" STDOUT "7\n64\n4\n-1\n")
+norvcalc_case(precedence ARGS --lenient "1+2*3" "2^3^2" "-2^2" "-7%3" STDOUT "7\n64\n4\n-1\n")
 norvcalc_case(degrees_by_default ARGS "sin(30)" "asin(0.5)" STDOUT "0.5\n30\n")
 norvcalc_case(radians ARGS --rad "atan(1)*4" --deg "cos(60)" STDOUT "3.14159265358979\n0.5\n")
 norvcalc_case(variable ARGS --var "a=2" --var "b=a*1.5" "a^3+b" STDOUT "11\n")
 norvcalc_case(variable_redefined ARGS --var "a=2" --var "a=5" "a" STDOUT "5\n")
 norvcalc_case(assignment ARGS --var "a=1" "a=a+4" "a*2" STDOUT "5\n10\n")
-norvcalc_case(leading_minus ARGS -- "-2^2" "--2" STDOUT "4\n" STDERR "${syntax} '-'" EXIT 1)
+norvcalc_case(leading_minus ARGS --lenient -- "-2^2" "--2" STDOUT "4\n" STDERR "${syntax} '-'" EXIT 1)
 
 # Strict reading (the default): C numbers, and no text after the expression.
 norvcalc_case(strict_numbers ARGS "1e-3" "1/1e-3" "1e5" "2.5E+4" ".5" "1.5e-1*2" "0x10"
