@@ -26,10 +26,20 @@ std::size_t RunLength(std::string_view text) {
 /// Checks the comparison operators of one side of a condition (`offset` is where it begins).
 ConditionFault CheckComparison(std::string_view side, std::size_t offset) {
   std::size_t operators = 0;
+  int depth = 0;
   for (std::size_t i = 0; i < side.size();) {
     if (!IsComparisonChar(side[i])) {
+      depth += side[i] == '(' ? 1 : (side[i] == ')' ? -1 : 0);
       ++i;
       continue;
+    }
+    // The condition is cut at its operator before any expression is read: «(1>2)» would
+    // compare «(1» with «2)».
+    if (depth > 0) {
+      return {"'" + std::string(1, side[i]) +
+                  "' inside parentheses: a comparison is not an operand; the parentheses go "
+                  "around the expressions it compares",
+              offset + i};
     }
     std::size_t end = i;
     while (end < side.size() && IsComparisonChar(side[end])) ++end;

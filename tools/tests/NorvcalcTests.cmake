@@ -191,6 +191,8 @@ foreach(refused IN ITEMS
         "two_operators~a>3<1~a comparison has at most one operator~     \\^"
         "not_equal~a<>1~'<>' is not an operator of conditions~   \\^"
         "arrow~a=>1~'=>' is not a comparison operator~   \\^"
+        "parenthesized~(1>2)~'>' inside parentheses: a comparison is not an operand~    \\^"
+        "parenthesized_side~a>0&(a<3)~'<' inside parentheses~        \\^"
         "empty_side~a>1&~a side of '&' is empty~     \\^"
         "long_side~${long_side}1>0&1>0~the side before '&' holds 91 characters, over the limit of 63~  \\^"
         "long_condition~${long_condition}1>0~the condition holds 131 characters, over the limit of 127~.*\\^")
