@@ -1,5 +1,7 @@
 #include "Calculator.h"
 
+#include "Functions.h"
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -12,14 +14,10 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kE = 2.718281828459045;
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+/// The name the evaluator's function pi is given, so that the variable pi is not hidden by
+/// it: two bytes that no UTF-8 text holds. A call «pi(» is handed to the evaluator with this
+/// name in its place (same length, so every offset stays).
+constexpr char kPiFunction[] = "\xC0\x80";
 
 /// Offset of the first character that is not a blank, for a caret under a whole text.
 std::size_t FirstNonBlank(std::string_view text) {
@@ -63,14 +61,18 @@ std::vector<Piece> ComparisonPieces(std::string_view side, std::size_t offset) {
 Calculator::Calculator() {
   m_Exp.SetErrorFunc(&Calculator::Collect, this);
   m_Exp.SetStrict(true);
-  // pi is a variable of the tool, so that it can be assigned. The parameterless function of the
-  // same name would hide it, so the function takes the empty name, which no text can spell.
+  // Each evaluation reads its text afresh, so that the floating-point exceptions of every
+  // step are raised each time (a compiled program holds 1e308*10 already folded to inf).
+  m_Exp.SetCacheLimit(0);
+  // pi is a variable of the tool, so that it can be assigned, and pi() the evaluator's
+  // function, which would hide the variable under its own name.
   for (int i = 1;; ++i) {
     CExp::Function* function = nullptr;
     m_Exp.GetFuncIndex(i, function);
     if (function == nullptr) break;
-    if (EqualIgnoringAsciiCase(function->name, "pi")) function->name.clear();
+    if (EqualIgnoringAsciiCase(function->name, "pi")) function->name = kPiFunction;
   }
+  AddToolFunctions(m_Exp);
   m_Exp.AddValueTable('v', "pi", "", kPi, true);
   m_Exp.AddValueTable('v', "e", "", kE, true);
 }
@@ -89,6 +91,13 @@ void Calculator::Collect(int code, void* context) {
 
 bool Calculator::RunLine(Origin const& origin, std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() > kMaxLineBytes) {
+    Report(origin,
+           "error: the line is longer than " + std::to_string(kMaxLineBytes) +
+               " bytes, the most a line may hold",
+           line, 0);
+    return false;
+  }
   std::size_t const zero = line.find('\0');
   if (zero != std::string_view::npos) {
     Report(origin, "error: the line holds a zero byte", line, zero);
@@ -224,7 +233,7 @@ bool Calculator::Decide(Origin const& origin, std::string_view cond) {
   if (!Recompute(origin, NamesIn(cond))) return false;
   SetAngleMode();
   m_Reported.clear();
-  bool const answer = m_Exp.IsBoolTrue(cond);
+  bool const answer = m_Exp.IsBoolTrue(EvaluatedText(cond));
   if (!m_Reported.empty()) {
     Evaluation failure;
     failure.code = m_Reported.front();
@@ -237,7 +246,7 @@ bool Calculator::Decide(Origin const& origin, std::string_view cond) {
   std::size_t const connective = cond.find_first_of("&|");
   std::vector<Piece> pieces = ComparisonPieces(cond.substr(0, connective), 0);
   if (connective != std::string_view::npos) {
-    bool const left = m_Exp.IsBoolTrue(cond.substr(0, connective));
+    bool const left = m_Exp.IsBoolTrue(EvaluatedText(cond.substr(0, connective)));
     if ((cond[connective] == '&') == left) {
       for (Piece const& piece : ComparisonPieces(cond.substr(connective + 1), connective + 1)) {
         pieces.push_back(piece);
@@ -251,7 +260,7 @@ bool Calculator::Decide(Origin const& origin, std::string_view cond) {
     }
   }
   std::printf("%s\n", answer ? "true" : "false");
-  std::fflush(stdout);
+  FlushAnswers();
   return true;
 }
 
@@ -259,15 +268,26 @@ bool Calculator::Decide(Origin const& origin, std::string_view cond) {
 
 void Calculator::SetAngleMode() { Evaluate("0"); }
 
+std::string const& Calculator::EvaluatedText(std::string_view text) {
+  m_Text.assign(text);
+  RenameCalls(m_Text, "pi", kPiFunction);
+  return m_Text;
+}
+
 Calculator::Evaluation Calculator::Evaluate(std::string_view text) {
   Evaluation evaluation;
   m_Reported.clear();
-  // The floating-point exceptions tell an overflow or a NaN on the way even when the result is
-  // finite again (1/(1e308*10) gives 0).
-  std::feclearexcept(FE_OVERFLOW | FE_INVALID);
-  evaluation.code = m_Degree ? m_Exp.exprCalExpByDegree(text, &evaluation.value)
-                             : m_Exp.exprCalExpByRadian(text, &evaluation.value);
-  evaluation.outOfRange = std::fetestexcept(FE_OVERFLOW | FE_INVALID) != 0;
+  ClearFunctionFault();
+  // The floating-point exceptions tell an overflow, a pole or a NaN on the way even when the
+  // result is finite again (1/(1e308*10) gives 0, 1/ln(0) gives -0). The evaluator's own
+  // checks refuse a division by zero, so a pole comes from a function.
+  int const steps = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
+  std::feclearexcept(steps);
+  std::string const& evaluated = EvaluatedText(text);
+  evaluation.code = m_Degree ? m_Exp.exprCalExpByDegree(evaluated, &evaluation.value)
+                             : m_Exp.exprCalExpByRadian(evaluated, &evaluation.value);
+  evaluation.outOfRange = std::fetestexcept(steps) != 0;
+  evaluation.fault = FunctionFault();
   int const offset = m_Exp.GetErrorOffset();
   if (evaluation.code != 0 && offset >= 0) evaluation.offset = static_cast<std::size_t>(offset);
   return evaluation;
@@ -280,11 +300,14 @@ bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std:
   if (evaluation.code == 0) {
     char value[32];
     std::snprintf(value, sizeof value, "%g", evaluation.value);
-    std::string const what = std::isfinite(evaluation.value)
-                                 ? "a step of the computation is not a finite number (overflow "
-                                   "or NaN), so its result (" +
-                                       std::string(value) + ") cannot be trusted"
-                                 : "the result is not a finite number (" + std::string(value) + ")";
+    std::string const what =
+        !evaluation.fault.empty()
+            ? evaluation.fault + ", not a finite number, so the result cannot be trusted"
+        : std::isfinite(evaluation.value)
+            ? "a step of the computation is not a finite number (overflow "
+              "or NaN), so its result (" +
+                  std::string(value) + ") cannot be trusted"
+            : "the result is not a finite number (" + std::string(value) + ")";
     Report(origin, "error: " + what + suffix, line, offset + FirstNonBlank(text));
     return false;
   }
@@ -295,6 +318,10 @@ bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std:
   if (evaluation.code == 2 && place != kNoOffset && TokenLength(line, place) > kMaxNameLength) {
     message += " (a number or a name holds at most 79 characters)";
   }
+  if (evaluation.code == 2 && place != kNoOffset) {
+    std::string const note = ForeignCharacterNote(line.substr(place, TokenLength(line, place)));
+    if (!note.empty()) message += "; " + note;
+  }
   message += suffix;
   Report(origin, message, line, place);
   return false;
@@ -302,7 +329,7 @@ bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std:
 
 void Calculator::PrintValue(double value) const {
   std::printf("%.*g\n", m_Digits, value);
-  std::fflush(stdout);
+  FlushAnswers();
 }
 
 // --- Dependent variables ---------------------------------------------------------------------
@@ -430,7 +457,7 @@ void Calculator::PrintVariables() {
     }
     std::printf("%s\n", line.c_str());
   }
-  std::fflush(stdout);
+  FlushAnswers();
 }
 
 // --- Tables ----------------------------------------------------------------------------------

@@ -18,11 +18,6 @@
 
 namespace norvcalc {
 
-/// Exit statuses: everything succeeded, an evaluation failed, the command line is wrong.
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
 /// Significant digits of a printed value: at least 1, at most 17 (enough to give back every
 /// double exactly); 15 by default.
 constexpr int kMinDigits = 1;
@@ -65,7 +60,8 @@ private:
     int code = 0;
     double value = 0.0;
     std::size_t offset = kNoOffset;  ///< Of the failing token, in the evaluated text.
-    bool outOfRange = false;         ///< A step overflowed or made a NaN.
+    bool outOfRange = false;         ///< A step overflowed, met a pole or made a NaN.
+    std::string fault;               ///< A call of a tool function that did so (FunctionFault).
     /// Evaluated, and every step of it stayed a finite number.
     bool Ok() const { return code == 0 && !outOfRange && std::isfinite(value); }
   };
@@ -77,6 +73,8 @@ private:
                        std::string_view expr, std::size_t exprOffset);
 
   Evaluation Evaluate(std::string_view text);
+  /// `text` as handed to the evaluator: calls of pi renamed (see the constructor).
+  std::string const& EvaluatedText(std::string_view text);
   void SetAngleMode();
   /// Reports a failed evaluation of the text at `offset` in `line`, with `context` after the
   /// meaning; false.
@@ -112,6 +110,8 @@ private:
   std::map<std::string, std::string> m_Definitions;
   /// For each name that definitions read, how many of them read it.
   std::map<std::string, int> m_Readers;
+  /// The text of the last evaluation.
+  std::string m_Text;
   /// Codes the evaluator reported since they were last cleared.
   std::vector<int> m_Reported;
 };

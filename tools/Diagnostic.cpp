@@ -1,7 +1,9 @@
 #include "Diagnostic.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace norvcalc {
@@ -92,6 +94,15 @@ void Report(Origin const& origin, std::string const& message, std::string_view t
   std::fprintf(stderr, "  %s%s%s\n  %s^\n", lead.c_str(),
                Printable(text.substr(start, end - start)).c_str(), tail.c_str(),
                std::string(column, ' ').c_str());
+}
+
+void FlushAnswers() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
+  int const error = errno;
+  std::fprintf(stderr, "norvcalc: cannot write the answers to standard output%s%s\n",
+               error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+  std::_Exit(kExitFailed);
 }
 
 }  // namespace norvcalc

@@ -10,6 +10,12 @@
 
 namespace norvcalc {
 
+/// Exit statuses: everything succeeded, an evaluation failed (or the answers could not be
+/// written), the command line is wrong (or an input cannot be read).
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
 /// Where a line came from: `source` is a file name, "<stdin>", or empty for the command line
 /// and the prompt (which carry no line number).
 struct Origin {
@@ -34,6 +40,11 @@ std::string TokenAt(std::string_view text, std::size_t offset);
 /// which would move the cursor or colour the terminal, are shown as "?".
 void Report(Origin const& origin, std::string const& message, std::string_view text,
             std::size_t offset);
+
+/// Writes out the answers printed so far. When they cannot be written (a full disk, a closed
+/// pipe), reports it and ends the tool at once with kExitFailed: no later answer could be
+/// written either.
+void FlushAnswers();
 
 }  // namespace norvcalc
 

@@ -1,6 +1,10 @@
 #include "Help.h"
 
+#include "Functions.h"
+#include "Text.h"
+
 #include <norvmath/CExp.h>
+#include <norvmath/Version.h>
 
 #include <cstdio>
 #include <string>
@@ -10,6 +14,8 @@ namespace norvcalc {
 namespace {
 
 constexpr std::size_t kWidth = 79;
+
+static_assert(kMaxLineBytes == 1048576, "the help states the longest line");
 
 /// One entry of a list: what is typed, and what it does.
 struct Entry {
@@ -29,6 +35,7 @@ constexpr Entry kOptions[] = {
     {"-f FILE", "run the lines of FILE ('-' for standard input)"},
     {"--", "what follows is an expression even if it begins with '-'"},
     {"-h, --help", "print this help"},
+    {"--version", "print the version of norvcalc and of the norvmath library"},
 };
 
 constexpr Entry kStatements[] = {
@@ -42,14 +49,17 @@ constexpr Entry kCommands[] = {
     {"vars", "the variables: name, value and the definition of a dependent one"},
     {"deg, rad", "angles in degrees, in radians"},
     {"digits N", "print values with N significant digits, 1 to 17"},
-    {"quit", "end the session (so does the end of input, Ctrl-D)"},
+    {"quit",
+     "end the session (so does Ctrl-D on an empty line, the end of input); Ctrl-C "
+     "drops the line being typed and keeps the session"},
 };
 
 char const* const kLines[] = {
     "Lines. An EXPR argument, a line of a file or of standard input and a line typed at the "
     "prompt are read alike: ';' separates statements, '#' starts a comment that runs to the "
     "end of the line, and blank statements, empty arguments and blank lines are skipped. A "
-    "statement is one of:",
+    "line holds at most 1048576 bytes: a longer one is refused as it is read, and the rest of "
+    "its file or input is not read. A statement is one of:",
 };
 
 char const* const kVariables[] = {
@@ -57,7 +67,8 @@ char const* const kVariables[] = {
     "condition reads it, after the dependent variables it reads, whatever order they were "
     "defined in. A definition that would make a cycle is refused, and so is an assignment to "
     "a dependent variable. The variables pi (3.14159265358979) and e (2.71828182845905) are "
-    "predefined and may be assigned; pi() is not a function here, write pi. NAME begins with "
+    "predefined and may be assigned; pi() is the evaluator's function, 3.14159265358979 "
+    "whatever the variable holds. NAME begins with "
     "an ASCII letter or a byte of 128 or more, holds no blank and none of "
     "+ - * / % ^ = ( ) , ; # : < > & |, has at most 79 characters, and is not the name of a "
     "function in any letter case.",
@@ -73,7 +84,9 @@ char const* const kLanguage[] = {
     "Expressions: + - * / % ^ (left associative: 2^3^2 is 64), one sign before an operand "
     "(binding tighter than ^: -2^2 is 4), parentheses, numbers, variables and the functions "
     "acos asin atan ceil cos cosh exp fabs floor log log10 sin sinh sqrt tan tanh abs and "
-    "sign (the ramp max(x, 0)). Function names ignore letter case, variable names do not.",
+    "sign (the ramp max(x, 0)), pi(), and the functions of norvcalc below. Function names "
+    "ignore letter case, variable names do not. A function of norvcalc whose result is not a "
+    "finite number (ln(0), acosh(0)) makes the statement fail.",
     "",
     "Conditions: one comparison, or two joined by & (and) or | (or), the right one decided "
     "only when the left does not decide; a comparison is an expression (true when positive) "
@@ -86,7 +99,9 @@ char const* const kLanguage[] = {
     "2.5E+4) or hexadecimal (0x10); the whole text must be one expression, so text after it "
     "is an error ('1,5', '2 3', '3mm', '1+2)'), and so are an operand missing at the end "
     "('1+') and a name or number over 79 characters. A condition with a second & or |, a "
-    "second comparison operator ('a>3<1'), <> or an empty side is an error.",
+    "second comparison operator ('a>3<1'), <> or an empty side is an error. A character "
+    "that is not ASCII may be part of a name (é=2), nowhere else: '2×3' and '10−4' (a Unicode "
+    "minus) are errors that show the character.",
     "",
     "Lenient (--lenient), the evaluator's documented reading: evaluation stops after the last "
     "operand the grammar uses ('2 3' is 2, '1,5' is 1, '1+2)' is 3), and an operand missing "
@@ -95,7 +110,9 @@ char const* const kLanguage[] = {
     "'1e5' is 100000, and '1e-5' is 1e minus 5, that is -4); a longer token than 79 is cut. "
     "In a condition <> reads as <, a < anywhere decides the operator before a > ('a>3<1' is "
     "a<3), and a second & or | stays in the right side ('0|a' is a number token, 0).",
-    "",
+};
+
+char const* const kFailures[] = {
     "A failure prints, on standard error, the code and its meaning, the token it failed at "
     "and the text with a caret under it, with FILE:LINE: (or <stdin>:LINE:) in front for a "
     "file or a filter, and nothing on standard output. A result that is not a finite number "
@@ -104,9 +121,10 @@ char const* const kLanguage[] = {
 };
 
 char const* const kExitStatus[] = {
-    "Exit status: 0 when everything succeeded, 1 when a statement or a condition failed or "
-    "the answers could not be written, 2 "
-    "for a bad command line or a FILE that cannot be read. At the prompt: 1 when the last line "
+    "Exit status: 0 when everything succeeded; 1 when a statement or a condition failed or a "
+    "line was too long; 1 at once, with a message, when the answers cannot be written (a full "
+    "disk, a closed pipe); 2 for a bad command line, or a FILE or standard input that cannot "
+    "be read (reported at once, nothing after it runs). At the prompt: 1 when the last line "
     "(or an option before the session) failed, else 0.",
 };
 
@@ -164,6 +182,16 @@ void PrintHelp() {
   PrintEntries(kCommands);
   std::fputs("\n", stdout);
   PrintParagraphs(kLanguage);
+  std::fputs("\nFunctions of norvcalc:\n", stdout);
+  std::size_t count = 0;
+  ToolFunction const* functions = ToolFunctions(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string lead = std::string("  ") + functions[i].name + "(x)";
+    lead.resize(11, ' ');
+    PrintWrapped(lead, 11, functions[i].meaning);
+  }
+  std::fputs("\n", stdout);
+  PrintParagraphs(kFailures);
   constexpr std::size_t kIndent = 6;
   for (int code = 1; code <= 10; ++code) {
     std::string const number = std::to_string(code);
@@ -172,6 +200,8 @@ void PrintHelp() {
   }
   PrintParagraphs(kExitStatus);
 }
+
+void PrintVersion() { std::printf("norvcalc (norvmath) %s\n", NORVMATH_VERSION_STRING); }
 
 void PrintPromptHelp() {
   PrintWrapped("", 0,

@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
@@ -25,10 +26,20 @@ std::size_t RunLength(std::string_view text) {
 /// Checks the comparison operators of one side of a condition (`offset` is where it begins).
 ConditionFault CheckComparison(std::string_view side, std::size_t offset) {
   std::size_t operators = 0;
+  int depth = 0;
   for (std::size_t i = 0; i < side.size();) {
     if (!IsComparisonChar(side[i])) {
+      depth += side[i] == '(' ? 1 : (side[i] == ')' ? -1 : 0);
       ++i;
       continue;
+    }
+    // The condition is cut at its operator before any expression is read: «(1>2)» would
+    // compare «(1» with «2)».
+    if (depth > 0) {
+      return {"'" + std::string(1, side[i]) +
+                  "' inside parentheses: a comparison is not an operand; the parentheses go "
+                  "around the expressions it compares",
+              offset + i};
     }
     std::size_t end = i;
     while (end < side.size() && IsComparisonChar(side[end])) ++end;
@@ -45,7 +56,43 @@ ConditionFault CheckComparison(std::string_view side, std::size_t offset) {
   return {};
 }
 
+/// The code point of the UTF-8 sequence at the start of `text` and its length in bytes; a byte
+/// that begins no valid sequence is itself, of length 1.
+char32_t DecodeUtf8(std::string_view text, std::size_t& length) {
+  unsigned char const lead = static_cast<unsigned char>(text[0]);
+  std::size_t const size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  length = 1;
+  if (size == 1 || text.size() < size) return lead;
+  char32_t point = lead & (0x3F >> (size - 1));
+  for (std::size_t i = 1; i < size; ++i) {
+    unsigned char const next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return lead;
+    point = (point << 6) | (next & 0x3F);
+  }
+  length = size;
+  return point;
+}
+
+/// Characters typed for an operator of the language, and the operator.
+struct Lookalike {
+  char32_t point;
+  char const* op;
+};
+constexpr Lookalike kLookalikes[] = {
+    {0x00D7, "*"}, {0x00B7, "*"}, {0x22C5, "*"}, {0x2217, "*"}, {0x00F7, "/"}, {0x2215, "/"},
+    {0x2212, "-"}, {0x2013, "-"}, {0x2014, "-"}, {0x2010, "-"}, {0xFF0B, "+"},
+};
+
 }  // namespace
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 bool StartsName(char c) {
   unsigned char const byte = static_cast<unsigned char>(c);
@@ -101,6 +148,45 @@ std::vector<Piece> SplitLine(std::string_view line) {
     if (end == line.size()) return pieces;
     start = end + 1;
   }
+}
+
+void RenameCalls(std::string& text, std::string_view name, std::string_view replacement) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (EndsName(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t const length = RunLength(std::string_view(text).substr(i));
+    std::size_t next = i + length;
+    while (next < text.size() && IsBlank(text[next])) ++next;
+    if (StartsName(text[i]) && next < text.size() && text[next] == '(' &&
+        EqualIgnoringAsciiCase(std::string_view(text).substr(i, length), name)) {
+      text.replace(i, length, replacement);
+    }
+    i += length;
+  }
+}
+
+std::string ForeignCharacterNote(std::string_view token) {
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    if (static_cast<unsigned char>(token[i]) < 0x80) continue;
+    std::size_t length = 1;
+    char32_t const point = DecodeUtf8(token.substr(i), length);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+    std::string const shown = length > 1
+                                  ? "'" + std::string(token.substr(i, length)) + "' (" + code + ")"
+                                  : "byte " + std::to_string(point);
+    for (Lookalike const& lookalike : kLookalikes) {
+      if (lookalike.point == point) {
+        return shown + " is not an operator: write '" + lookalike.op + "'";
+      }
+    }
+    bool const number = (token[0] >= '0' && token[0] <= '9') || token[0] == '.';
+    if (number) return shown + " cannot be part of a number";
+    return std::string();
+  }
+  return std::string();
 }
 
 Statement ReadStatement(std::string_view piece) {

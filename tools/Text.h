@@ -15,6 +15,14 @@ namespace norvcalc {
 /// The evaluator keeps at most 79 characters of a name.
 constexpr std::size_t kMaxNameLength = 79;
 
+/// Longest line or argument norvcalc evaluates, in bytes: a longer one is refused (when read,
+/// before it is held whole). Far below the evaluator's bound on a text (the byte offsets of
+/// its failures are `int`).
+constexpr std::size_t kMaxLineBytes = 1u << 20;
+
+/// `a` and `b` are equal but for the letter case of ASCII letters (as function names match).
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 /// A name begins with an ASCII letter or a byte of 128 or more (so UTF-8 text may name things).
 bool StartsName(char c);
 /// A run of the evaluator ends at an operator, a blank or a carriage return; the tool also ends
@@ -51,6 +59,15 @@ struct Statement {
   std::string_view expr;
   std::size_t exprOffset = 0;
 };
+
+/// Gives each call of the function `name` in `text` (the name in any letter case, as a name
+/// token, followed by blanks and "(") the name `replacement`, of the same length.
+void RenameCalls(std::string& text, std::string_view name, std::string_view replacement);
+
+/// A note on a non-ASCII character of `token` that the user may have meant as an operator
+/// («'×' (U+00D7) is not an operator: write *») or that cannot be in a number; empty when
+/// there is none.
+std::string ForeignCharacterNote(std::string_view token);
 
 /// Reads the form of a piece: a piece that holds ":=" is a definition of what stands before it;
 /// one that begins with a name followed by "=" (not "==") an assignment; anything else an

@@ -6,14 +6,11 @@
 #include "LineReader.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -28,10 +25,12 @@
 namespace {
 
 using norvcalc::Calculator;
+using norvcalc::FlushAnswers;
 using norvcalc::kExitFailed;
 using norvcalc::kExitOk;
 using norvcalc::kExitUsage;
 using norvcalc::Origin;
+using norvcalc::ReadStatus;
 
 /// `text` as a number of digits, 0 when it is not a whole number from 1 to 17.
 int ParseDigits(std::string_view text) {
@@ -44,16 +43,41 @@ int ParseDigits(std::string_view text) {
   return digits >= norvcalc::kMinDigits && digits <= norvcalc::kMaxDigits ? digits : 0;
 }
 
-/// Runs every line of `in`; false when one failed. Reports carry `source` and the line number.
-bool RunStream(Calculator& calculator, std::istream& in, std::string const& source) {
+/// Reports a line over kMaxLineBytes, shown from its start; the rest of its source is not
+/// read, as such a line is no calculator input (a binary file, /dev/zero).
+void ReportTooLong(Origin const& origin, std::string const& line, char const* rest) {
+  norvcalc::Report(origin,
+                   "error: the line is longer than " + std::to_string(norvcalc::kMaxLineBytes) +
+                       " bytes, the most a line may hold" + rest,
+                   line, 0);
+}
+
+/// Runs every line of `file`: kExitOk, kExitFailed when a line failed or one is too long (the
+/// rest is then not read), kExitUsage after a read error. Reports carry `source` and the line
+/// number.
+int RunStream(Calculator& calculator, std::FILE* file, std::string const& source) {
   bool ok = true;
   Origin origin{source, 0};
+  norvcalc::LineSource lines(file);
   std::string line;
-  while (norvcalc::ReadPlainLine(in, line)) {
+  for (;;) {
+    ReadStatus const status = lines.Read(line);
+    if (status == ReadStatus::kEnd) break;
     ++origin.line;
+    if (status == ReadStatus::kTooLong) {
+      ReportTooLong(origin, line, "; the rest of the input is not read");
+      return kExitFailed;
+    }
+    if (status != ReadStatus::kLine) {
+      std::string const after =
+          origin.line > 1 ? " after line " + std::to_string(origin.line - 1) : std::string();
+      std::fprintf(stderr, "norvcalc: cannot read %s%s: %s\n", source.c_str(), after.c_str(),
+                   std::strerror(lines.Error()));
+      return kExitUsage;
+    }
     ok = calculator.RunLine(origin, line) && ok;
   }
-  return ok;
+  return ok ? kExitOk : kExitFailed;
 }
 
 /// Runs a command of the prompt when `line` is one; sets `ok` to its success.
@@ -78,47 +102,48 @@ bool RunCommand(Calculator& calculator, std::string_view line, bool& ok, bool& q
   return true;
 }
 
-/// The prompt: the status is that of the last line that was not blank.
+/// The prompt: the status is that of the last line that was not blank (kExitUsage after a
+/// read error). Ctrl-C drops the line being typed and the session goes on.
 int RunPrompt(Calculator& calculator) {
   norvcalc::PromptReader reader;
   bool lastOk = true;
   std::string line;
-  while (reader.Read(line)) {
+  for (;;) {
+    ReadStatus const status = reader.Read(line);
+    if (status == ReadStatus::kEnd) break;
+    if (status == ReadStatus::kInterrupted) continue;
+    if (status == ReadStatus::kError) {
+      std::fprintf(stderr, "norvcalc: cannot read the terminal: %s\n",
+                   std::strerror(reader.Error()));
+      return kExitUsage;
+    }
     bool quit = false;
     bool ok = true;
-    if (!RunCommand(calculator, line, ok, quit)) {
+    if (status == ReadStatus::kTooLong) {
+      ReportTooLong(Origin{}, line, "");
+      ok = false;
+    } else if (!RunCommand(calculator, line, ok, quit)) {
       if (norvcalc::SplitLine(line).empty()) continue;
       ok = calculator.RunLine(Origin{}, line);
     }
+    FlushAnswers();
     if (quit) break;
     lastOk = ok;
   }
   return lastOk ? kExitOk : kExitFailed;
 }
 
-/// Runs FILE of -f; false with `usage` set when it cannot be read.
-bool RunFile(Calculator& calculator, std::string const& file, bool& usage) {
-  if (file == "-") return RunStream(calculator, std::cin, "<stdin>");
-  std::error_code error;
-  // A directory opens as a stream that reads nothing, which would pass for an empty file.
-  if (std::filesystem::is_directory(file, error)) {
-    error = std::make_error_code(std::errc::is_a_directory);
-  } else {
-    std::ifstream in(file, std::ios::binary);
-    if (in) return RunStream(calculator, in, file);
-    error = std::error_code(errno, std::generic_category());
+/// Runs FILE of -f, as RunStream does; kExitUsage when it cannot be opened.
+int RunFile(Calculator& calculator, std::string const& file) {
+  if (file == "-") return RunStream(calculator, stdin, "<stdin>");
+  std::FILE* const in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) {
+    std::fprintf(stderr, "norvcalc: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+    return kExitUsage;
   }
-  std::fprintf(stderr, "norvcalc: cannot read %s: %s\n", file.c_str(), error.message().c_str());
-  usage = true;
-  return false;
-}
-
-/// The status, made a failure when the answers could not all be written (a full disk, a closed
-/// pipe).
-int Finish(int status) {
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
-  std::fprintf(stderr, "norvcalc: cannot write the answers to standard output\n");
-  return kExitFailed;
+  int status = RunStream(calculator, in, file);
+  std::fclose(in);
+  return status;
 }
 
 int Run(int argc, char** argv) {
@@ -141,6 +166,10 @@ int Run(int argc, char** argv) {
     }
     if (arg == "--help" || arg == "-h") {
       norvcalc::PrintHelp();
+      return kExitOk;
+    }
+    if (arg == "--version") {
+      norvcalc::PrintVersion();
       return kExitOk;
     }
     if (arg == "--deg" || arg == "--rad") {
@@ -177,9 +206,9 @@ int Run(int argc, char** argv) {
       ok = calculator.Decide(Origin{}, value) && ok;
       evaluated = true;
     } else {
-      bool usage = false;
-      ok = RunFile(calculator, value, usage) && ok;
-      if (usage) return kExitUsage;
+      int const status = RunFile(calculator, value);
+      if (status == kExitUsage) return status;
+      ok = status == kExitOk && ok;
       evaluated = true;
     }
   }
@@ -187,11 +216,21 @@ int Run(int argc, char** argv) {
     if (NORVCALC_ISATTY(NORVCALC_FILENO(stdin)) != 0) {
       return RunPrompt(calculator) == kExitOk && ok ? kExitOk : kExitFailed;
     }
-    ok = RunStream(calculator, std::cin, "<stdin>") && ok;
+    int const status = RunStream(calculator, stdin, "<stdin>");
+    if (status == kExitUsage) return status;
+    ok = status == kExitOk && ok;
   }
   return ok ? kExitOk : kExitFailed;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return Finish(Run(argc, argv)); }
+int main(int argc, char** argv) {
+#if !defined(_WIN32)
+  // A closed pipe is a write error that FlushAnswers reports, not a silent death by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  int const status = Run(argc, argv);
+  norvcalc::FlushAnswers();
+  return status;
+}

@@ -191,6 +191,8 @@ foreach(refused IN ITEMS
         "two_operators~a>3<1~a comparison has at most one operator~     \\^"
         "not_equal~a<>1~'<>' is not an operator of conditions~   \\^"
         "arrow~a=>1~'=>' is not a comparison operator~   \\^"
+        "parenthesized~(1>2)~'>' inside parentheses: a comparison is not an operand~    \\^"
+        "parenthesized_side~a>0&(a<3)~'<' inside parentheses~        \\^"
         "empty_side~a>1&~a side of '&' is empty~     \\^"
         "long_side~${long_side}1>0&1>0~the side before '&' holds 91 characters, over the limit of 63~  \\^"
         "long_condition~${long_condition}1>0~the condition holds 131 characters, over the limit of 127~.*\\^")
@@ -240,7 +242,42 @@ endforeach()
 norvcalc_case(error_tangent_radians ARGS --rad "tan(-3*pi/2)" STDERR "error 5 at" EXIT 1)
 norvcalc_case(error_keeps_going ARGS "1+1" "1/0" "3" STDOUT "2\n3\n" STDERR "error 9 at '0'"
               EXIT 1)
-norvcalc_case(error_pi_is_a_variable ARGS "pi()" STDERR "^norvcalc: ${syntax} '\\('" EXIT 1)
+# pi is a variable and pi() the evaluator's function, π whatever the variable holds.
+norvcalc_case(pi_function ARGS "pi()" "PI ()*2" --rad "sin(pi()/6)" "sin(pi/6)" "pi=3" "pi()" "pi"
+              STDOUT "3.14159265358979\n6.28318530717959\n0.5\n0.5\n3\n3.14159265358979\n3\n")
+norvcalc_case(pi_function_argument ARGS "pi(1)" STDERR "^norvcalc: ${syntax} 'pi'" EXIT 1)
+
+# The functions of the tool. Expected values: ln(e) 1; log2(1024) 10; round halves away from
+# 0; cbrt of a negative number; the inverse hyperbolic functions at exact points
+# (asinh(0) 0, acosh(1) 0, atanh(0) 0); log1p(0), expm1(0) 0; exp2(10) 1024.
+norvcalc_case(functions ARGS "ln(e)" "LN(1)" "log2(1024)" "exp2(10)" "log1p(0)" "expm1(0)"
+              "cbrt(-8)" "cbrt(27)" "round(2.5)" "round(-2.5)" "round(0.49999999999999994)"
+              "trunc(-2.7)" "sgn(-3)" "sgn(0)" "sgn(4)" "asinh(0)" "acosh(1)" "atanh(0)"
+              STDOUT "1\n0\n10\n1024\n0\n0\n-2\n3\n3\n-3\n0\n-2\n-1\n0\n1\n0\n0\n0\n")
+foreach(fault IN ITEMS "ln(0)|ln\\(0\\) is -inf" "1/ln(0)|ln\\(0\\) is -inf" "ln(-1)|ln\\(-1\\) is NaN"
+        "acosh(0.5)|acosh\\(0.5\\) is NaN" "atanh(1)|atanh\\(1\\) is inf" "exp2(2000)|exp2\\(2000\\) is inf")
+  string(REPLACE "|" ";" fault "${fault}")
+  list(GET fault 0 text)
+  list(GET fault 1 said)
+  string(MAKE_C_IDENTIFIER "${text}" case)
+  norvcalc_case(function_fault_${case} ARGS "${text}" "1" STDOUT "1\n"
+                STDERR "^norvcalc: error: ${said}, not a finite number, so the result cannot be trusted\n  " EXIT 1)
+endforeach()
+norvcalc_case(function_names_taken ARGS --var "ln=2" STDERR "bad variable name 'ln': it is the name of a function" EXIT 2)
+
+# A character that is not ASCII outside a name is refused, and shown.
+foreach(foreign IN ITEMS "times|2×3|'×' \\(U\\+00D7\\) is not an operator: write '\\*'"
+        "minus|10−4|'−' \\(U\\+2212\\) is not an operator: write '-'"
+        "division|6÷2|'÷' \\(U\\+00F7\\) is not an operator: write '/'"
+        "in_name|a×b|'×' \\(U\\+00D7\\) is not an operator: write '\\*'"
+        "in_number|2é|'é' \\(U\\+00E9\\) cannot be part of a number")
+  string(REPLACE "|" ";" foreign "${foreign}")
+  list(GET foreign 0 case)
+  list(GET foreign 1 text)
+  list(GET foreign 2 note)
+  norvcalc_case(foreign_${case} ARGS --var "a=1" "${text}"
+                STDERR "^norvcalc: ${syntax} '${text}': [^\n]*; ${note}\n  ${text}\n  \\^\n$" EXIT 1)
+endforeach()
 norvcalc_case(error_filter_line ARGS --var "a=1" INPUT "1+1\n\n2*\n1/a\n" STDOUT "2\n1\n"
               STDERR "^norvcalc: <stdin>:3: ${syntax} the end of the text[^\n]*\n  2\\*\n    \\^\n$"
               EXIT 1)
@@ -319,15 +356,34 @@ norvcalc_case(filter_commands_are_names INPUT "vars\n" STDERR "<stdin>:1: ${synt
 
 # The command line itself.
 norvcalc_case(help ARGS --help
-              STDOUT_MATCHES "^Usage: norvcalc.*--deg.*--rad.*--strict.*--lenient.*--digits.*--var.*--def.*--if.*-f FILE")
+              STDOUT_MATCHES "^Usage: norvcalc.*--deg.*--rad.*--strict.*--lenient.*--digits.*--var.*--def.*--if.*-f FILE.*--version")
+norvcalc_case(help_functions ARGS --help
+              STDOUT_MATCHES "\nFunctions of norvcalc:\n  ln\\(x\\)    natural logarithm[^\n]*\n(  [a-z0-9]+\\(x\\) +[^\n]+\n)*  atanh\\(x\\) inverse hyperbolic tangent\n")
+norvcalc_case(version ARGS --version "1" STDOUT_MATCHES "^norvcalc \\(norvmath\\) [0-9]+\\.[0-9]+\\.[0-9]+\n$")
 norvcalc_case(help_reading ARGS -h
               STDOUT_MATCHES "\nReading\\. Strict \\(the default\\): a number is a C number,.*\nLenient \\(--lenient\\), the evaluator's documented reading")
 norvcalc_case(help_codes ARGS --help STDOUT_MATCHES "\n   1  [^\n]+\n(      [^\n]+\n)*   2  syntax error[^\n]+\n(      [^\n]+\n)*   3  .*\n  10  [^\n]+\n(      [^\n]+\n)*Exit status:")
-# Answers that cannot be written are a failure, not a success.
+# Answers that cannot be written end the tool at once with status 1: a full disk, also under
+# endless input, and a closed pipe.
 if(EXISTS /dev/full AND NOT WIN32)
   add_test(NAME norvcalc.output_unwritable
-           COMMAND sh -c [[err=$("$1" 1+1 2>&1 >/dev/full); status=$?; echo "$err"; test $status -eq 1 && test "$err" = "norvcalc: cannot write the answers to standard output"]]
+           COMMAND sh -c [[err=$("$1" 1+1 2>&1 >/dev/full); status=$?; echo "$err"; test $status -eq 1 && test "$err" = "norvcalc: cannot write the answers to standard output: No space left on device"]]
                    sh $<TARGET_FILE:norvcalc>)
+  add_test(NAME norvcalc.output_unwritable_endless_input
+           COMMAND sh -c [[err=$(yes 1+1 | "$1" 2>&1 >/dev/full); status=$?; echo "$err"; test $status -eq 1 && test "$err" = "norvcalc: cannot write the answers to standard output: No space left on device"]]
+                   sh $<TARGET_FILE:norvcalc>)
+  set_tests_properties(norvcalc.output_unwritable_endless_input PROPERTIES TIMEOUT 20)
+endif()
+if(NOT WIN32)
+  add_test(NAME norvcalc.output_closed_pipe
+           COMMAND sh -c [[{ yes 1+1 | "$1" 2>"$2"; echo $? >"$2.status"; } | head -c2 >/dev/null; echo "$(cat "$2") status $(cat "$2.status")"; test "$(cat "$2.status")" -eq 1 && test "$(cat "$2")" = "norvcalc: cannot write the answers to standard output: Broken pipe"]]
+                   sh $<TARGET_FILE:norvcalc> ${NORVCALC_CASE_DIR}/closed_pipe.err)
+  set_tests_properties(norvcalc.output_closed_pipe PROPERTIES TIMEOUT 20)
+endif()
+# A read error is a failure to read (status 2, at once), not the end of the input.
+if(EXISTS /proc/self/mem)
+  norvcalc_case(file_read_error ARGS -f /proc/self/mem "1"
+                STDERR "^norvcalc: cannot read /proc/self/mem: Input/output error\n$" EXIT 2)
 endif()
 norvcalc_case(unknown_option ARGS --frobnicate "1" STDERR "unknown option --frobnicate" EXIT 2)
 norvcalc_case(missing_value ARGS --var STDERR "--var needs a value" EXIT 2)

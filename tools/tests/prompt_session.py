@@ -4,8 +4,11 @@
     prompt_session.py NORVCALC editing|plain
 
 With "editing" (norvcalc built with libedit) a line corrected with the arrow keys must be
-evaluated as corrected, the up arrow must recall it, and the history file must hold it; with
-"plain" only the commands and the exit status are checked. Every read has a timeout, and the
+evaluated as corrected, over characters that are not ASCII too, the up arrow must recall it,
+and the history file must hold it; in both modes a character that is not ASCII is refused with
+an error that shows it, Ctrl-C drops the line being typed and keeps the session, Ctrl-D ends
+it, and the commands and the exit status are checked. The editing session runs in a UTF-8
+locale and in the "C" locale, which the tool reads as UTF-8. Every read has a timeout, and the
 tool is killed if it outlives the session.
 """
 
@@ -21,11 +24,16 @@ import time
 READ_TIMEOUT = 10.0
 LEFT = "\x1b[D"
 UP = "\x1b[A"
+BACKSPACE = "\x7f"
+CTRL_C = "\x03"
+CTRL_D = "\x04"
 
 
 class Session:
-    def __init__(self, tool, state_dir):
-        env = dict(os.environ, TERM="vt100", XDG_STATE_HOME=state_dir, HOME=state_dir)
+    def __init__(self, tool, state_dir, locale):
+        env = {name: value for name, value in os.environ.items()
+               if name not in ("LANG", "LANGUAGE") and not name.startswith("LC_")}
+        env.update(TERM="vt100", XDG_STATE_HOME=state_dir, HOME=state_dir, LC_ALL=locale)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.execve(tool, [tool], env)
@@ -51,9 +59,9 @@ class Session:
                 fail(f"{what}: the tool ended before {pattern!r}; it wrote {self.seen!r}")
             self.seen += chunk.decode("utf-8", "replace")
 
-    def type_line(self, keys, what):
+    def type_line(self, keys, what, end="\r"):
         self.expect(r"> ", f"prompt before {what}")
-        os.write(self.fd, keys.encode() + b"\r")
+        os.write(self.fd, (keys + end).encode())
 
     def status(self):
         """Waits for the tool to end; its exit status."""
@@ -69,7 +77,7 @@ class Session:
                 pass
         os.kill(self.pid, signal.SIGKILL)
         os.waitpid(self.pid, 0)
-        fail("the tool did not end after quit")
+        fail("the tool did not end at the end of the session")
 
 
 def fail(message):
@@ -77,12 +85,55 @@ def fail(message):
     sys.exit(1)
 
 
+def refuse_foreign_characters(session):
+    """2×3 and 10−4 (a Unicode minus) are refused, with the character shown."""
+    for text, shown, code in (("2×3", "×", "U+00D7"), ("10−4", "−", "U+2212")):
+        session.type_line(text, text)
+        session.expect(re.escape(f"error 2 at '{text}'") + r"[^\n]*" +
+                       re.escape(f"'{shown}' ({code}) is not an operator"), f"{text} refused")
+
+
+def edit_over_characters(session):
+    """Arrow keys and backspace move over, and delete, whole characters."""
+    session.type_line("é=5", "a variable named é")
+    session.expect(r"\n5\r\n", "é=5")
+    # "1+é", one place left (before "é"), then "2*": the line is "1+2*é".
+    session.type_line("1+é" + LEFT + "2*", "a line edited before é")
+    session.expect(r"\n11\r\n", "1+2*é evaluated as edited")
+    # "2×3", one place left, backspace deletes "×", then "*": the line is "2*3".
+    session.type_line("2×3" + LEFT + BACKSPACE + "*", "× replaced by *")
+    session.expect(r"\n6\r\n", "2*3 evaluated as edited")
+
+
+def interrupt_and_end(tool, state_dir, locale):
+    """Ctrl-C drops the line being typed and keeps the variables; Ctrl-D ends the session,
+    with the status of the last line."""
+    session = Session(tool, state_dir, locale)
+    session.type_line("a=3", "an assignment")
+    session.expect(r"\n3\r\n", "the assignment")
+    session.type_line("a=100", "a line dropped by Ctrl-C", end=CTRL_C)
+    session.type_line("a*2", "a line after Ctrl-C")
+    session.expect(r"\n6\r\n", "the variable kept and the dropped line not run")
+    session.type_line("", "the end of the session", end=CTRL_D)
+    status = session.status()
+    if status != 0:
+        fail(f"exit status {status} after Ctrl-D, expected 0")
+
+
 def main():
     tool, mode = sys.argv[1], sys.argv[2]
     editing = mode == "editing"
     with tempfile.TemporaryDirectory() as state_dir:
-        session = Session(tool, state_dir)
+        interrupt_and_end(tool, state_dir, "C.UTF-8")
         if editing:
+            session = Session(tool, state_dir, "C")
+            edit_over_characters(session)
+            session.type_line("quit", "quit")
+            session.status()
+        session = Session(tool, state_dir, "C.UTF-8")
+        refuse_foreign_characters(session)
+        if editing:
+            edit_over_characters(session)
             # "2*5", cursor two places left (before "*"), then "0": the line is "20*5".
             session.type_line("2*5" + LEFT + LEFT + "0", "the corrected line")
             session.expect(r"\n100\r\n", "the corrected line evaluated as corrected")
@@ -107,7 +158,7 @@ def main():
                     kept = lines.read()
             except OSError as error:
                 fail(f"no history file {history}: {error}")
-            if "20*5" not in kept or "vars" not in kept:
+            if "20*5" not in kept or "vars" not in kept or "a*2" not in kept:
                 fail(f"the history file does not hold the lines typed: {kept!r}")
             if os.stat(history).st_mode & 0o077:
                 fail("the history file is readable by others")
