@@ -38,6 +38,7 @@ public:
   CBox();
   /// The box spanned by two points, whatever their order: component-wise maximum and minimum.
   CBox(XYZ const& p, XYZ const& q);
+  /// Copies both corners.
   CBox(CBox const& b) = default;
   ~CBox() = default;
   /// Copies both corners.
@@ -49,7 +50,9 @@ public:
   /// A box of a single point is legal; the empty box is not.
   Norv::ERR IsLegal() const;
 
+  /// `p` receives the maximum or the minimum corner.
   Norv::ERR GetMaxPos(XYZ& p) const;
+  /// \copydoc GetMaxPos
   Norv::ERR GetMinPos(XYZ& p) const;
   /// Stores the corner without any check.
   Norv::ERR SetMaxPos(XYZ const& p);

@@ -89,16 +89,21 @@ public:
   /// \retval ERR_FAIL when the reflected frame is refused by `SetMatrix`; out unchanged.
   Norv::ERR Mirror(CPlane const& pln, CCoord& out) const;
 
+  /// The X, Y or Z axis of the system, in world coordinates.
   Norv::ERR GetXAxis(CVector& v) const;
+  /// \copydoc GetXAxis
   Norv::ERR GetYAxis(CVector& v) const;
+  /// \copydoc GetXAxis
   Norv::ERR GetZAxis(CVector& v) const;
   /// The fourth column of the position matrix.
   Norv::ERR GetPAxis(CVector& v) const;
+  /// The origin of the system in world coordinates.
   Norv::ERR GetOrigin(XYZ& p) const;
   /// m = the position matrix (UCS to WCS), all members.
   Norv::ERR GetPosMat(CMatrix& m) const;
   /// m = the inverse matrix (WCS to UCS), all members.
   Norv::ERR GetInvrsMat(CMatrix& m) const;
+  /// The current plane: `SYM_XY`, `SYM_YZ`, `SYM_ZX` or what `SetPlnStatus` stored.
   Math::SYM GetPlnStatus() const;
   /// Stores s without any check and returns the previous status.
   Math::SYM SetPlnStatus(Math::SYM s);
@@ -129,7 +134,9 @@ public:
   Norv::ERR IsSame(CCoord const& c) const;
   /// q = p mapped as a point by t; the coordinate system takes no part.
   Norv::ERR GetPtAftTrans(XYZ const& p, CMatrix const& t, XYZ& q) const;
+  /// The name of the system, copied out or in.
   Norv::ERR GetName(std::string& name) const;
+  /// \copydoc GetName
   Norv::ERR SetName(std::string const& name);
   /// Always `ERR_YES`.
   Norv::ERR IsLegal() const;

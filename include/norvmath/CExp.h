@@ -96,9 +96,11 @@ public:
   int CalExp(std::string_view text, double* result);
   /// Sets degree mode (it stays set), then `CalExp`.
   int exprCalExpByDegree(char const* text, double* result);
+  /// \overload
   int exprCalExpByDegree(std::string_view text, double* result);
   /// Sets radian mode (it stays set), then `CalExp`.
   int exprCalExpByRadian(char const* text, double* result);
+  /// \overload
   int exprCalExpByRadian(std::string_view text, double* result);
 
   /// A text compiled once by `Compile`, evaluated by `CalExp(handle, result)` without the text
@@ -113,6 +115,7 @@ public:
   /// that cannot be read still gives a handle, whose evaluation fails as `CalExp` of the text.
   /// The program cache and its limit do not apply to compiled texts.
   Compiled Compile(std::string_view text);
+  /// \overload
   Compiled Compile(char const* text);
   /// `CalExp(text, &result)` of the compiled text, bit for bit: value, code, partial value,
   /// offset, callback and assignments, in the current angle mode. The program is compiled again
@@ -137,6 +140,7 @@ public:
   /// (`append` true) or at its front (false), where it hides older variables of its name.
   /// A null `name` or `exp` counts as empty text.
   void AddValueTable(char type, char const* name, char const* exp, double value, bool append);
+  /// \overload
   void AddValueTable(char type, std::string_view name, std::string_view exp, double value,
                      bool append);
   /// `record` = the variable at 1-based position `index`; unchanged when there is none.
@@ -159,6 +163,7 @@ public:
   /// Appends a function of one parameter. Refused (nothing added) for a null function, an empty
   /// or null name, or a name longer than 7 characters (or holding a zero byte).
   void AddFunc(double (*func)(double), char const* name);
+  /// \overload
   void AddFunc(double (*func)(double), std::string_view name);
   /// `record` = the function at 1-based position `index`; unchanged when there is none. The
   /// record may be changed through it (for instance its `paramNum`); the change is seen by the
@@ -188,6 +193,7 @@ public:
   /// Strict reading: a second connective, a second comparison operator, an operator other than
   /// the five (and "=="), an empty side or a failing evaluation gives false with the error set.
   bool IsBoolTrue(char const* cond);
+  /// \overload
   bool IsBoolTrue(std::string_view cond);
   /// True when `c` is one of the characters of `s` (the terminating zero excluded).
   bool IsInStr(char c, char const* s) const;
@@ -222,6 +228,7 @@ public:
   /// Largest number of compiled programs kept (0: every evaluation reads its text in one pass).
   /// Lowering it empties the cache.
   void SetCacheLimit(std::size_t programs);
+  /// Largest number of compiled programs kept.
   std::size_t GetCacheLimit() const;
 
 private:

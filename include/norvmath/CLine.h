@@ -53,6 +53,7 @@ public:
   /// Base point `p1`, direction p2 − p1 normalised. Points no farther apart than math leave
   /// the difference as the direction: the line is then not legal.
   CLine(XYZ const& p1, XYZ const& p2);
+  /// Copies point and direction.
   CLine(CLine const& ln) = default;
   /// The carrier line of a ray: its start and direction, copied unchanged.
   CLine(CRay const& ray);
@@ -61,8 +62,11 @@ public:
   /// Copies point and direction; returns `ERR_OK` (a result code, not a reference).
   Norv::ERR operator=(CLine const& ln);
 
+  /// Stores `pt` as the base point; the direction is kept.
   Norv::ERR SetPt(XYZ const& pt);
+  /// `pt` receives the base point.
   Norv::ERR GetPt(XYZ& pt) const;
+  /// `dir` receives the direction.
   Norv::ERR GetDir(CVector& dir) const;
   /// Stores `dir`, then normalises it.
   /// \retval ERR_FAIL when |dir| ≤ math; the vector then stays stored as it is.
@@ -163,8 +167,11 @@ protected:
   /// The perpendicular from a point to the carrier line: its foot m_Pt + t·m_Dir and the square
   /// of the residual v − t·d (v = p − m_Pt, d = m_Dir); `unit` when d·d is within 2⁻³⁰ of 1.
   struct Perp {
+    /// Parameter of the foot along m_Dir.
     double t;
+    /// |v − t·d|², the square of the distance to the line.
     double residualSq;
+    /// Whether d·d is within 2⁻³⁰ of 1.
     bool unit;
   };
   /// t = (v·d) / (d·d), 0 for a direction of length 0; for a unit direction 1 / d·d is taken as

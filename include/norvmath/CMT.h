@@ -17,14 +17,21 @@ class CFiler;
 class NORVMATH_EXPORT CMT final {
 public:
   CMT() = default;
+  /// An instance holds nothing: every one reads the process-wide parameters.
   CMT(CMT const&) = default;
+  /// \copydoc CMT(CMT const&)
   CMT& operator=(CMT const&) = default;
   ~CMT() = default;
 
+  /// π of the process-wide parameters.
   static double GetPI();
+  /// The number that stands for infinity.
   static double GetInfinite();
+  /// The process-wide tolerance set, against which every geometric decision is taken.
   static CTol const& GetTol();
+  /// The largest integer of the process-wide parameters.
   static int GetMaxInt();
+  /// The model size L the tolerances were derived from.
   static double GetMaxLen();
 
   /// Copies `tol` into the process-wide set (unless it is that set itself).
@@ -51,6 +58,7 @@ public:
   /// instance this is called on. Loading is the only way π and the infinite value change; a
   /// load takes the record as stored, unchecked.
   virtual Norv::ERR Save(CFiler* filer) const;
+  /// \copydoc Save
   virtual Norv::ERR Load(CFiler* filer);
 
 private:

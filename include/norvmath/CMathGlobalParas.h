@@ -20,7 +20,9 @@ public:
   /// 10000 and the default tolerance set. Constant-initialised, so the process-wide instance
   /// holds these values before any code of the host runs.
   constexpr CMathGlobalParas();
+  /// Copies every member.
   constexpr CMathGlobalParas(CMathGlobalParas const&) = default;
+  /// Copies every member.
   CMathGlobalParas& operator=(CMathGlobalParas const&) = default;
   ~CMathGlobalParas() = default;
 
@@ -28,10 +30,15 @@ public:
   /// value only when `SetInfinite` would take it. The maximum length is not copied.
   Norv::ERR CopyFrom(CMathGlobalParas const& paras);
 
+  /// π.
   constexpr double GetPI() const;
+  /// The number that stands for infinity.
   constexpr double GetInfinite() const;
+  /// The model size L.
   constexpr double GetMaxLen() const;
+  /// The largest integer.
   constexpr int GetMaxInt() const;
+  /// The tolerance set.
   constexpr CTol const& GetTol() const;
 
   /// The number that stands for infinity; 0 is accepted. It must stay finite: a matrix applied to
@@ -50,6 +57,7 @@ public:
 
   /// Record: the tolerance set, m_Infinite, m_PI (doubles), m_MaxInt (integer). Not m_MaxLen.
   virtual Norv::ERR Save(CFiler* filer) const;
+  /// \copydoc Save
   virtual Norv::ERR Load(CFiler* filer);
 
 private:

@@ -54,6 +54,7 @@ public:
   CMatrix();
   /// A[i][j] = a[i][j] for the 16 values; mirror (false, 0).
   explicit CMatrix(double const (*a)[4]);
+  /// Copies all members.
   CMatrix(CMatrix const& m) = default;
   /// The pure translation by p: identity with `m_Ori` = p.
   explicit CMatrix(XYZ const& p);
@@ -83,8 +84,11 @@ public:
 
   /// a[i][j] = A[i][j] for all 16 values (`m_Scale` at [3][3]).
   Norv::ERR Get2DArray(double (*a)[4]) const;
+  /// `v` receives row 0, 1 or 2: the image of the X, Y or Z axis.
   Norv::ERR GetXAx(CVector& v) const;
+  /// \copydoc GetXAx
   Norv::ERR GetYAx(CVector& v) const;
+  /// \copydoc GetXAx
   Norv::ERR GetZAx(CVector& v) const;
   /// The fourth column of rows 0–2.
   Norv::ERR GetPAx(CVector& v) const;
@@ -263,7 +267,9 @@ public:
   /// `ERR_YES` when the 12 elements of rows 0–2 (axes and `m_PAx`) are within math (≤) of the
   /// identity's; `m_Ori`, `m_Scale` and the mirror members are not looked at.
   Norv::ERR IsOnlyMove() const;
+  /// The mirror flag, stored without any check.
   bool GetMirrorFlag() const;
+  /// \copydoc GetMirrorFlag
   void SetMirrorFlag(bool flag);
   /// Radians; the direction angle of the reflection plane's normal (see `InitToPlnMirrorMat`).
   double GetMirrorAngle() const;

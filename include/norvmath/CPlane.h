@@ -52,6 +52,7 @@ public:
   /// p1 p2 (`CLine(p1, p2).GetDistToPt(p3)` at or below dist) gives the horizontal plane
   /// through `p1`. Inline: a triangle that clearly spans a plane needs neither test.
   CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3);
+  /// Copies all members.
   CPlane(CPlane const& pl) = default;
   ~CPlane() = default;
 
@@ -66,7 +67,9 @@ public:
   Norv::ERR SetNorm(CVector const& norm);
   /// Stores the point, then as `Set` (fails only when the stored normal is degenerate).
   Norv::ERR SetPt(XYZ const& pt);
+  /// `pt` receives the stored point.
   Norv::ERR GetPt(XYZ& pt) const;
+  /// `norm` receives the unit normal.
   Norv::ERR GetNorm(CVector& norm) const;
   /// (a, b, c, d) into the x, y, z and w of `coef`.
   Norv::ERR GetPlnCoef(XYZW& coef) const;
@@ -79,11 +82,13 @@ public:
   Norv::ERR IsOn(CLine const& ln) const;
   /// `ERR_YES` when |direction · m_Norm| < dist (strictly); a line in the plane is parallel.
   Norv::ERR IsParl(CLine const& ln) const;
+  /// \overload
   Norv::ERR IsParl(CRay const& ray) const;
   /// `ERR_YES` when the normals are the same or opposite (`CVector::IsSame`).
   Norv::ERR IsParl(CPlane const& pl) const;
   /// `ERR_YES` when m_Norm is the same as the direction, as stored, or as its negation.
   Norv::ERR IsPerp(CLine const& ln) const;
+  /// \overload
   Norv::ERR IsPerp(CRay const& ray) const;
   /// `ERR_YES` when |m_Norm · pl.m_Norm| < dist (strictly).
   Norv::ERR IsPerp(CPlane const& pl) const;

@@ -33,6 +33,7 @@ public:
   CRay(XYZ const& pt, CVector const& dir);
   /// Start `p1`, direction from `p1` towards `p2`, normalised.
   CRay(XYZ const& p1, XYZ const& p2);
+  /// Copies start and direction.
   CRay(CRay const& ray) = default;
   ~CRay() override;
 

@@ -64,6 +64,7 @@ public:
   /// go on (for instance after the host has repositioned its stream).
   void ClearError();
 
+  /// The longest text `ReadStr` accepts.
   std::uint32_t GetMaxTextLength() const;
   /// Sets the longest text `ReadStr` accepts; writing is not limited.
   void SetMaxTextLength(std::uint32_t count);

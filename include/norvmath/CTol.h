@@ -25,20 +25,28 @@ class NORVMATH_EXPORT CTol final {
 public:
   /// L = 10000, d = 10^-6 and the rest derived: the values every process starts with.
   constexpr CTol();
+  /// Copies all seven members.
   constexpr CTol(CTol const&) = default;
+  /// Copies all seven members.
   CTol& operator=(CTol const&) = default;
   ~CTol() = default;
 
   /// Copies all seven members unless `tol` is this very set.
   Norv::ERR CopyFrom(CTol const& tol);
 
+  /// The numerical tolerance math (d / L / 100): normalisation and matrix algebra.
   constexpr double GetMath() const;
+  /// The parallelism tolerance (d / L), offered to the host.
   constexpr double GetPara() const;
+  /// The distance tolerance d (L / 10^10 unless set).
   constexpr double GetDist() const;
+  /// The angle tolerance in radians.
   constexpr double GetAngRad() const;
   /// The angle tolerance in degrees: m_Ang × 180 / π (multiplied first, then divided).
   double GetAngDeg() const;
+  /// The area tolerance (0.0001), offered to the host.
   constexpr double GetArea() const;
+  /// The link tolerance (200 d), which the overlap tests of boxes use.
   constexpr double GetLink() const;
 
   /// Sets the distance tolerance d and re-derives the others from the current model size.
@@ -55,6 +63,7 @@ public:
 
   /// Record: m_Ang, m_Area, m_Dist, m_Link, m_Math, m_Para, m_MaxLen (7 doubles, in this order).
   virtual Norv::ERR Save(CFiler* filer) const;
+  /// \copydoc Save
   virtual Norv::ERR Load(CFiler* filer);
 
 private:

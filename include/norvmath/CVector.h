@@ -32,7 +32,9 @@ class NORVMATH_EXPORT CVector final {
 public:
   /// The zero vector.
   CVector();
+  /// The vector (x, y, z).
   CVector(double x, double y, double z);
+  /// Copies the three components.
   CVector(CVector const&) = default;
   /// The vector with the coordinates of `p`.
   CVector(XYZ const& p);
@@ -42,6 +44,7 @@ public:
 
   /// Copies the three components; returns `ERR_OK` (a result code, not a reference).
   Norv::ERR operator=(CVector const& v);
+  /// Stores the three components.
   Norv::ERR Set(double x, double y, double z);
   /// The zero vector.
   Norv::ERR Init();
@@ -51,6 +54,7 @@ public:
   /// 0 → x, 1 → y; any other index (2 included) → z.
   double operator[](unsigned int i) const;
 
+  /// This vector plus `v`.
   CVector operator+(CVector const& v) const;
   /// This vector minus `v`.
   CVector operator-(CVector const& v) const;
@@ -111,7 +115,9 @@ public:
   Norv::ERR GetAngTo(CVector const& v, double& ang) const;
   /// `GetAngTo` the unit X, Y or Z axis, with its result and failure value.
   Norv::ERR GetAngToXAx(double& ang) const;
+  /// \copydoc GetAngToXAx
   Norv::ERR GetAngToYAx(double& ang) const;
+  /// \copydoc GetAngToXAx
   Norv::ERR GetAngToZAx(double& ang) const;
   /// The vector taken as a point and scaled about `centre`, as `XYZ::Scale`.
   Norv::ERR Scale(double s, XYZ const& centre);
@@ -152,8 +158,11 @@ public:
   /// |v| = √((x² + y²) + z²) (the value `GetLength` writes).
   double Length() const;
 
+  /// The components x, y and z.
   double m_X;
+  /// \copydoc m_X
   double m_Y;
+  /// \copydoc m_X
   double m_Z;
 };
 

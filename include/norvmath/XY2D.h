@@ -21,9 +21,11 @@ class NORVMATH_EXPORT XY2D {
 public:
   /// (0, 0).
   XY2D();
+  /// The point (x, y).
   XY2D(double x, double y);
   /// (x, y); `z` is ignored.
   XY2D(double x, double y, double z);
+  /// Copies both coordinates.
   XY2D(XY2D const&) = default;
   /// (p.x, p.y); the z of `p` is dropped.
   XY2D(XYZ const& p);
@@ -48,6 +50,7 @@ public:
   /// `CMT::GetInfinite`.
   XY2D& operator/=(double d);
 
+  /// Stores both coordinates.
   Norv::ERR Set(double x, double y);
   /// Sets x and y; `z` is ignored.
   Norv::ERR Set(double x, double y, double z);
@@ -73,7 +76,9 @@ public:
   /// Reads m_X, m_Y straight into the members; a read that fills nothing keeps the member.
   virtual Norv::ERR Load(CFiler* filer);
 
+  /// The coordinates x and y.
   double m_X;
+  /// \copydoc m_X
   double m_Y;
 };
 

@@ -26,7 +26,9 @@ class NORVMATH_EXPORT XYZ {
 public:
   /// The origin (0, 0, 0).
   XYZ();
+  /// The point (x, y, z).
   XYZ(double x, double y, double z);
+  /// Copies the three coordinates.
   XYZ(XYZ const&) = default;
   /// The point with the coordinates of `v` (defined in `CVector.h`).
   inline XYZ(CVector const& v);
@@ -39,6 +41,7 @@ public:
   /// Copies x, y and z; w is not taken (the same as assigning the `XYZ` part).
   Norv::ERR operator=(XYZW const& p);
 
+  /// Stores the three coordinates.
   Norv::ERR Set(double x, double y, double z);
   /// (0, 0, 0).
   Norv::ERR Init();
@@ -50,6 +53,7 @@ public:
   /// 0 → x, 1 → y, 2 → z; any other index → x.
   double operator[](unsigned int i) const;
 
+  /// The coordinate-wise sum with `p`.
   XYZ operator+(XYZ const& p) const;
   /// This point minus `p`, component by component.
   XYZ operator-(XYZ const& p) const;
@@ -121,8 +125,11 @@ public:
   /// Reads m_X, m_Y, m_Z straight into the members; a read that fills nothing keeps the member.
   virtual Norv::ERR Load(CFiler* filer);
 
+  /// The coordinates x, y and z.
   double m_X;
+  /// \copydoc m_X
   double m_Y;
+  /// \copydoc m_X
   double m_Z;
 };
 

@@ -19,6 +19,7 @@ class NORVMATH_EXPORT XYZTs final {
 public:
   /// Tag `SYM_PARA_DEFAULT`, point (0, 0, 0), four zero values.
   XYZTs();
+  /// Copies the tag, the point and the four values.
   XYZTs(XYZTs const& other);
   ~XYZTs() = default;
 
@@ -32,6 +33,7 @@ public:
   /// The stored tag.
   Math::SYM GetParaType() const;
 
+  /// Stores the point.
   Norv::ERR SetPt(XYZ const& p);
   /// `p` receives the point.
   Norv::ERR GetPt(XYZ& p) const;

@@ -23,7 +23,9 @@ class NORVMATH_EXPORT XYZW : public XYZ {
 public:
   /// (0, 0, 0, 0): w is 0, not 1.
   XYZW();
+  /// The point (x, y, z) with weight w.
   XYZW(double x, double y, double z, double w);
+  /// Copies the four coordinates.
   XYZW(XYZW const&) = default;
   ~XYZW() override = default;
 
@@ -62,6 +64,7 @@ public:
   /// Reads the four coordinates straight into the members.
   Norv::ERR Load(CFiler* filer) override;
 
+  /// The fourth coordinate w.
   double m_W;
 };
 
