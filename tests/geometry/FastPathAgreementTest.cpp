@@ -1,0 +1,256 @@
+// Fast paths against the slower answers they stand for, over inputs built at the limits of the
+// arguments that let them stand in: the closed-form inverse against the documented elimination,
+// the foot's quick "surely off" test against the on-the-line decision, the short common normal
+// of unit directions against exact arithmetic for directions of other lengths, and the angle's
+// switch between acos and asin against the exact angle over the whole range.
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CVector.h>
+#include <norvmath/XYZ.h>
+
+#include "support/Elimination.h"
+#include "support/Exact.h"
+#include "support/Members.h"
+#include "support/ScopedTol.h"
+#include "support/SeededInputs.h"
+
+namespace {
+
+constexpr double kEps = DBL_EPSILON;
+
+/// The rigid motion with rows u·s, v·s, w·s (an orthonormal frame from two directions) and the
+/// translation t: an affine matrix whose block has the condition of a rotation.
+CMatrix Motion(CVector const& along, CVector const& other, double s, CVector const& t) {
+  CVector u = along;
+  u.Unit();
+  CVector v = u.Cross(other);
+  v.Unit();
+  CVector const w = u.Cross(v);
+  double const a[4][4] = {{u.m_X * s, u.m_Y * s, u.m_Z * s, 0},
+                          {v.m_X * s, v.m_Y * s, v.m_Z * s, 0},
+                          {w.m_X * s, w.m_Y * s, w.m_Z * s, 0},
+                          {t.m_X, t.m_Y, t.m_Z, 1}};
+  return CMatrix(a);
+}
+
+/// The block diag(k, 1, 1) after a turn, with translation t: b³/|det| is k² for k ≥ 1, so k = 4
+/// is where the closed form's conditioning bound b³ ≤ 16·|det| ends.
+CMatrix Stretched(double k, CVector const& t) {
+  double const c = 0.6, s = 0.8;
+  double const a[4][4] = {
+      {k * c, k * s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {t.m_X, t.m_Y, t.m_Z, 1}};
+  return CMatrix(a);
+}
+
+void ExpectInverseDecidesAsElimination(CMatrix const& m, std::string const& what) {
+  double const math = CMT::GetTol().GetMath();
+  bool const want = elimination::Inverts(m, math, math * 0.0001);
+  CMatrix inverse(m);
+  EXPECT_EQ(inverse.Inverse() == Norv::ERR_OK, want) << what;
+}
+
+// The closed form answers for the elimination only while its bound proves every pivot above
+// the threshold: a translation τ makes the last pivot about 1/τ, which the bound must see
+// through its (1 + τ)·7b² term. Translations run across both the closed form's limit (near
+// 1 / (112·pivot threshold)) and the elimination's (1 / pivot threshold), for blocks scaled
+// from 1e-3 to 1e3 and blocks at the end of the conditioning bound.
+TEST(FastPathAgreement, InverseSucceedsExactlyWhereTheEliminationDoes) {
+  SeededInputs random(23);
+  for (double const dist : {1e-6, 0.1, 1e-3}) {
+    ScopedTol const tol(dist);
+    double const pivotTol = CMT::GetTol().GetMath() * 0.0001;
+    // The two limits, and a decade either side of each in steps of 10^(1/8).
+    std::vector<double> taus;
+    for (double const limit : {1.0 / (112.0 * pivotTol), 1.0 / pivotTol}) {
+      for (int k = -8; k <= 8; ++k) taus.push_back(limit * std::pow(10.0, k / 8.0));
+    }
+    for (double const tau : taus) {
+      for (double const s : {1e-3, 1.0, 1e3}) {
+        CVector const dir = random.UnitDirection();
+        ExpectInverseDecidesAsElimination(
+            Motion(dir, random.Direction(), s, dir * tau),
+            "motion, scale " + std::to_string(s) + ", translation " + std::to_string(tau));
+      }
+      for (double const k : {3.9, 4.0, 4.1}) {
+        ExpectInverseDecidesAsElimination(Stretched(k, CVector(tau, 0, 0)),
+                                          "stretch " + std::to_string(k));
+      }
+      ExpectInverseDecidesAsElimination(
+          Motion(CVector(1, 0, 0), CVector(0, 1, 0), 1.0, CVector(tau, 0, 0)),
+          "translation " + std::to_string(tau));
+    }
+    // Uniform scales whose determinant s³ runs across the determinant threshold.
+    double const cube = std::cbrt(CMT::GetTol().GetMath());
+    for (int k = -20; k <= 20; ++k) {
+      double const s = cube * (1.0 + k * 1e-3);
+      ExpectInverseDecidesAsElimination(
+          Motion(random.UnitDirection(), random.Direction(), s, random.Vector()),
+          "scale " + std::to_string(s));
+    }
+    // Anything: rotations, log-uniform scales and translations in random directions.
+    for (int i = 0; i < 2000; ++i) {
+      double const s = std::pow(10.0, random.Uniform(-4.0, 4.0));
+      double const tau = std::pow(10.0, random.Uniform(0.0, 17.0));
+      CVector const t = random.UnitDirection() * tau;
+      ExpectInverseDecidesAsElimination(Motion(random.UnitDirection(), random.Direction(), s, t),
+                                        "random " + std::to_string(i));
+    }
+  }
+}
+
+/// The point b + t·d + r·n of the line through b along unit d, n a unit vector across it.
+XYZ Near(XYZ const& b, CVector const& d, CVector const& n, double t, double r) {
+  CVector const off = d * t + n * r;
+  return XYZ(b.m_X + off.m_X, b.m_Y + off.m_Y, b.m_Z + off.m_Z);
+}
+
+/// The foot of a point that `IsOn` accepts is the point itself; the foot of any other is the
+/// exact foot to within 16 ε of the size of the input (which far along the line may round to
+/// the point too).
+void ExpectFootAgreesWithIsOn(CLine const& ln, XYZ const& p, std::string const& what) {
+  XYZ foot;
+  ln.GetPerpPt(p, foot);
+  if (ln.IsOn(p) == Norv::ERR_YES) {
+    EXPECT_TRUE(foot.m_X == p.m_X && foot.m_Y == p.m_Y && foot.m_Z == p.m_Z) << what;
+    return;
+  }
+  XYZ const b = PtOf(ln);
+  double const size =
+      std::fmax(std::fmax(std::fabs(p.m_X), std::fmax(std::fabs(p.m_Y), std::fabs(p.m_Z))),
+                std::fmax(std::fabs(b.m_X), std::fmax(std::fabs(b.m_Y), std::fabs(b.m_Z))));
+  EXPECT_LE(exact::Foot(b, DirOf(ln), p).MaxDiff(foot), 16.0 * kEps * size) << what;
+}
+
+// The quick test proves a point off the line from the residual of its foot, which holds only
+// while the foot's parameter t stays within 2^40 times the tolerance: the points lie within a
+// few parts in a thousand of the tolerance from the line, at parameters across that limit and
+// far beyond it (where the rounding of the point itself moves it by more than the tolerance).
+TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
+  // A point 2e11 along a line through the origin, 7.7e-7 from it after rounding.
+  CLine const far(XYZ(), CVector(-0.08341278364833811, -0.39073580766644744, 0.91671578808880816));
+  ExpectFootAgreesWithIsOn(far, XYZ(-16226294555.750341, -76009863612.807373, 178328785479.06097),
+                           "far along the line");
+  SeededInputs random(230);
+  for (double const dist : {1e-6, 1e-3}) {
+    ScopedTol const tol(dist);
+    double const limit = dist * 0x1p40;
+    for (double const t :
+         {limit * (1 - 0x1p-8), limit, limit * (1 + 0x1p-8), 4 * limit, 1e10, 1e11, 2e11, 1e12}) {
+      for (int i = 0; i < 200; ++i) {
+        CVector const d = random.UnitDirection();
+        XYZ const b = random.Point(10.0);
+        CVector n = d.Cross(random.UnitDirection());
+        n.Unit();
+        double const r = dist * (1.0 + random.Uniform(-4e-3, 4e-3));
+        double const sign = random.Uniform() < 0 ? -1.0 : 1.0;
+        CLine const ln(b, d);
+        ExpectFootAgreesWithIsOn(ln, Near(b, DirOf(ln), n, sign * t, r),
+                                 "t " + std::to_string(t) + ", case " + std::to_string(i));
+      }
+    }
+  }
+}
+
+/// `d` scaled by `s` as a line moved by a scaling holds it: the direction is not normalised.
+CLine Scaled(XYZ const& b, CVector const& d, double s) {
+  CLine ln(b, d);
+  double const a[4][4] = {{s, 0, 0, 0}, {0, s, 0, 0}, {0, 0, s, 0}, {0, 0, 0, 1}};
+  ln.Trans(CMatrix(a));
+  ln.SetPt(b);
+  return ln;
+}
+
+// Two unit directions give their cross product as d1 × (d2 ∓ d1), short and accurate; a
+// direction of another length (a line moved by a scaling) must take the exact products, or the
+// difference keeps a part along d1 that cancels. Nearly parallel lines with a fine tolerance,
+// one or both directions of length 1 + 2^-22 or 1 − 2^-22, against the exact distance and the
+// exact parallel decision.
+TEST(FastPathAgreement, NearlyParallelLinesOfAnyDirectionLengthAgreeWithExactArithmetic) {
+  ScopedTol const tol(1e-12);
+  SeededInputs random(2302);
+  double const lengths[][2] = {{1.0, 1.0},
+                               {1.0 + 0x1p-22, 1.0},
+                               {1.0, 1.0 + 0x1p-22},
+                               {1.0 + 0x1p-22, 1.0 - 0x1p-22},
+                               {1.0 + 0x1p-22, 1.0 + 0x1p-22}};
+  for (auto const& len : lengths) {
+    for (double const angle : {1e-12, 3e-12, 1e-11, 1e-10, 1e-9, 1e-7, 1e-5}) {
+      for (int i = 0; i < 40; ++i) {
+        CVector const d1 = random.UnitDirection();
+        CVector across = d1.Cross(random.UnitDirection());
+        across.Unit();
+        CVector const d2 = d1 * std::cos(angle) + across * std::sin(angle);
+        XYZ const b1 = random.Point(10.0);
+        XYZ const b2 = random.Point(10.0);
+        CLine const first = Scaled(b1, d1, len[0]);
+        CLine const second = Scaled(b2, d2, len[1]);
+        std::string const what = "lengths " + std::to_string(len[0]) + ", " +
+                                 std::to_string(len[1]) + ", angle " + std::to_string(angle);
+        CVector const e1 = DirOf(first);
+        CVector const e2 = DirOf(second);
+        Exact const normal = ExactVec(e1).Cross(ExactVec(e2)).Length();
+        double const gap = std::fabs((normal - Exact(1e-12)).ToDouble());
+        if (!(gap > 16.0 * kEps * 1e-12)) continue;  // within rounding of the decision
+        bool const parallel = normal <= Exact(1e-12);
+        EXPECT_EQ(first.IsParl(second) == Norv::ERR_YES, parallel) << what;
+        double dist = -1.0;
+        first.GetDistToLn(second, dist);
+        Exact const want =
+            parallel ? exact::DistToLine(b1, e1, b2) : exact::DistBetweenSkewLines(b1, e1, b2, e2);
+        EXPECT_LE(std::fabs((Exact(dist) - want).ToDouble()), 16.0 * kEps * 40.0) << what;
+      }
+    }
+  }
+}
+
+/// The exact angle of the doubles a and b, and the goal: 4 ulps of it or 16 ε, the larger.
+void ExpectAngleWithinGoal(CVector const& a, CVector const& b, std::string const& what) {
+  double got = -1.0;
+  ASSERT_EQ(a.GetAngTo(b, got), Norv::ERR_OK) << what;
+  Exact const want = exact::Angle(a, b);
+  double const w = want.ToDouble();
+  double const ulp = std::nextafter(w, INFINITY) - w;
+  EXPECT_LE(std::fabs((Exact(got) - want).ToDouble()), std::fmax(4.0 * ulp, 16.0 * kEps))
+      << what << ": " << got << " against " << w;
+}
+
+// The angle is acos of the cosine away from ±1 and asin of the sine near it; whichever is
+// taken, the error stays within a few ulps. Cosines on a fine grid over [−1, 1], at and next to
+// the switch, and angles near 0 and π, for vectors of lengths 1e-3 to 1e3.
+TEST(FastPathAgreement, TheAngleIsWithinAFewUlpsAcrossTheWholeRange) {
+  ExpectAngleWithinGoal(CVector(0.6841679589991061, 0.89656200500685124, -0.20402447978437599),
+                        CVector(0.96791811214376189, -0.85623674825503238, 0.22842479780152014),
+                        "cosine -0.101");
+  std::vector<double> cosines;
+  for (int k = -400; k <= 400; ++k) cosines.push_back(k / 400.0);
+  for (double const c : {0.7, -0.7}) {
+    for (double const e : {-1e-9, -1e-15, 0.0, 1e-15, 1e-9}) cosines.push_back(c + e);
+  }
+  for (double const t : {1e-12, 1e-8, 1e-4}) {
+    cosines.push_back(std::cos(t));
+    cosines.push_back(-std::cos(t));
+  }
+  SeededInputs random(2303);
+  for (double const c : cosines) {
+    for (int i = 0; i < 4; ++i) {
+      CVector const a = random.UnitDirection();
+      CVector across = a.Cross(random.UnitDirection());
+      across.Unit();
+      double const la = std::pow(10.0, random.Uniform(-3.0, 3.0));
+      double const lb = std::pow(10.0, random.Uniform(-3.0, 3.0));
+      CVector const b = (a * c + across * std::sqrt(std::fmax(0.0, 1.0 - c * c))) * lb;
+      ExpectAngleWithinGoal(a * la, b, "cosine " + std::to_string(c));
+    }
+  }
+}
+
+}  // namespace
