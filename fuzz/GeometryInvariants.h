@@ -6,8 +6,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include <norvmath/CLine.h>
+#include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
@@ -24,8 +28,27 @@ inline bool Moderate(CVector const& v) {
 /// which would leave no room for rounding at all).
 inline double Size(XYZ const& p) { return std::hypot(p.m_X, std::hypot(p.m_Y, p.m_Z)); }
 
-/// The allowance of rounding for quantities computed from inputs of size `size`.
-inline double Rounding(double size) { return 64.0 * DBL_EPSILON * size; }
+/// A few spacings of the subnormal doubles: the rounding of operations on tiny values is half a
+/// spacing each, however small the inputs, while a relative allowance of a subnormal size
+/// underflows to nothing.
+constexpr double kSubnormalFloor = 8.0 * std::numeric_limits<double>::denorm_min();
+
+/// The allowance of rounding for quantities computed from inputs of size `size`: a relative
+/// 64 ε of the size, and the absolute floor, so that it holds at every magnitude.
+inline double Rounding(double size) { return 64.0 * DBL_EPSILON * size + kSubnormalFloor; }
+
+/// The allowance of a quantity that a decision against the tolerance `tol` let through: the
+/// tolerance, its own rounding (the decision compares a rounded value with it) and that of the
+/// inputs of size `size`.
+inline double WithinTol(double tol, double size) { return tol + Rounding(tol) + Rounding(size); }
+
+/// Stops the run when `value` exceeds `bound` (NaN included), showing both and the tolerance.
+inline void CheckWithin(double value, double bound, char const* what) {
+  if (value <= bound) return;
+  std::fprintf(stderr, "value %a (%.17g) above its bound %a (%.17g); tolerance %.17g\n", value,
+               value, bound, bound, CMT::GetTol().GetDist());
+  FUZZ_CHECK(false, what);
+}
 
 inline double DistTo(CLine const& ln, XYZ const& p) {
   double dist = 0.0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <iosfwd>
+#include <limits>
 #include <typeinfo>
 
 #include <norvmath/CMT.h>
@@ -83,14 +84,19 @@ public:
   Norv::ERR Trans(CMatrix const& m);
 
   /// dist = the distance from `p` to the line, |v × d| / |d| with v = p − m_Pt and d = m_Dir;
-  /// a direction of length 0 gives |v|. Always `ERR_OK`.
+  /// a direction of length 0 gives |v|. Where the squares would overflow (a distance beyond
+  /// about 1e154) v and d are scaled by powers of two first.
+  /// \retval ERR_FAIL when the distance is not a finite double (beyond the largest double, or
+  /// an input NaN or infinite); `dist` untouched.
   NORVMATH_INLINE_VISIBLE virtual Norv::ERR GetDistToPt(XYZ const& p, double& dist) const;
   /// dist = the distance between the two infinite lines. With n = m_Dir × ln.m_Dir computed
   /// accurately: for |n| ≤ dist (parallel lines) the virtual `GetDistToPt(ln.m_Pt)` and its
   /// result; otherwise the length of the common perpendicular |(ln.m_Pt − m_Pt) · n̂|.
   virtual Norv::ERR GetDistToLn(CLine const& ln, double& dist) const;
   /// foot = the foot of the perpendicular from `p`: `p` itself when `IsOn(p)`, else
-  /// m_Pt + (v·d / d·d) d. Always `ERR_OK`.
+  /// m_Pt + (v·d / d·d) d.
+  /// \retval ERR_FAIL when that foot is not a finite point (v·d overflows for points beyond
+  /// about 1e308, or an input is NaN or infinite); `foot` untouched.
   NORVMATH_INLINE_VISIBLE virtual Norv::ERR GetPerpPt(XYZ const& p, XYZ& foot) const;
 
   /// pt = the point where two coplanar, non-parallel lines cross: the point of this line
@@ -181,8 +187,17 @@ protected:
   /// direction of length 0): every component of v × d is within a few ulps of |v|·|d|, so the
   /// distance is within a few ulps of |v|. The distance of `GetDistToPt` and `IsOn`.
   double CarrierDistSq(XYZ const& p) const;
-  /// Distance from `p` to the carrier line: the root of `CarrierDistSq`.
+  /// Distance from `p` to the carrier line: the root of `CarrierDistSq` where that sum is
+  /// finite (`IsSquareSumFinite`), else `ScaledCarrierDist`.
   double CarrierDistToPt(XYZ const& p) const;
+  /// The distance of `CarrierDistSq` where its squares overflow, out of line: |v/2 × d'| / |d'|
+  /// doubled, with d' = d scaled by a power of two to a largest component in [0.5, 1) (halving
+  /// is exact for normal coordinates, and the moment then stays finite), each length a scaled
+  /// norm. Infinite when the distance is beyond the largest double; NaN for a NaN input.
+  double ScaledCarrierDist(XYZ const& p) const;
+  /// `GetDistToPt` where `CarrierDistSq` overflows: `ScaledCarrierDist`, refused when not
+  /// finite.
+  Norv::ERR ScaledDistToPt(XYZ const& p, double& dist) const;
   /// Whether the distance of `CarrierDistSq` is at or below dist, as `IsOn` of a plain line.
   bool IsOnCarrier(XYZ const& p) const;
   /// Whether `perp` proves the distance of `CarrierDistSq` above `tol` without computing it.
@@ -204,8 +219,9 @@ protected:
   /// information object belongs to one type, so equal addresses prove it; without RTTI, or
   /// with a second copy of the type information, the answer is no, which only costs the call.
   bool IsPlainLine() const;
-  /// foot = m_Pt + t·m_Dir; `foot` may be any point, this line's own included.
-  void SetFootAt(double t, XYZ& foot) const;
+  /// foot = m_Pt + t·m_Dir when that point is finite; `foot` may be any point, this line's own
+  /// included. False, `foot` untouched, when it is not.
+  bool SetFootAt(double t, XYZ& foot) const;
 
   XYZ m_Pt;       ///< Base point: any point of the line (the start of a ray).
   CVector m_Dir;  ///< Direction, unit after construction.
@@ -246,7 +262,9 @@ inline Norv::ERR CLine::Init() {
 inline Norv::ERR CLine::IsLegal() const { return m_Dir.IsLegal(); }
 
 inline Norv::ERR CLine::GetDistToPt(XYZ const& p, double& dist) const {
-  dist = CarrierDistToPt(p);
+  double const sq = CarrierDistSq(p);
+  if (!norvmath_detail::IsSquareSumFinite(sq)) return ScaledDistToPt(p, dist);
+  dist = std::sqrt(sq);
   return Norv::ERR_OK;
 }
 
@@ -260,10 +278,9 @@ inline Norv::ERR CLine::GetPerpPt(XYZ const& p, XYZ& foot) const {
     foot.m_X = p.m_X;
     foot.m_Y = p.m_Y;
     foot.m_Z = p.m_Z;
-  } else {
-    SetFootAt(perp.t, foot);
+    return Norv::ERR_OK;
   }
-  return Norv::ERR_OK;
+  return SetFootAt(perp.t, foot) ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 inline Norv::ERR CLine::IsOn(XYZ const& p) const {
@@ -271,7 +288,7 @@ inline Norv::ERR CLine::IsOn(XYZ const& p) const {
   if (IsPlainLine()) {
     on = IsRootAtMost(CarrierDistSq(p), CMT::GetTol().GetDist());
   } else {
-    double dist = 0.0;
+    double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
     GetDistToPt(p, dist);
     on = dist <= CMT::GetTol().GetDist();
   }
@@ -316,7 +333,10 @@ inline double CLine::CarrierDistSq(XYZ const& p) const {
   return vx * vx + vy * vy + vz * vz;
 }
 
-inline double CLine::CarrierDistToPt(XYZ const& p) const { return std::sqrt(CarrierDistSq(p)); }
+inline double CLine::CarrierDistToPt(XYZ const& p) const {
+  double const sq = CarrierDistSq(p);
+  return norvmath_detail::IsSquareSumFinite(sq) ? std::sqrt(sq) : ScaledCarrierDist(p);
+}
 
 inline bool CLine::IsSurelyOff(Perp const& perp, double tol) {
   double const tolSq4 = 4.0 * (tol * tol);
@@ -337,10 +357,15 @@ inline bool CLine::IsPlainLine() const {
 #endif
 }
 
-inline void CLine::SetFootAt(double t, XYZ& foot) const {
-  foot.m_X = m_Pt.m_X + t * m_Dir.m_X;
-  foot.m_Y = m_Pt.m_Y + t * m_Dir.m_Y;
-  foot.m_Z = m_Pt.m_Z + t * m_Dir.m_Z;
+inline bool CLine::SetFootAt(double t, XYZ& foot) const {
+  double const x = m_Pt.m_X + t * m_Dir.m_X;
+  double const y = m_Pt.m_Y + t * m_Dir.m_Y;
+  double const z = m_Pt.m_Z + t * m_Dir.m_Z;
+  if (!norvmath_detail::AreFinite(x, y, z)) return false;
+  foot.m_X = x;
+  foot.m_Y = y;
+  foot.m_Z = z;
+  return true;
 }
 
 #endif

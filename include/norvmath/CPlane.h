@@ -93,8 +93,10 @@ public:
   /// `ERR_YES` when |m_Norm · pl.m_Norm| < dist (strictly).
   Norv::ERR IsPerp(CPlane const& pl) const;
 
-  /// dist = the distance from `p` to its projection onto the plane (never negative).
-  /// \retval ERR_FAIL when the coefficients are degenerate; `dist` untouched.
+  /// dist = the distance from `p` to its projection onto the plane (never negative), as
+  /// `XYZ::GetDistToPt` measures it (finite also where its squares would overflow).
+  /// \retval ERR_FAIL when the coefficients are degenerate, and when the projection or the
+  /// distance is not finite; `dist` untouched.
   Norv::ERR GetDistTo(XYZ const& p, double& dist) const;
   /// dist = the distance of a line parallel to the plane (|ln.m_Dir · m_Norm| < dist): that of
   /// its base point.
@@ -123,7 +125,8 @@ public:
   /// pt = the point where `ln` meets the plane: with den = (a, b, c) · ln.m_Dir,
   /// pt = ln.m_Pt − ((a, b, c) · ln.m_Pt + d) / den × ln.m_Dir.
   /// \retval ERR_FAIL when |den| < dist (strictly), a line parallel to the plane or in it, or
-  /// NaN; `pt` untouched.
+  /// NaN; and when the point is not finite (with a tolerance as small as 1e-300 a den above it
+  /// can still make the quotient overflow); `pt` untouched.
   Norv::ERR GetInsctPt(CLine const& ln, XYZ& pt) const;
   /// out = the line where the planes meet: direction m_Norm × pl.m_Norm (computed so that it
   /// keeps its accuracy for nearly parallel planes) normalised, base point the point of that
@@ -248,6 +251,8 @@ inline Norv::ERR CPlane::GetInsctPt(CLine const& ln, XYZ& pt) const {
   double const x = base.m_X - s * dir.m_X;  // `pt` may be the line's own point
   double const y = base.m_Y - s * dir.m_Y;
   double const z = base.m_Z - s * dir.m_Z;
+  // A tiny tolerance lets a tiny den through, and the quotient may overflow: no point then.
+  if (!norvmath_detail::AreFinite(x, y, z)) return Norv::ERR_FAIL;
   pt.m_X = x;
   pt.m_Y = y;
   pt.m_Z = z;

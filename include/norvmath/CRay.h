@@ -46,15 +46,16 @@ public:
   /// dist = the distance from `p` to the ray: 0 for a point within dist of the start; the
   /// distance to the start for a point behind it; else the distance to the carrier line.
   /// \retval ERR_FAIL for a point behind the start, reporting that the nearest point is the
-  /// start; `dist` is written all the same.
+  /// start; `dist` is written all the same. Also for a distance that is not a finite double
+  /// (as `CLine::GetDistToPt`), with `dist` untouched.
   Norv::ERR GetDistToPt(XYZ const& p, double& dist) const override;
   /// dist = the distance between the carrier lines; the extent of the ray is not considered (a
   /// parallel line behind the start is measured across, not to the start). Always `ERR_OK`.
   Norv::ERR GetDistToLn(CLine const& ln, double& dist) const override;
   /// foot = the foot of the perpendicular on the ray.
   /// \retval ERR_YES when `p` lies on the ray (ray distance at or below dist); foot = p.
-  /// \retval ERR_FAIL when the perpendicular meets the carrier line behind the start; `foot`
-  /// untouched.
+  /// \retval ERR_FAIL when the perpendicular meets the carrier line behind the start, or its
+  /// foot is not a finite point; `foot` untouched.
   Norv::ERR GetPerpPt(XYZ const& p, XYZ& foot) const override;
 
   /// `ERR_YES` when `ln`, an infinite line, lies along the ray: parallel (|m_Dir × ln.m_Dir| ≤

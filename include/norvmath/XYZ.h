@@ -15,6 +15,17 @@ class CVector;
 class XY2D;
 class XYZW;
 
+namespace norvmath_detail {
+
+/// Whether a sum of squares is finite: from about 1.3e154 a square overflows, and the distance
+/// is then taken out of line on components scaled by a power of two. NaN answers no.
+inline bool IsSquareSumFinite(double sq) { return sq <= 0x1.fffffffffffffp1023; }
+
+/// Whether x, y and z are all finite: x − x is 0 for a finite x and NaN otherwise.
+inline bool AreFinite(double x, double y, double z) { return (x - x) + (y - y) + (z - z) == 0.0; }
+
+}  // namespace norvmath_detail
+
 /// A point of three-dimensional space: three doubles, no invariant.
 ///
 /// Operations return `ERR_OK` unless stated; predicates answer `ERR_YES` or `ERR_OK`; on
@@ -78,13 +89,17 @@ public:
   /// `ERR_YES` when |x − p.x|, |y − p.y| and |z − p.z| are each < dist (strictly): a difference
   /// equal to the tolerance makes the points different.
   Norv::ERR IsSame(XYZ const& p) const;
-  /// `dist` = the Euclidean distance to `p`, the squares summed as (dx² + dy²) + dz².
+  /// `dist` = the Euclidean distance to `p`, the squares summed as (dx² + dy²) + dz² (of the
+  /// differences scaled by a power of two where the squares would overflow, so a distance of
+  /// 1e200 is as accurate as one of 1).
+  /// \retval ERR_FAIL when the distance is not a finite double (beyond the largest double, or a
+  /// coordinate NaN or infinite); `dist` untouched.
   Norv::ERR GetDistToPt(XYZ const& p, double& dist) const;
   /// The nearest of the `n` points `pts[0..n-1]`: `dist` its distance and `idx` its index, the
-  /// first one on ties. The search starts at +`CMT::GetInfinite`, so `idx` is written only when
-  /// some distance is below it (otherwise `dist` is that infinite value). `pts` must hold at
-  /// least `n` points.
-  /// \retval ERR_FAIL when n < 1; neither output written.
+  /// first one on ties; a point whose distance `GetDistToPt` refuses is never the nearest. The
+  /// search starts at +`CMT::GetInfinite`, so `idx` is written only when some distance is below it
+  /// (otherwise `dist` is that infinite value). `pts` must hold at least `n` points. \retval
+  /// ERR_FAIL when n < 1; neither output written.
   Norv::ERR GetDistToPts(XYZ const* pts, int n, double& dist, int& idx) const;
   /// Whether this point p0, `p1` and `p2` lie on one line: `ERR_YES` when two of them are the
   /// same point (`IsSame`), or when the unit vectors u1 = (p1 − p0)/|..| and u2 = (p2 − p0)/|..|
@@ -114,10 +129,12 @@ public:
   /// a, b, c, d): this point itself when it lies on the plane (`CPlane::IsOn`), else
   /// p − ((a, b, c)·p + d) / (a² + b² + c²) × (a, b, c).
   /// \retval ERR_FAIL when the point is not on the plane and a² + b² + c² ≤ dist (degenerate
-  /// coefficients) or NaN; `out` untouched. On the plane of zero coefficients every point lies.
+  /// coefficients) or NaN, and when the projection is not a finite point; `out` untouched. On
+  /// the plane of zero coefficients every point lies.
   Norv::ERR GetProjPt(CPlane const& pl, XYZ& out) const;
   /// `out` = the mirror image of this point in `pl`: 2 × projection − this point.
-  /// \retval ERR_FAIL when the projection fails; `out` untouched.
+  /// \retval ERR_FAIL when the projection fails or the image is not a finite point; `out`
+  /// untouched.
   Norv::ERR GetMirrorPt(CPlane const& pl, XYZ& out) const;
 
   /// Record: m_X, m_Y, m_Z as three doubles.
@@ -131,6 +148,11 @@ public:
   double m_Y;
   /// \copydoc m_X
   double m_Z;
+
+private:
+  /// `GetDistToPt` where the sum of the squares overflows: the length of (dx, dy, dz)
+  /// scaled by a power of two; `ERR_FAIL` with `dist` untouched when it is not finite.
+  static Norv::ERR ScaledDist(double dx, double dy, double dz, double& dist);
 };
 
 /// s × p, the same as p × s.
@@ -230,7 +252,9 @@ inline Norv::ERR XYZ::GetDistToPt(XYZ const& p, double& dist) const {
   double const dx = m_X - p.m_X;
   double const dy = m_Y - p.m_Y;
   double const dz = m_Z - p.m_Z;
-  dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+  double const sq = dx * dx + dy * dy + dz * dz;
+  if (!norvmath_detail::IsSquareSumFinite(sq)) return ScaledDist(dx, dy, dz, dist);
+  dist = std::sqrt(sq);
   return Norv::ERR_OK;
 }
 

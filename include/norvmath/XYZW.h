@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <iosfwd>
+#include <limits>
 
 #include <norvmath/CMT.h>
 #include <norvmath/Config.h>
@@ -113,7 +114,7 @@ inline Norv::ERR XYZW::Init() {
 
 inline Norv::ERR XYZW::IsSame(XYZW const& p) const {
   double const dist = CMT::GetTol().GetDist();
-  double gap = 0.0;
+  double gap = std::numeric_limits<double>::infinity();  // a refused distance is far
   GetDistToPt(p, gap);
   return (gap < dist && std::fabs(m_W - p.m_W) < dist) ? Norv::ERR_YES : Norv::ERR_OK;
 }

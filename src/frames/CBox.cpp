@@ -30,7 +30,7 @@ void ProjectCorners(CLine const& axis, CVector const& unit, XYZ const& hi, XYZ c
   tMax = -tMin;
   for (XYZ const& corner : corners) {
     XYZ foot;
-    axis.GetPerpPt(corner, foot);
+    if (axis.GetPerpPt(corner, foot) != Norv::ERR_OK) continue;  // no finite foot: no parameter
     double t = 0.0;
     CVector(foot).GetDotProd(unit, t);
     tMin = std::min(tMin, t);

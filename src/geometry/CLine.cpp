@@ -1,6 +1,7 @@
 #include <norvmath/CLine.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include <norvmath/CFiler.h>
@@ -10,6 +11,7 @@
 #include <norvmath/CRay.h>
 
 #include "LineKernels.h"
+#include "ScaledNorm.h"
 
 namespace {
 
@@ -88,6 +90,34 @@ Norv::ERR CLine::Trans(CMatrix const& m) {
   return m_Dir.Length() > Tol() ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
+double CLine::ScaledCarrierDist(XYZ const& p) const {
+  // Halves of finite coordinates are exact and their difference finite; d scaled by a power of
+  // two to a largest component in [0.5, 1): every product of the moment is below half the
+  // largest double, so the moment is finite, and it is measured by its own scaled norm (a
+  // point far along the line and close to it has a moment far shorter than v).
+  double const vx = 0.5 * p.m_X - 0.5 * m_Pt.m_X;
+  double const vy = 0.5 * p.m_Y - 0.5 * m_Pt.m_Y;
+  double const vz = 0.5 * p.m_Z - 0.5 * m_Pt.m_Z;
+  double const dMax = norvmath_detail::MaxAbs(m_Dir.m_X, m_Dir.m_Y, m_Dir.m_Z);
+  // A direction whose square vanishes counts as of length 0, as in `CarrierDistSq`.
+  double const dd = m_Dir.m_X * m_Dir.m_X + m_Dir.m_Y * m_Dir.m_Y + m_Dir.m_Z * m_Dir.m_Z;
+  if (!std::isfinite(dMax) || !(dd > 0.0)) return 2.0 * norvmath_detail::ScaledNorm(vx, vy, vz);
+  int const e = norvmath_detail::ExponentOf(dMax);
+  double const dx = std::ldexp(m_Dir.m_X, -e);
+  double const dy = std::ldexp(m_Dir.m_Y, -e);
+  double const dz = std::ldexp(m_Dir.m_Z, -e);
+  double const moment =
+      norvmath_detail::ScaledNorm(vy * dz - vz * dy, vz * dx - vx * dz, vx * dy - vy * dx);
+  return 2.0 * (moment / norvmath_detail::ScaledNorm(dx, dy, dz));
+}
+
+Norv::ERR CLine::ScaledDistToPt(XYZ const& p, double& dist) const {
+  double const d = ScaledCarrierDist(p);
+  if (!std::isfinite(d)) return Norv::ERR_FAIL;
+  dist = d;
+  return Norv::ERR_OK;
+}
+
 Norv::ERR CLine::GetDistToLn(CLine const& ln, double& dist) const {
   CommonPerp const perp(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir);
   if (perp.parallel) return GetDistToPt(ln.m_Pt, dist);
@@ -102,8 +132,7 @@ Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
   // w = ln.m_Pt − m_Pt, e = ln.m_Dir and n = m_Dir × e. For nearly parallel lines w × e
   // cancels as the common normal does, so it is taken accurately too.
   CVector const moment = norvmath_detail::AccurateMoment(m_Pt, ln.m_Pt, ln.m_Dir);
-  SetFootAt(moment.Dot(perp.normal) / perp.length, pt);
-  return Norv::ERR_OK;
+  return SetFootAt(moment.Dot(perp.normal) / perp.length, pt) ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 Norv::ERR CLine::GetAngTo(CLine const& ln, double& ang) const {
@@ -146,7 +175,7 @@ Norv::ERR CLine::GetParlLn(XYZ const& p, CLine& out) const {
 
 Norv::ERR CLine::GetAngLn(XYZ const& p, double ang, CLine& out) const {
   double const tol = Tol();
-  double dist = 0.0;
+  double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
   GetDistToPt(p, dist);
   // Off the line, the angle is laid out in the plane through the line and p. A point of a
   // ray's carrier line behind its start is at a distance from the ray but spans no plane with

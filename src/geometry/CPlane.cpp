@@ -1,6 +1,7 @@
 #include <norvmath/CPlane.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include <norvmath/CFiler.h>
@@ -50,7 +51,7 @@ bool CPlane::SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
     m_C = 1.0;
     return false;
   }
-  double dist = 0.0;
+  double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
   CLine(p1, p2).GetDistToPt(p3, dist);
   if (dist <= Tol()) m_Norm.Set(0.0, 0.0, 1.0);
   return true;

@@ -1,6 +1,7 @@
 #include <norvmath/CRay.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include <norvmath/CMT.h>
@@ -37,7 +38,9 @@ Norv::ERR CRay::GetDistToPt(XYZ const& p, double& dist) const {
     m_Pt.GetDistToPt(p, dist);  // the nearest point of the ray is its start
     return Norv::ERR_FAIL;
   }
-  dist = CarrierDistToPt(p);
+  double const d = CarrierDistToPt(p);
+  if (!std::isfinite(d)) return Norv::ERR_FAIL;  // beyond the largest double: no distance
+  dist = d;
   return Norv::ERR_OK;
 }
 
@@ -50,15 +53,14 @@ Norv::ERR CRay::GetDistToLn(CLine const& ln, double& dist) const {
 }
 
 Norv::ERR CRay::GetPerpPt(XYZ const& p, XYZ& foot) const {
-  double dist = 0.0;
+  double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
   GetDistToPt(p, dist);
   if (dist <= CMT::GetTol().GetDist()) {
     foot = p;
     return Norv::ERR_YES;
   }
   if (IsBehind(p)) return Norv::ERR_FAIL;
-  SetFootAt(CarrierPerp(p).t, foot);
-  return Norv::ERR_OK;
+  return SetFootAt(CarrierPerp(p).t, foot) ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 Norv::ERR CRay::IfOverlap(CLine const& ln) const {

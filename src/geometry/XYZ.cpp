@@ -13,18 +13,26 @@
 #include <norvmath/XYZW.h>
 
 #include "../foundation/PrintDouble.h"
+#include "ScaledNorm.h"
 #include "Turns.h"
 
 Norv::ERR XYZ::operator=(XY2D const& p) { return Set(p.m_X, p.m_Y, 0.0); }
 
 Norv::ERR XYZ::operator=(XYZW const& p) { return operator=(static_cast<XYZ const&>(p)); }
 
+Norv::ERR XYZ::ScaledDist(double dx, double dy, double dz, double& dist) {
+  double const length = norvmath_detail::ScaledNorm(dx, dy, dz);
+  if (!std::isfinite(length)) return Norv::ERR_FAIL;
+  dist = length;
+  return Norv::ERR_OK;
+}
+
 Norv::ERR XYZ::GetDistToPts(XYZ const* pts, int n, double& dist, int& idx) const {
   if (n < 1) return Norv::ERR_FAIL;
   double best = CMT::GetInfinite();
   for (int i = 0; i < n; ++i) {
     double d = 0.0;
-    GetDistToPt(pts[i], d);
+    if (GetDistToPt(pts[i], d) != Norv::ERR_OK) continue;
     if (best > d) {
       best = d;
       idx = i;
@@ -82,14 +90,18 @@ Norv::ERR XYZ::GetProjPt(CPlane const& pl, XYZ& out) const {
   double const normSq = pl.m_A * pl.m_A + pl.m_B * pl.m_B + pl.m_C * pl.m_C;
   if (!(normSq > CMT::GetTol().GetDist())) return Norv::ERR_FAIL;  // NaN included
   double const t = -pl.Eval(*this) / normSq;
-  out = XYZ(m_X + t * pl.m_A, m_Y + t * pl.m_B, m_Z + t * pl.m_C);
+  XYZ const foot(m_X + t * pl.m_A, m_Y + t * pl.m_B, m_Z + t * pl.m_C);
+  if (!norvmath_detail::AreFinite(foot.m_X, foot.m_Y, foot.m_Z)) return Norv::ERR_FAIL;
+  out = foot;
   return Norv::ERR_OK;
 }
 
 Norv::ERR XYZ::GetMirrorPt(CPlane const& pl, XYZ& out) const {
   XYZ foot;
   if (GetProjPt(pl, foot) != Norv::ERR_OK) return Norv::ERR_FAIL;
-  out = XYZ(2.0 * foot.m_X - m_X, 2.0 * foot.m_Y - m_Y, 2.0 * foot.m_Z - m_Z);
+  XYZ const image(2.0 * foot.m_X - m_X, 2.0 * foot.m_Y - m_Y, 2.0 * foot.m_Z - m_Z);
+  if (!norvmath_detail::AreFinite(image.m_X, image.m_Y, image.m_Z)) return Norv::ERR_FAIL;
+  out = image;
   return Norv::ERR_OK;
 }
 
