@@ -145,3 +145,37 @@ TEST(CMatrix, TriPtsFrameFailures) {
   EXPECT_EQ(x.InitToTriPtsMat(XYZ(0, 0, 1), XYZ(2, 0, 1), XYZ(4, 0, 1)), Norv::ERR_OK);
   EXPECT_COORDS_NEAR(Mapped(x, XYZ(2, 0, 1)), XYZ(2, 0, 0), 1e-15);
 }
+
+TEST(CMatrix, TriPtsFrameTurnsTheRightWayNearAWorldAxis) {
+  // p2 − p1 = (10, 5e-7, 0): 5e-8 rad from +X, its local y below the distance tolerance. The
+  // turn removes that angle: p2 lands on +X at |p2 − p1| = 10 + 1.25e-14, p3 at
+  // (10·sin(5e-8), 10·cos(5e-8)) = (5e-7, 10 − 1.25e-14), not at x = −5e-7.
+  CMatrix m;
+  ASSERT_EQ(m.InitToTriPtsMat(XYZ(0, 0, 3), XYZ(10, 5e-7, 3), XYZ(0, 10, 3)), Norv::ERR_OK);
+  XYZ const q2 = Mapped(m, XYZ(10, 5e-7, 3)), q3 = Mapped(m, XYZ(0, 10, 3));
+  EXPECT_NEAR(q2.m_X, 10.0 + 1.25e-14, 4e-15);
+  EXPECT_NEAR(q2.m_Y, 0.0, 4e-15);
+  EXPECT_EQ(q2.m_Z, 0.0);
+  EXPECT_NEAR(q3.m_X, 5e-7, 4e-15);
+  EXPECT_NEAR(q3.m_Y, 10.0 - 1.25e-14, 4e-15);
+}
+
+TEST(CMatrix, TriPtsFrameOfASmallTriangleFarAway) {
+  // Sides (1, 2, 2)/1024 and (2, 1, −2)/1024 at right angles, 1.26e5 from the world origin:
+  // the frame has X = (1, 2, 2)/3, Y = (2, 1, −2)/3, Z = (−2, 2, −1)/3. A point 9000 along X
+  // from p1 shows the frame's turn: the direction taken from p2 moved by the translation row
+  // was off by ε·|p1| / |p2 − p1| ≈ 1e-8 rad, 8e-5 there.
+  XYZ const p1(100000.5, -70000.25, 30000.125);
+  auto at = [&p1](double x, double y, double z) { return XYZ(p1.m_X + x, p1.m_Y + y, p1.m_Z + z); };
+  CMatrix m;
+  ASSERT_EQ(m.InitToTriPtsMat(p1, at(1.0 / 1024, 2.0 / 1024, 2.0 / 1024),
+                              at(2.0 / 1024, 1.0 / 1024, -2.0 / 1024)),
+            Norv::ERR_OK);
+  double const tol = 16 * 2.3e-16 * 1.3e5;  // 16 ε·|p|
+  EXPECT_COORDS_NEAR(Mapped(m, p1), XYZ(0, 0, 0), tol);
+  EXPECT_COORDS_NEAR(Mapped(m, at(1.0 / 1024, 2.0 / 1024, 2.0 / 1024)), XYZ(3.0 / 1024, 0, 0), tol);
+  EXPECT_COORDS_NEAR(Mapped(m, at(2.0 / 1024, 1.0 / 1024, -2.0 / 1024)), XYZ(0, 3.0 / 1024, 0),
+                     tol);
+  EXPECT_COORDS_NEAR(Mapped(m, at(3000, 6000, 6000)), XYZ(9000, 0, 0), tol);
+  EXPECT_COORDS_NEAR(Mapped(m, at(-2000, 2000, -1000)), XYZ(0, 0, 3000), tol);
+}

@@ -377,3 +377,39 @@ TEST(CMatrix, PlaneSelectorFrameWithZeroDirection) {
   EXPECT_EQ(v[14], 3);
   EXPECT_FALSE(m.GetMirrorFlag());
 }
+
+TEST(CMatrix, VecRotMatKeepsTheSmallComponentsOfADirectionNearX) {
+  // A target 5e-7 rad from +X, below the distance tolerance as the size of its Y and Z part:
+  // the image of from is that direction, not +X.
+  CVector const to(1, 5e-7, 0);
+  double const len = std::sqrt(1.0 + 2.5e-13);
+  for (CVector const& from : {CVector(0, 0, 1), CVector(0, 2, 0), CVector(-1, 0, 0)}) {
+    CMatrix m;
+    ASSERT_EQ(m.InitToVecRotMat(from, to), Norv::ERR_OK);
+    double const f = from.Length();
+    EXPECT_COORDS_NEAR(Mapped(m, from), CVector(f / len, f * 5e-7 / len, 0), 4e-16 * f);
+  }
+  // The axis change carries the other axes with it: they stay perpendicular to the new Z.
+  CMatrix frame;
+  frame.ChangeZAxTo(to);
+  CVector x, y;
+  frame.GetXAx(x);
+  frame.GetYAx(y);
+  EXPECT_NEAR(x.Dot(to), 0.0, 4e-16);
+  EXPECT_NEAR(y.Dot(to), 0.0, 4e-16);
+}
+
+TEST(CMatrix, LargeTurnsRemoveWholeTurnsExactly) {
+  // cos and sin of 10^4 rad from a 200-bit evaluation; removing 1591 turns with the double π
+  // was off by 3.9e-13 rad.
+  double const c = -0.95215536825901485124, s = -0.30561438888825214136;
+  CMatrix about;
+  about.Rotate(1e4, CLine(XYZ(5, 0, 0), CVector(0, 0, 1)));
+  EXPECT_COORDS_NEAR(Mapped(about, XYZ(6, 0, 7)), XYZ(5 + c, s, 7), 4e-15);
+  CMatrix z;
+  z.RotRndZ(-1e4);
+  EXPECT_COORDS_NEAR(Mapped(z, XYZ(1, 0, 0)), XYZ(c, -s, 0), 4e-16);
+  XYZ p(1, 0, 0);
+  ASSERT_EQ(p.Rotate(-1e4, CVector(0, 0, 1), XYZ()), Norv::ERR_OK);
+  EXPECT_COORDS_NEAR(p, XYZ(c, -s, 0), 4e-16);
+}

@@ -504,3 +504,25 @@ TEST(CPlane, SaveWritesPointNormalAndStoredCoefficients) {
   EXPECT_EQ(pl.IsOn(XYZ(0, 7, 0)), ERR_YES);
   EXPECT_TRUE(reader.script.empty());
 }
+
+TEST(CPlane, ProjectionsOntoAPlaneOfZeroCoefficientsAreTheIdentity) {
+  // A zero normal gives the coefficients (0, 0, 0, 0): every point lies on the plane, so points,
+  // vectors and lines project onto themselves, and the projections of two lines meet where the
+  // lines do.
+  CPlane const none(XYZ(1, 2, 3), CVector(0, 0, 0));
+  XYZ p;
+  EXPECT_EQ(XYZ(4, 5, 6).GetProjPt(none, p), ERR_OK);
+  EXPECT_COORDS_EQ(p, XYZ(4, 5, 6));
+  CVector w;
+  EXPECT_EQ(CVector(1, 2, 3).GetProjVec(none, w), ERR_OK);
+  EXPECT_COORDS_EQ(w, CVector(1, 2, 3));
+  CLine const low(XYZ(0, 0, 1), CVector(1, 0, 0));
+  CLine out;
+  EXPECT_EQ(low.GetProjLn(none, out), ERR_OK);
+  EXPECT_COORDS_EQ(PtOf(out), XYZ(0, 0, 1));
+  EXPECT_COORDS_EQ(DirOf(out), CVector(1, 0, 0));
+  XYZ pt;
+  EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(2, -1, 1), CVector(0, 1, 0)), none, pt), ERR_OK);
+  EXPECT_COORDS_NEAR(pt, XYZ(2, 0, 1), kNear);
+  EXPECT_EQ(low.GetProjIntPt(CLine(XYZ(2, -1, 5), CVector(0, 1, 0)), none, pt), ERR_FAIL);  // skew
+}

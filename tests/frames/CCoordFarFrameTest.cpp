@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <norvmath/CCoord.h>
+#include <norvmath/CMatrix.h>
+#include <norvmath/CVector.h>
+#include <norvmath/XYZ.h>
+
+#include "support/Coords.h"
+
+namespace {
+
+TEST(CCoord, PointsIntoAFarFrameLoseNothing) {
+  // A frame 3.5e5 from the world origin with X = (0.6, 0.8, 0), Y = (−0.8, 0.6, 0), Z = (0, 0, 1),
+  // and a point near its origin: the UCS coordinates are d = p − o (exact in doubles this near
+  // o) projected on the axes, (0.6·d.x + 0.8·d.y, −0.8·d.x + 0.6·d.y, d.z), to a few ulps of
+  // their own size. Through the inverse's translation row, rounded at 3.5e5, they were off by
+  // 6e-12.
+  XYZ const o(100000.1, -66666.7, 314159.3);
+  CCoord const frame(o, CVector(0.6, 0.8, 0), CVector(0, 0, 1), Math::SYM_XY);
+  XYZ const p(o.m_X + 0.25, o.m_Y + 0.5, o.m_Z + 0.125);
+  double const dx = p.m_X - o.m_X, dy = p.m_Y - o.m_Y, dz = p.m_Z - o.m_Z;
+  XYZ q;
+  ASSERT_EQ(frame.WCSToUCS(p, q), Norv::ERR_OK);
+  EXPECT_COORDS_NEAR(q, XYZ(0.6 * dx + 0.8 * dy, -0.8 * dx + 0.6 * dy, dz), 1e-15);
+}
+
+TEST(CCoord, PointsIntoAFrameWithoutInverseUseTheStoredCopy) {
+  // A singular frame keeps the copy of its position matrix as the inverse, applied as stored:
+  // the point is moved by it as a point, origin included.
+  double const flat[4][4] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}};
+  CCoord frame;
+  frame.SetMatrix(CMatrix(flat));
+  XYZ q;
+  frame.WCSToUCS(XYZ(1, 2, 3), q);
+  EXPECT_COORDS_EQ(q, XYZ(1 + 2 + 5, 6, 3 + 7));
+}
+
+}  // namespace
