@@ -35,10 +35,11 @@
 /// arguments, nesting deeper than `kMaxNesting`; in the strict reading also text left over, a
 /// malformed or too long number or name, a condition the condition grammar cannot express);
 /// 3 missing "(" after a function name or missing ")"; 4 a dependent variable could not be
-/// recomputed (`UpdateSlaveVar`); 5 tangent at ±90° or ±270° (or of NaN); 6 asin/acos of a
-/// value not inside (−1, 1); 7 sqrt of a value below −1e-10; 8 log/log10 of a value below 1e-10;
-/// 9 division or remainder by a divisor below 1e-8 in magnitude; 10 power with a zero base and
-/// a negative exponent, a negative base and a non-integer exponent, or a NaN operand; 11
+/// recomputed (`UpdateSlaveVar`); 5 tangent within 1e-5 of an odd multiple of 90° (of π/2 in
+/// radians; or of NaN); 6 asin/acos of a value not inside (−1, 1); 7 sqrt of a value below −1e-10;
+/// 8 log/log10 of a value below 1e-10; 9 division or remainder by a divisor below 1e-8 in
+/// magnitude; 10 power with a zero base and a negative exponent, a negative base and a non-integer
+/// exponent, or a NaN operand; 11
 /// (`kNotFinite`, strict reading only) a result that is not finite. Every check refuses NaN
 /// with its own code. A failure stores its code (`GetError`), the byte offset of the token
 /// where it happened (`GetErrorOffset`) and what it is about (`GetErrorMessage`,
@@ -129,6 +130,16 @@ public:
   /// form (digits, point, exponent with optional sign, or hexadecimal: `1e-3` is 0.001) and a
   /// number or name longer than 79 characters give code 2 (3 right after a closing parenthesis);
   /// every call resets the stored error first, so `GetError()` is the code of the last call.
+  /// Its arithmetic is a calculator's: a power is the standard power function, code 10 only for
+  /// a zero base with a negative exponent or a negative base with an exponent that is not
+  /// exactly an integer (no tolerance, no snapping of a small base: `1e-10^2` is 1e-20);
+  /// asin and acos take the closed interval [-1, 1]; tan is refused at every odd multiple of
+  /// 90 degrees (within 1e-5 of an odd multiple of pi/2 in radians); in degree mode the angle
+  /// is reduced exactly and sin, cos and tan are exact at multiples of 90 degrees, and where the
+  /// value is a double also at 30 and 45 (`sin(30)` 0.5, `tan(45)` 1, `asin(1)` 90); a number,
+  /// a variable, a step or a result that is not finite gives code 11 (`kNotFinite`); `-2^2` and
+  /// `2^3^2`, which calculators read either way, give code 2 at the "^", with a message that
+  /// shows both readings.
   void SetStrict(bool strict);
   /// True when the strict reading is on.
   bool IsStrict() const;
