@@ -277,7 +277,7 @@ private:
   // Conditions.
   NORVMATH_NO_EXPORT bool DecideCondition(char const* cond, std::size_t length);
   NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond, char const* start, int& failedAt);
-  NORVMATH_NO_EXPORT bool Refuse(int offset, int fault);
+  NORVMATH_NO_EXPORT bool Refuse(int offset, int fault, char const* text = nullptr);
   NORVMATH_NO_EXPORT bool RecomputeDependents();
 
   NORVMATH_NO_EXPORT static double sign(double x);
