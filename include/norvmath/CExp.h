@@ -54,7 +54,8 @@
 ///
 /// Copies share their variable and function records: a value assigned through one copy is seen
 /// through the other. One evaluator (or a set of copies) serves one evaluation at a time and is
-/// not re-entrant: a function in the table must not evaluate through the same evaluator.
+/// not re-entrant: a function in the table must not evaluate through the same evaluator. Each
+/// thread of a host takes its own evaluator, for instance a `Clone` of a prototype.
 class NORVMATH_EXPORT CExp {
 public:
   /// A function of the function table; `name` is matched ignoring letter case.
@@ -81,6 +82,11 @@ public:
   /// Empty variable table, the 19 built-in functions, degree mode, error 0, no callback, the
   /// default reading.
   CExp();
+  /// An independent copy: the same tables, values, mode, reading, callback and compiled texts,
+  /// in records of its own, so that nothing done through one is seen through the other. This
+  /// is what each thread of a host takes: two independent evaluators may run on two threads at
+  /// once (a copy by the copy constructor shares its records and may not).
+  CExp Clone() const;
   /// Copies every member but the program cache; the copy lists the same records as `other`.
   CExp(CExp const& other);
   /// Copies every member but the program cache; this evaluator then lists the same records as
@@ -188,6 +194,13 @@ public:
   /// error becomes 4 (the callback saw the evaluation's own code; the offset is the one in that
   /// variable's expression) and false is returned.
   bool UpdateSlaveVar();
+  /// Recomputes every dependent variable after the dependent variables its expression reads
+  /// (dependency order, whatever their places in the table), each from the new values of
+  /// those. A cycle (`a` defined by `b`, `b` by `a`; a variable defined by itself) is refused
+  /// before anything is computed: false, error 4, the callback sees 4, `GetErrorName` gives
+  /// the names on it ("a -> b -> a"). A failing expression gives false and error 4 as
+  /// `UpdateSlaveVar` does. On every failure each variable keeps the value it had.
+  bool UpdateSlaveVarInOrder();
   /// Decides a condition: one comparison, or two joined by one "&" (and) or "|" (or), the right
   /// one evaluated only when the left does not decide. A comparison is an expression (true when
   /// positive) or two expressions around "<", "<=", ">", ">=" or "=" ("==" reads as "=", "<>" as
@@ -279,6 +292,11 @@ private:
   NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond, char const* start, int& failedAt);
   NORVMATH_NO_EXPORT bool Refuse(int offset, int fault, char const* text = nullptr);
   NORVMATH_NO_EXPORT bool RecomputeDependents();
+  NORVMATH_NO_EXPORT bool OrderDependents(std::vector<std::size_t>& order);
+  NORVMATH_NO_EXPORT bool RefuseCycle(std::vector<std::size_t> const& cycle);
+  NORVMATH_NO_EXPORT bool DependentFailed(std::string const& name);
+  NORVMATH_NO_EXPORT void ReadNames(std::string const& text,
+                                    std::vector<std::size_t>& dependents) const;
 
   NORVMATH_NO_EXPORT static double sign(double x);
   NORVMATH_NO_EXPORT static double pi(double x);

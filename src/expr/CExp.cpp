@@ -140,6 +140,19 @@ CExp& CExp::operator=(CExp const& other) {
 
 CExp::~CExp() = default;
 
+CExp CExp::Clone() const {
+  CExp copy(*this);
+  copy.m_Shared = std::make_shared<SharedNames>();
+  // The names and positions are the same: a current index stays current.
+  bool const current = m_IndexGeneration == m_Shared->generation;
+  copy.m_IndexGeneration = copy.m_Shared->generation - (current ? 0 : 1);
+  for (std::shared_ptr<Function>& record : copy.m_FuncList) {
+    record = std::make_shared<Function>(*record);
+  }
+  for (std::shared_ptr<_table>& record : copy.m_VarList) record = std::make_shared<_table>(*record);
+  return copy;
+}
+
 double CExp::sign(double x) { return x > 0.0 ? x : 0.0; }
 
 double CExp::pi(double) { return 3.141592653589793; }

@@ -1,4 +1,4 @@
-// Conditions over expressions, and the recomputation of dependent variables.
+// Conditions over expressions.
 
 #include <norvmath/CExp.h>
 
@@ -180,42 +180,6 @@ bool CExp::Refuse(int offset, int fault, char const* text) {
                      m_ErrorName);
   Error();
   return false;
-}
-
-bool CExp::UpdateSlaveVar() {
-  if (m_Strict) m_Error = 0;
-  m_ErrorOffset = -1;
-  // The definitions are recomputed on every change of the model: compiled at once.
-  m_Cache->eager = true;
-  bool const updated = RecomputeDependents();
-  m_Cache->eager = false;
-  return updated;
-}
-
-bool CExp::RecomputeDependents() {
-  Cache& cache = *m_Cache;
-  for (std::size_t i = 0; i < m_VarList.size(); ++i) {
-    _table& record = *m_VarList[i];
-    if (record.exp.empty()) continue;
-    char const* const text = record.exp.c_str();
-    // The program this record ran last time, while the cache is unchanged and the record still
-    // holds its text: run at once, without finding the text again.
-    norvexpr::Program const* const program = cache.Dependent(i, m_Shared->stamp);
-    bool const ready = program != nullptr && norvexpr::SameText(program->text, text) &&
-                       !program->Names(&record.value);
-    if (ready) cache.CountHit();
-    int const code =
-        ready ? cache.Run(*this, *program, &record.value) : CalExp(text, &record.value);
-    if (code != 0) {
-      m_Error = 4;
-      m_ErrorMessage =
-          "the dependent variable '" + record.name + "' could not be recomputed: " + m_ErrorMessage;
-      m_ErrorName = record.name;
-      return false;
-    }
-    if (cache.lastText == text) cache.SetDependent(i, cache.last);
-  }
-  return true;
 }
 
 bool CExp::IsInStr(char c, char const* s) const {
