@@ -35,10 +35,11 @@
 /// arguments, nesting deeper than `kMaxNesting`; in the strict reading also text left over, a
 /// malformed or too long number or name, a condition the condition grammar cannot express);
 /// 3 missing "(" after a function name or missing ")"; 4 a dependent variable could not be
-/// recomputed (`UpdateSlaveVar`); 5 tangent at ±90° or ±270° (or of NaN); 6 asin/acos of a
-/// value not inside (−1, 1); 7 sqrt of a value below −1e-10; 8 log/log10 of a value below 1e-10;
-/// 9 division or remainder by a divisor below 1e-8 in magnitude; 10 power with a zero base and
-/// a negative exponent, a negative base and a non-integer exponent, or a NaN operand; 11
+/// recomputed (`UpdateSlaveVar`); 5 tangent within 1e-5 of an odd multiple of 90° (of π/2 in
+/// radians; or of NaN); 6 asin/acos of a value not inside (−1, 1); 7 sqrt of a value below −1e-10;
+/// 8 log/log10 of a value below 1e-10; 9 division or remainder by a divisor below 1e-8 in
+/// magnitude; 10 power with a zero base and a negative exponent, a negative base and a non-integer
+/// exponent, or a NaN operand; 11
 /// (`kNotFinite`, strict reading only) a result that is not finite. Every check refuses NaN
 /// with its own code. A failure stores its code (`GetError`), the byte offset of the token
 /// where it happened (`GetErrorOffset`) and what it is about (`GetErrorMessage`,
@@ -53,7 +54,8 @@
 ///
 /// Copies share their variable and function records: a value assigned through one copy is seen
 /// through the other. One evaluator (or a set of copies) serves one evaluation at a time and is
-/// not re-entrant: a function in the table must not evaluate through the same evaluator.
+/// not re-entrant: a function in the table must not evaluate through the same evaluator. Each
+/// thread of a host takes its own evaluator, for instance a `Clone` of a prototype.
 class NORVMATH_EXPORT CExp {
 public:
   /// A function of the function table; `name` is matched ignoring letter case.
@@ -80,6 +82,11 @@ public:
   /// Empty variable table, the 19 built-in functions, degree mode, error 0, no callback, the
   /// default reading.
   CExp();
+  /// An independent copy: the same tables, values, mode, reading, callback and compiled texts,
+  /// in records of its own, so that nothing done through one is seen through the other. This
+  /// is what each thread of a host takes: two independent evaluators may run on two threads at
+  /// once (a copy by the copy constructor shares its records and may not).
+  CExp Clone() const;
   /// Copies every member but the program cache; the copy lists the same records as `other`.
   CExp(CExp const& other);
   /// Copies every member but the program cache; this evaluator then lists the same records as
@@ -132,6 +139,16 @@ public:
   /// form (digits, point, exponent with optional sign, or hexadecimal: `1e-3` is 0.001) and a
   /// number or name longer than 79 characters give code 2 (3 right after a closing parenthesis);
   /// every call resets the stored error first, so `GetError()` is the code of the last call.
+  /// Its arithmetic is a calculator's: a power is the standard power function, code 10 only for
+  /// a zero base with a negative exponent or a negative base with an exponent that is not
+  /// exactly an integer (no tolerance, no snapping of a small base: `1e-10^2` is 1e-20);
+  /// asin and acos take the closed interval [-1, 1]; tan is refused at every odd multiple of
+  /// 90 degrees (within 1e-5 of an odd multiple of pi/2 in radians); in degree mode the angle
+  /// is reduced exactly and sin, cos and tan are exact at multiples of 90 degrees, and where the
+  /// value is a double also at 30 and 45 (`sin(30)` 0.5, `tan(45)` 1, `asin(1)` 90); a number,
+  /// a variable, a step or a result that is not finite gives code 11 (`kNotFinite`); `-2^2` and
+  /// `2^3^2`, which calculators read either way, give code 2 at the "^", with a message that
+  /// shows both readings.
   void SetStrict(bool strict);
   /// True when the strict reading is on.
   bool IsStrict() const;
@@ -182,6 +199,13 @@ public:
   /// error becomes 4 (the callback saw the evaluation's own code; the offset is the one in that
   /// variable's expression) and false is returned.
   bool UpdateSlaveVar();
+  /// Recomputes every dependent variable after the dependent variables its expression reads
+  /// (dependency order, whatever their places in the table), each from the new values of
+  /// those. A cycle (`a` defined by `b`, `b` by `a`; a variable defined by itself) is refused
+  /// before anything is computed: false, error 4, the callback sees 4, `GetErrorName` gives
+  /// the names on it ("a -> b -> a"). A failing expression gives false and error 4 as
+  /// `UpdateSlaveVar` does. On every failure each variable keeps the value it had.
+  bool UpdateSlaveVarInOrder();
   /// Decides a condition: one comparison, or two joined by one "&" (and) or "|" (or), the right
   /// one evaluated only when the left does not decide. A comparison is an expression (true when
   /// positive) or two expressions around "<", "<=", ">", ">=" or "=" ("==" reads as "=", "<>" as
@@ -273,8 +297,13 @@ private:
   // Conditions.
   NORVMATH_NO_EXPORT bool DecideCondition(char const* cond, std::size_t length);
   NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond, char const* start, int& failedAt);
-  NORVMATH_NO_EXPORT bool Refuse(int offset, int fault);
+  NORVMATH_NO_EXPORT bool Refuse(int offset, int fault, char const* text = nullptr);
   NORVMATH_NO_EXPORT bool RecomputeDependents();
+  NORVMATH_NO_EXPORT bool OrderDependents(std::vector<std::size_t>& order);
+  NORVMATH_NO_EXPORT bool RefuseCycle(std::vector<std::size_t> const& cycle);
+  NORVMATH_NO_EXPORT bool DependentFailed(std::string const& name);
+  NORVMATH_NO_EXPORT void ReadNames(std::string const& text,
+                                    std::vector<std::size_t>& dependents) const;
 
   NORVMATH_NO_EXPORT static double sign(double x);
   NORVMATH_NO_EXPORT static double pi(double x);

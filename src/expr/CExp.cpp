@@ -13,19 +13,13 @@
 namespace {
 
 // The built-in functions, wrapped so that each has the exact type the table stores.
-double Acos(double x) { return std::acos(x); }
-double Asin(double x) { return std::asin(x); }
-double Atan(double x) { return std::atan(x); }
 double Ceil(double x) { return std::ceil(x); }
-double Cos(double x) { return std::cos(x); }
 double Cosh(double x) { return std::cosh(x); }
 double Exp(double x) { return std::exp(x); }
 double Floor(double x) { return std::floor(x); }
 double Log(double x) { return std::log(x); }
 double Log10(double x) { return std::log10(x); }
-double Sin(double x) { return std::sin(x); }
 double Sinh(double x) { return std::sinh(x); }
-double Tan(double x) { return std::tan(x); }
 double Tanh(double x) { return std::tanh(x); }
 
 constexpr std::size_t kMaxFuncName = 7;
@@ -34,16 +28,28 @@ constexpr std::size_t kMaxFuncName = 7;
 
 double norvexpr::BuiltInFabs(double x) { return std::fabs(x); }
 double norvexpr::BuiltInSqrt(double x) { return std::sqrt(x); }
+double norvexpr::BuiltInSin(double x) { return std::sin(x); }
+double norvexpr::BuiltInCos(double x) { return std::cos(x); }
+double norvexpr::BuiltInTan(double x) { return std::tan(x); }
+double norvexpr::BuiltInAsin(double x) { return std::asin(x); }
+double norvexpr::BuiltInAcos(double x) { return std::acos(x); }
+double norvexpr::BuiltInAtan(double x) { return std::atan(x); }
 
 namespace {
+using norvexpr::BuiltInAcos;
+using norvexpr::BuiltInAsin;
+using norvexpr::BuiltInAtan;
+using norvexpr::BuiltInCos;
 using norvexpr::BuiltInFabs;
+using norvexpr::BuiltInSin;
 using norvexpr::BuiltInSqrt;
+using norvexpr::BuiltInTan;
 }  // namespace
 
 bool norvexpr::IsMathFunction(double (*func)(double)) {
-  static double (*const kMath[])(double) = {Acos, Asin,        Atan,  Ceil, Cos,   Cosh,
-                                            Exp,  BuiltInFabs, Floor, Log,  Log10, Sin,
-                                            Sinh, BuiltInSqrt, Tan,   Tanh};
+  static double (*const kMath[])(double) = {
+      BuiltInAcos, BuiltInAsin, BuiltInAtan, Ceil, BuiltInCos,  Cosh,       Exp, BuiltInFabs, Floor,
+      Log,         Log10,       BuiltInSin,  Sinh, BuiltInSqrt, BuiltInTan, Tanh};
   return std::find(std::begin(kMath), std::end(kMath), func) != std::end(kMath);
 }
 
@@ -134,6 +140,19 @@ CExp& CExp::operator=(CExp const& other) {
 
 CExp::~CExp() = default;
 
+CExp CExp::Clone() const {
+  CExp copy(*this);
+  copy.m_Shared = std::make_shared<SharedNames>();
+  // The names and positions are the same: a current index stays current.
+  bool const current = m_IndexGeneration == m_Shared->generation;
+  copy.m_IndexGeneration = copy.m_Shared->generation - (current ? 0 : 1);
+  for (std::shared_ptr<Function>& record : copy.m_FuncList) {
+    record = std::make_shared<Function>(*record);
+  }
+  for (std::shared_ptr<_table>& record : copy.m_VarList) record = std::make_shared<_table>(*record);
+  return copy;
+}
+
 double CExp::sign(double x) { return x > 0.0 ? x : 0.0; }
 
 double CExp::pi(double) { return 3.141592653589793; }
@@ -145,12 +164,12 @@ void CExp::IniFuncTable() {
     int paramNum;
   };
   static Entry const kBuiltIns[] = {
-      {Acos, "acos", 1},      {Asin, "asin", 1},        {Atan, "atan", 1},
-      {Ceil, "ceil", 1},      {Cos, "cos", 1},          {Cosh, "cosh", 1},
-      {Exp, "exp", 1},        {BuiltInFabs, "fabs", 1}, {Floor, "floor", 1},
-      {Log, "log", 1},        {Log10, "log10", 1},      {Sin, "sin", 1},
-      {Sinh, "sinh", 1},      {BuiltInSqrt, "sqrt", 1}, {Tan, "tan", 1},
-      {Tanh, "tanh", 1},      {sign, "sign", 1},        {pi, "pi", 0},
+      {BuiltInAcos, "acos", 1}, {BuiltInAsin, "asin", 1}, {BuiltInAtan, "atan", 1},
+      {Ceil, "ceil", 1},        {BuiltInCos, "cos", 1},   {Cosh, "cosh", 1},
+      {Exp, "exp", 1},          {BuiltInFabs, "fabs", 1}, {Floor, "floor", 1},
+      {Log, "log", 1},          {Log10, "log10", 1},      {BuiltInSin, "sin", 1},
+      {Sinh, "sinh", 1},        {BuiltInSqrt, "sqrt", 1}, {BuiltInTan, "tan", 1},
+      {Tanh, "tanh", 1},        {sign, "sign", 1},        {pi, "pi", 0},
       {BuiltInFabs, "abs", 1}};
   InvalidatePrograms();
   m_FuncList.reserve(m_FuncList.size() + std::size(kBuiltIns));
@@ -222,8 +241,9 @@ char const* CExp::GetErrorText(int code) {
       "syntax error: unreadable token, missing operand or wrong number of arguments",
       "a function name without \"(\" or a missing \")\"",
       "a dependent variable could not be recomputed",
-      "tangent at a pole: 90 or 270 degrees",
-      "arc sine or arc cosine of a value not inside (-1, 1)",
+      "tangent at a pole: an odd multiple of 90 degrees (of pi/2 in radians)",
+      "arc sine or arc cosine of a value outside its domain ((-1, 1); [-1, 1] in the strict "
+      "reading)",
       "square root of a value below -1e-10",
       "logarithm of a value below 1e-10",
       "division or remainder by a divisor below 1e-8 in magnitude",

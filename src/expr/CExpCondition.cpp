@@ -1,4 +1,4 @@
-// Conditions over expressions, and the recomputation of dependent variables.
+// Conditions over expressions.
 
 #include <norvmath/CExp.h>
 
@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::size_t kMaxCondition = 127;
 constexpr std::size_t kMaxSide = 63;
+constexpr int kLong = static_cast<int>(norvexpr::Fault::kLongCondition);
+constexpr int kInexpressible = static_cast<int>(norvexpr::Fault::kCondition);
 /// Two sides closer than this count as equal; a fixed constant, not a model tolerance.
 constexpr double kEqualTolerance = 1e-5;
 
@@ -65,15 +67,21 @@ bool Compare(Comparison op, double left, double right) {
 /// In the strict reading, the offset of the first thing in one comparison (`side`, `length`
 /// bytes at offset `base` of the condition) that its grammar cannot express, or -1: a second
 /// operator, an operator other than "<", "<=", ">", ">=", "=" and "==", or an operator with a
-/// side missing. A side of a connective may not be empty either.
-int InexpressibleAt(char const* side, std::size_t length, int base, bool ofConnective) {
+/// side missing, or a comparison inside parentheses (`nested`). A side of a connective may not
+/// be empty either.
+int InexpressibleAt(char const* side, std::size_t length, int base, bool ofConnective,
+                    bool& nested) {
   if (ofConnective && length == 0) return base;
   int runs = 0;
+  int depth = 0;
   for (std::size_t i = 0; i < length;) {
     if (!IsComparisonChar(side[i])) {
+      depth += side[i] == '(' ? 1 : side[i] == ')' ? -1 : 0;
       ++i;
       continue;
     }
+    nested = depth > 0;
+    if (nested) return base + static_cast<int>(i);  // a comparison inside parentheses
     std::size_t run = i;
     while (run < length && IsComparisonChar(side[run])) ++run;
     std::string_view const op(side + i, run - i);
@@ -84,6 +92,10 @@ int InexpressibleAt(char const* side, std::size_t length, int base, bool ofConne
     i = run;
   }
   return -1;
+}
+
+int ConditionFault(bool nested) {
+  return nested ? static_cast<int>(norvexpr::Fault::kComparison) : kInexpressible;
 }
 
 }  // namespace
@@ -100,9 +112,7 @@ bool CExp::IsBoolTrue(std::string_view cond) {
 
 bool CExp::DecideCondition(char const* cond, std::size_t length) {
   if (m_Strict) m_Error = 0;
-  if (length > kMaxCondition)
-    return Refuse(static_cast<int>(kMaxCondition),
-                  static_cast<int>(norvexpr::Fault::kLongCondition));
+  if (length > kMaxCondition) return Refuse(static_cast<int>(kMaxCondition), kLong);
   char work[kMaxCondition + 1];
   std::memcpy(work, cond, length);
   work[length] = '\0';
@@ -110,8 +120,9 @@ bool CExp::DecideCondition(char const* cond, std::size_t length) {
   int failedAt = -1;
   if (connective == nullptr) {
     if (m_Strict) {
-      int const at = InexpressibleAt(work, length, 0, false);
-      if (at >= 0) return Refuse(at, static_cast<int>(norvexpr::Fault::kCondition));
+      bool nested = false;
+      int const at = InexpressibleAt(work, length, 0, false, nested);
+      if (at >= 0) return Refuse(at, ConditionFault(nested), work);
     }
     bool const answer = IsSingleBoolTrue(work, work, failedAt);
     m_ErrorOffset = failedAt;
@@ -119,20 +130,18 @@ bool CExp::DecideCondition(char const* cond, std::size_t length) {
   }
   std::size_t const leftLength = static_cast<std::size_t>(connective - work);
   std::size_t const rightLength = length - leftLength - 1;
-  if (leftLength > kMaxSide)
-    return Refuse(static_cast<int>(kMaxSide), static_cast<int>(norvexpr::Fault::kLongCondition));
-  if (rightLength > kMaxSide)
-    return Refuse(static_cast<int>(leftLength + 1 + kMaxSide),
-                  static_cast<int>(norvexpr::Fault::kLongCondition));
+  if (leftLength > kMaxSide) return Refuse(static_cast<int>(kMaxSide), kLong);
+  if (rightLength > kMaxSide) return Refuse(static_cast<int>(leftLength + 1 + kMaxSide), kLong);
   if (m_Strict) {
     char const* const second = std::strpbrk(connective + 1, "&|");
-    if (second != nullptr)
-      return Refuse(static_cast<int>(second - work), static_cast<int>(norvexpr::Fault::kCondition));
-    int at = InexpressibleAt(work, leftLength, 0, true);
+    if (second != nullptr) return Refuse(static_cast<int>(second - work), kInexpressible);
+    bool nested = false;
+    int at = InexpressibleAt(work, leftLength, 0, true, nested);
     if (at < 0) {
-      at = InexpressibleAt(connective + 1, rightLength, static_cast<int>(leftLength + 1), true);
+      at = InexpressibleAt(connective + 1, rightLength, static_cast<int>(leftLength + 1), true,
+                           nested);
     }
-    if (at >= 0) return Refuse(at, static_cast<int>(norvexpr::Fault::kCondition));
+    if (at >= 0) return Refuse(at, ConditionFault(nested), work);
   }
   bool const isAnd = *connective == '&';
   *connective = '\0';
@@ -164,49 +173,13 @@ bool CExp::IsSingleBoolTrue(char* cond, char const* start, int& failedAt) {
   return Compare(op, left, right);
 }
 
-bool CExp::Refuse(int offset, int fault) {
+bool CExp::Refuse(int offset, int fault, char const* text) {
   m_Error = 2;
   m_ErrorOffset = offset;
-  norvexpr::Describe(nullptr, 2, offset, static_cast<norvexpr::Fault>(fault), m_ErrorMessage,
+  norvexpr::Describe(text, 2, offset, static_cast<norvexpr::Fault>(fault), m_ErrorMessage,
                      m_ErrorName);
   Error();
   return false;
-}
-
-bool CExp::UpdateSlaveVar() {
-  if (m_Strict) m_Error = 0;
-  m_ErrorOffset = -1;
-  // The definitions are recomputed on every change of the model: compiled at once.
-  m_Cache->eager = true;
-  bool const updated = RecomputeDependents();
-  m_Cache->eager = false;
-  return updated;
-}
-
-bool CExp::RecomputeDependents() {
-  Cache& cache = *m_Cache;
-  for (std::size_t i = 0; i < m_VarList.size(); ++i) {
-    _table& record = *m_VarList[i];
-    if (record.exp.empty()) continue;
-    char const* const text = record.exp.c_str();
-    // The program this record ran last time, while the cache is unchanged and the record still
-    // holds its text: run at once, without finding the text again.
-    norvexpr::Program const* const program = cache.Dependent(i, m_Shared->stamp);
-    bool const ready = program != nullptr && norvexpr::SameText(program->text, text) &&
-                       !program->Names(&record.value);
-    if (ready) cache.CountHit();
-    int const code =
-        ready ? cache.Run(*this, *program, &record.value) : CalExp(text, &record.value);
-    if (code != 0) {
-      m_Error = 4;
-      m_ErrorMessage =
-          "the dependent variable '" + record.name + "' could not be recomputed: " + m_ErrorMessage;
-      m_ErrorName = record.name;
-      return false;
-    }
-    if (cache.lastText == text) cache.SetDependent(i, cache.last);
-  }
-  return true;
 }
 
 bool CExp::IsInStr(char c, char const* s) const {

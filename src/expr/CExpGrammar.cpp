@@ -4,6 +4,8 @@
 #include "CExpGrammar.h"
 
 #include "ExprOps.h"
+
+#include <cmath>
 #include "ExprText.h"
 
 /// The backend of the one-pass reading: a destination is a double, every operation is applied
@@ -17,22 +19,34 @@ public:
   static double Scratch() { return 0.0; }
   static void Free(double&) {}
   static void Number(double& dest, double value) { dest = value; }
-  static void Variable(double& dest, _table const* record) { dest = record->value; }
+  /// A value the strict reading refuses is not read into the destination.
+  bool Variable(double& dest, _table const* record) const {
+    if (e.m_Strict && !std::isfinite(record->value)) return false;
+    dest = record->value;
+    return true;
+  }
   static void Negate(double& value) { value = -value; }
   static void Assign(_table* target, double result) { target->value = result; }
 
   bool Arith(char op, double& left, double right, int at) {
+    if (e.m_Strict) return Check(norvexpr::StrictArith(op, left, right), at);
     return Check(norvexpr::Arith(op, left, right), at);
   }
 
   bool Call(Function const& function, int count, double const* args, double& dest, int at) {
-    norvexpr::Checked const kind = norvexpr::Classify(function.name);
+    norvexpr::Checked const kind = norvexpr::Classify(function.name, function.func, e.m_Strict);
     if (count == 2 && kind == norvexpr::Checked::kPow) {
       if (!Check(norvexpr::PowCheck(args[0], args[1]), at)) return false;
     }
+    if (count == 2 && kind == norvexpr::Checked::kStrictPow) {
+      if (!Check(norvexpr::StrictPowCheck(args[0], args[1]), at)) return false;
+    }
     // A function of two or more parameters cannot be given its values: the destination stays.
     if (count > 1) return true;
-    if (count == 0) return Check(norvexpr::CallNone(function, dest), at);
+    if (count == 0) {
+      if (!Check(norvexpr::CallNone(function, dest), at)) return false;
+      return !e.m_Strict || Check(norvexpr::Finite(dest), at);
+    }
     return Check(norvexpr::CallOne(function, kind, args[0], dest, e.m_Degree), at);
   }
 

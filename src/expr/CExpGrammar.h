@@ -4,7 +4,8 @@
 // works on the token that rule leaves.
 //
 // A backend provides: `Dest` (an operand destination), `Dest Scratch()` (a fresh destination
-// holding 0), `Free(Dest&)` (the last scratch is done), `Number`, `Variable`, `Negate`,
+// holding 0), `Free(Dest&)` (the last scratch is done), `Number`, `Variable` (false for a
+// value the strict reading refuses at once), `Negate`,
 // `Arith(op, left, right, offset)`, `Call(function, count, args, dest, offset)`,
 // `Assign(record, result)` and `Fail(code, offset, fault)`; the operations that can fail return
 // false.
@@ -187,8 +188,10 @@ private:
       return true;
     }
     norvexpr::Fault const fault = Primary(result);
-    return fault == norvexpr::Fault::kNone ||
-           Fail(fault == norvexpr::Fault::kNumberNotFinite ? kNotFinite : 2, fault);
+    if (fault == norvexpr::Fault::kNone) return true;
+    bool const notFinite =
+        fault == norvexpr::Fault::kNumberNotFinite || fault == norvexpr::Fault::kVariableNotFinite;
+    return Fail(notFinite ? kNotFinite : 2, fault);
   }
 
   /// primary: a number or a variable. At the end of the text the destination keeps its value
@@ -205,7 +208,7 @@ private:
         return Next();
       }
       case norvexpr::kVariable:
-        b.Variable(result, e.m_TokenVar);
+        if (!b.Variable(result, e.m_TokenVar)) return norvexpr::Fault::kVariableNotFinite;
         return Next();
       default:
         return norvexpr::Fault::kMissingOperand;

@@ -43,6 +43,9 @@ enum Code : std::uint8_t {
   kPowK,
   kPowV,
   kPowS,
+  kPowStrictK,  // the strict reading's power
+  kPowStrictV,
+  kPowStrictS,
   kPowInteger,
   kPowIntegerV,
   kSquare,
@@ -83,6 +86,8 @@ enum Code : std::uint8_t {
   kCallOneK,
   kCallOneV,
   kCallOneS,
+  kFinite,  // the strict reading's check of a result
+  kCheckV,  // the strict reading's check of a variable as it is read
   kPowCheck,
   kStore,
   kFail,
@@ -168,7 +173,7 @@ public:
     int slot = -1;
   };
 
-  explicit Compilation(Program& program) : p(program) {
+  Compilation(Program& program, CExp const& exp) : p(program), e(exp) {
     held.push_back(Held{kStored, 0.0, nullptr});
   }
 
@@ -183,7 +188,15 @@ public:
   void Free(Dest& dest) { next = dest.slot; }
 
   void Number(Dest& dest, double value) { At(dest) = Held{kConstant, value, nullptr}; }
-  void Variable(Dest& dest, _table* record) { At(dest) = Held{kVariable, 0.0, record}; }
+  bool Variable(Dest& dest, _table* record) {
+    if (e.m_Strict) {
+      Op& o = Emit(norvexpr::kCheckV, 0, 0, e.TokenOffset());
+      o.var = record;
+      Name(record);
+    }
+    At(dest) = Held{kVariable, 0.0, record};
+    return true;
+  }
   void Negate(Dest& value) {
     Held& h = At(value);
     if (h.kind == kConstant) {
@@ -200,28 +213,15 @@ public:
     // Two constants: the operation gives the same bits now as when the program runs.
     double folded = l.k;
     if (l.kind == kConstant && r.kind == kConstant && op != '^' && op != '%' &&
-        norvexpr::Arith(op, folded, r.k) == 0) {
+        (e.m_Strict ? norvexpr::StrictArith(op, folded, r.k) : norvexpr::Arith(op, folded, r.k)) ==
+            0) {
       At(left) = Held{kConstant, folded, nullptr};
       return true;
     }
+    if (e.m_Strict) return StrictArith(op, left, right, at);
     std::uint8_t const fused = norvexpr::FusedBase(op);
     if (fused != 0 && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
-      // VK VV VS KV KS, in this order from the base
-      int const form = l.kind == kVariable ? r.kind : 3 + (r.kind == kStored ? 1 : 0);
-      WritesLeftFirst(left);
-      Op& o = Emit(static_cast<std::uint8_t>(fused + form), left.slot, right.slot, at);
-      if (l.kind == kVariable) {
-        o.left = l.var;
-        Name(l.var);
-      } else {
-        o.k = l.k;
-      }
-      if (r.kind == kConstant) o.k = r.k;
-      if (r.kind == kVariable) {
-        o.var = r.var;
-        Name(r.var);
-      }
-      At(left) = Held{kStored, 0.0, nullptr};
+      EmitFused(fused, l, r, left, right, at);
       return true;
     }
     if (op == '^' && r.kind == kConstant && norvexpr::IsPowerByInteger(r.k)) {
@@ -251,8 +251,8 @@ public:
   }
 
   bool Call(Function const& function, int count, Dest* args, Dest& dest, int at) {
-    norvexpr::Checked const kind = norvexpr::Classify(function.name);
-    if (count == 2 && kind == norvexpr::Checked::kPow) {
+    norvexpr::Checked const kind = norvexpr::Classify(function.name, function.func, e.m_Strict);
+    if (count == 2 && (kind == norvexpr::Checked::kPow || kind == norvexpr::Checked::kStrictPow)) {
       Materialize(args[0]);
       Materialize(args[1]);
       Op& o = Emit(norvexpr::kPowCheck, Slot(args[1]), Slot(args[0]), at);
@@ -271,13 +271,14 @@ public:
       Op& o = Emit(norvexpr::kCallNone, Slot(dest), 0, at);
       o.func = function.func;
       Calls(function.func);
+      if (e.m_Strict) Emit(norvexpr::kFinite, Slot(dest), 0, at);
       return true;
     }
     // The implementation is read now: a record that can change is compared before every run.
     if (function.func == nullptr) return Fail(2, at, norvexpr::Fault::kOfCode);
     bool const plain = kind == norvexpr::Checked::kNone;
     Op& o = EmitOperand(plain ? norvexpr::kCallK : norvexpr::kCallOneK, args[0]);
-    if (function.func == &norvexpr::BuiltInFabs && o.code != norvexpr::kCallK) {
+    if (function.func == &norvexpr::BuiltInFabs && plain && o.code != norvexpr::kCallK) {
       o.code = o.code == norvexpr::kCallV ? norvexpr::kFabsV : norvexpr::kFabsS;
     }
     if (function.func == &norvexpr::BuiltInSqrt && kind == norvexpr::Checked::kSqrt &&
@@ -323,6 +324,48 @@ private:
   };
 
   Held& At(Dest const& dest) { return held[static_cast<std::size_t>(dest.slot)]; }
+
+  /// An operator of the strict reading: the fused forms of the documented one, then a check
+  /// that the result is finite; the power by the standard power function, which checks it.
+  /// Every operand is finite already (numbers and variables are checked as they are read).
+  bool StrictArith(char op, Dest& left, Dest const& right, int at) {
+    Held const l = At(left);
+    Held const r = At(right);
+    std::uint8_t const fused = norvexpr::FusedBase(op);
+    if (fused != 0 && l.kind != kStored && !(l.kind == kConstant && r.kind == kConstant)) {
+      EmitFused(fused, l, r, left, right, at);
+    } else {
+      Materialize(left);
+      Op& o = EmitOperand(
+          op == '^' ? std::uint8_t{norvexpr::kPowStrictK} : norvexpr::OperatorBase(op), right);
+      o.dst = Slot(left);
+      o.at = at;
+      if (op == '^') return true;
+    }
+    Emit(norvexpr::kFinite, left.slot, 0, at);
+    return true;
+  }
+
+  /// The fused form `fused` + (VK VV VS KV KS) of an operator whose left operand is a constant
+  /// or a variable, into the slot of `left`.
+  void EmitFused(std::uint8_t fused, Held const& l, Held const& r, Dest& left, Dest const& right,
+                 int at) {
+    int const form = l.kind == kVariable ? r.kind : 3 + (r.kind == kStored ? 1 : 0);
+    WritesLeftFirst(left);
+    Op& o = Emit(static_cast<std::uint8_t>(fused + form), left.slot, right.slot, at);
+    if (l.kind == kVariable) {
+      o.left = l.var;
+      Name(l.var);
+    } else {
+      o.k = l.k;
+    }
+    if (r.kind == kConstant) o.k = r.k;
+    if (r.kind == kVariable) {
+      o.var = r.var;
+      Name(r.var);
+    }
+    At(left) = Held{kStored, 0.0, nullptr};
+  }
 
   /// A call of a host function: host code runs while the program runs.
   void Calls(double (*func)(double)) {
@@ -387,6 +430,7 @@ private:
   }
 
   Program& p;
+  CExp const& e;
   std::vector<Held> held;
   int next = 1;
 };
@@ -463,6 +507,15 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
         break;
       case kPowS:
         code = Power(d, s[o->src]);
+        break;
+      case kPowStrictK:
+        code = StrictPower(d, o->k);
+        break;
+      case kPowStrictV:
+        code = StrictPower(d, o->var->value);
+        break;
+      case kPowStrictS:
+        code = StrictPower(d, s[o->src]);
         break;
       case kPowInteger:
         code = PowerByInteger(d, o->k);
@@ -597,8 +650,17 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
       case kCallOneS:
         code = CheckAndCall(o->func, o->kind, s[o->src], d, degree);
         break;
+      case kFinite:
+        code = Finite(d);
+        break;
+      case kCheckV:
+        if (std::isfinite(o->var->value)) continue;
+        fault = static_cast<int>(Fault::kVariableNotFinite);
+        code = CExp::kNotFinite;
+        break;
       case kPowCheck:
-        code = PowCheck(s[o->src], d);
+        code =
+            o->kind == Checked::kStrictPow ? StrictPowCheck(s[o->src], d) : PowCheck(s[o->src], d);
         break;
       case kStore:
         o->var->value = s[0];
@@ -870,6 +932,7 @@ bool ReadsSource(std::uint8_t code) {
     case kDivS:
     case kModS:
     case kPowS:
+    case kPowStrictS:
     case kDivVS:
     case kDivKS:
     case kAddVS:
@@ -1016,7 +1079,7 @@ std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::
   exp.m_Text = text;
   exp.m_Pos = text;
   exp.m_Depth = 0;
-  Compilation compilation(*compiled);
+  Compilation compilation(*compiled, exp);
   if (!exp.GetToken()) {
     compilation.Fail(2, exp.TokenOffset(), static_cast<norvexpr::Fault>(exp.m_TokenFault));
   } else {

@@ -113,6 +113,12 @@ void Describe(char const* text, int code, int offset, Fault fault, std::string& 
     case Fault::kNumberNotFinite:
       Put(message, {"number too large for a double: '", RunAt(at), "'"});
       return;
+    case Fault::kVariableNotFinite: {
+      std::string_view const run = RunAt(at);
+      name.assign(run.data(), run.size());
+      Put(message, {"the variable '", run, "' is not finite"});
+      return;
+    }
     case Fault::kLongCondition:
       Put(message, {"a condition over 127 characters, or a side of its connective over 63"});
       return;

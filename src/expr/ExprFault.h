@@ -21,15 +21,16 @@ enum class Fault : std::uint8_t {
   kMissingOperand,  ///< an operator or the end of the text where an operand belongs
   kArgumentCount,   ///< a function called with another number of arguments than it takes
   kTooManyArguments,
-  kNesting,          ///< groups and argument lists nested deeper than the limit
-  kLeftOver,         ///< strict: text after a complete expression
-  kNoParenthesis,    ///< a function name without "("
-  kMissingClose,     ///< a ")" missing
-  kAmbiguousSign,    ///< strict: a sign before a power, «-2^2»
-  kAmbiguousChain,   ///< strict: a chain of powers, «2^3^2»
-  kNumberNotFinite,  ///< strict: a number too large for a double
-  kLongCondition,    ///< a condition or a side of its connective over its length
-  kCondition         ///< strict: a condition its grammar cannot express
+  kNesting,            ///< groups and argument lists nested deeper than the limit
+  kLeftOver,           ///< strict: text after a complete expression
+  kNoParenthesis,      ///< a function name without "("
+  kMissingClose,       ///< a ")" missing
+  kAmbiguousSign,      ///< strict: a sign before a power, «-2^2»
+  kAmbiguousChain,     ///< strict: a chain of powers, «2^3^2»
+  kNumberNotFinite,    ///< strict: a number too large for a double
+  kVariableNotFinite,  ///< strict: a variable holding an infinity or a NaN
+  kLongCondition,      ///< a condition or a side of its connective over its length
+  kCondition           ///< strict: a condition its grammar cannot express
 };
 
 /// The sentence and the name of a failure with `code` and `fault` at byte `offset` of `text`

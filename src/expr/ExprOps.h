@@ -15,6 +15,8 @@
 namespace norvexpr {
 
 /// The built-in names whose arguments are checked or whose angles follow the angle mode.
+/// The strict kinds apply the strict reading's arithmetic: every argument and result finite,
+/// exact angles in degree mode, the arc sine and cosine on the closed interval [-1, 1].
 enum class Checked : std::uint8_t {
   kNone,
   kSqrt,
@@ -24,14 +26,32 @@ enum class Checked : std::uint8_t {
   kArcSinCos,
   kArcTan,
   kLog,
-  kPow
+  kPow,
+  kStrictNone,
+  kStrictSqrt,
+  kStrictTan,
+  kStrictSin,
+  kStrictCos,
+  kStrictArcSin,
+  kStrictArcCos,
+  kStrictArcTan,
+  kStrictLog,
+  kStrictPow
 };
 
-Checked Classify(std::string const& name);
+/// The kind of a function of `name` whose implementation is `func`; in the strict reading the
+/// exact angles apply to the built-in implementations only.
+Checked Classify(std::string const& name, double (*func)(double), bool strict);
 
-/// The built-in fabs and sqrt, whose records a program recognises to apply them in place.
+/// The built-in functions a program or the strict reading recognises.
 double BuiltInFabs(double x);
 double BuiltInSqrt(double x);
+double BuiltInSin(double x);
+double BuiltInCos(double x);
+double BuiltInTan(double x);
+double BuiltInAsin(double x);
+double BuiltInAcos(double x);
+double BuiltInAtan(double x);
 /// True for the built-in functions of the C library: they call back into nothing.
 bool IsMathFunction(double (*func)(double));
 
@@ -62,6 +82,14 @@ inline int Remainder(double& left, double right) {
 /// left ^ right: an exponent within the distance tolerance of an integer counts as that
 /// integer, so a negative base accepts it.
 int Power(double& left, double right);
+
+/// The strict reading's power: the standard power function, refused only for a true domain
+/// fault (a zero base with a negative exponent, a negative base with an exponent that is not
+/// exactly an integer) or a NaN operand (code 10), and for a result that is not finite (11).
+int StrictPower(double& left, double right);
+
+/// The strict reading's check of an operation's operands and result: 11 when one is not finite.
+inline int Finite(double x) { return std::isfinite(x) ? 0 : CExp::kNotFinite; }
 
 /// left raised to an integer n; the square is the correctly rounded product.
 inline double IntegerPower(double left, double n) {
@@ -119,6 +147,27 @@ inline int Arith(char op, double& left, double right) {
   }
 }
 
+/// `Arith` of the strict reading: operands and result finite, the standard power.
+inline int StrictArith(char op, double& left, double right) {
+  if (!std::isfinite(left) || !std::isfinite(right)) return CExp::kNotFinite;
+  int const code = op == '^' ? StrictPower(left, right) : Arith(op, left, right);
+  return code != 0 ? code : Finite(left);
+}
+
+/// The domain of the strict power: 10 for a zero base with a negative exponent, a negative
+/// base with an exponent that is not exactly an integer, or a NaN.
+inline int StrictPowerDomain(double base, double exponent) {
+  if (std::isnan(base) || std::isnan(exponent)) return 10;
+  if (base == 0.0 && exponent < 0.0) return 10;
+  if (base < 0.0 && std::isfinite(exponent) && exponent != std::trunc(exponent)) return 10;
+  return 0;
+}
+
+/// The argument check of a two-argument "pow" in the strict reading.
+inline int StrictPowCheck(double base, double exponent) {
+  return StrictPowerDomain(base, exponent);
+}
+
 /// The argument check of a two-argument "pow".
 inline int PowCheck(double base, double exponent) {
   if (std::isnan(base) || std::isnan(exponent)) return 10;
@@ -136,14 +185,28 @@ inline int CallNone(CExp::Function const& function, double& dest) {
   return 0;
 }
 
-/// Tangent poles at ±90° and ±270° (±π/2, ±3π/2), compared on the angle as written; NaN
-/// counts as a pole.
+/// True when x lies within `window` of an odd multiple of π/2, x reduced exactly enough for the
+/// window at every magnitude.
+bool NearOddQuarterTurn(double x, double window);
+
+/// Tangent poles: within 1e-5 of ±90° and ±270° (±π/2, ±3π/2) compared on the angle as
+/// written, NaN counting as a pole; and within 1e-5 of every further odd multiple of 90° (of
+/// π/2), the angle reduced exactly.
 inline bool IsTangentPole(double x, bool degree) {
   double const quarter = degree ? 90.0 : 1.5707963267948966;
   double const threeQuarters = degree ? 270.0 : 4.71238898038469;
   double const magnitude = std::fabs(x);
-  return !(std::fabs(magnitude - quarter) >= 1e-5 && std::fabs(magnitude - threeQuarters) >= 1e-5);
+  if (!(std::fabs(magnitude - quarter) >= 1e-5 && std::fabs(magnitude - threeQuarters) >= 1e-5)) {
+    return true;
+  }
+  if (magnitude < (degree ? 360.0 : 6.0)) return false;  // the two windows above
+  if (degree) return std::fabs(std::fmod(magnitude, 180.0) - 90.0) < 1e-5;
+  return NearOddQuarterTurn(x, 1e-5);
 }
+
+/// `CheckAndCall` of a strict kind: 11 for an argument or result that is not finite, the
+/// checks of the function, exact angles in degree mode.
+int StrictCall(double (*func)(double), Checked kind, double x, double& dest, bool degree);
 
 /// A function of one argument: the destination takes the argument, the checks run on it as
 /// written, then the angle conversions of the mode and the call of `func` (not null).
@@ -177,9 +240,12 @@ inline int CheckAndCall(double (*func)(double), Checked kind, double x, double& 
       dest = degree ? value * 180.0 / kPi : value;
       return 0;
     }
-    default:
+    case Checked::kNone:
+    case Checked::kPow:
       dest = func(x);
       return 0;
+    default:
+      return StrictCall(func, kind, x, dest, degree);
   }
 }
 

@@ -311,7 +311,7 @@ Strict const kStrict[] = {
     {"0x1p-2", 0, -1, 0.25},
     {"1e400", CExp::kNotFinite, 0, 0.0},
     {"2*1e-400", 0, -1, 0.0},
-    {"sin(30)", 0, -1, 0.49999999999999994},
+    {"sin(30)", 0, -1, 0.5},
     {"2 3", 2, 2, 2.0},
     {"1+2)", 2, 3, 3.0},
     {"(1+2)4", 2, 5, 3.0},
@@ -387,12 +387,13 @@ struct StrictCondition {
 void PrintTo(StrictCondition const& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 StrictCondition const kStrictConditions[] = {
-    {"1<2", true, 0, -1},       {"1>=1", true, 0, -1},  {"1==1", true, 0, -1},
-    {"2", true, 0, -1},         {"", true, 0, -1},      {"2>1|q>1", true, 0, -1},
-    {"1<2<3", false, 2, 3},     {"1<>2", false, 2, 1},  {"1=<2", false, 2, 1},
-    {"1<2&2<3|1", false, 2, 7}, {"&1<2", false, 2, 0},  {"1<2&", false, 2, 4},
-    {"<2", false, 2, 0},        {"1<", false, 2, 1},    {"q<2", false, 2, 0},
-    {"1<q", false, 2, 2},       {"1<2&q", false, 2, 4}, {"1>2|2 3>1", false, 2, 6},
+    {"1<2", true, 0, -1},       {"1>=1", true, 0, -1},      {"1==1", true, 0, -1},
+    {"2", true, 0, -1},         {"", true, 0, -1},          {"2>1|q>1", true, 0, -1},
+    {"1<2<3", false, 2, 3},     {"1<>2", false, 2, 1},      {"1=<2", false, 2, 1},
+    {"1<2&2<3|1", false, 2, 7}, {"&1<2", false, 2, 0},      {"1<2&", false, 2, 4},
+    {"<2", false, 2, 0},        {"1<", false, 2, 1},        {"q<2", false, 2, 0},
+    {"1<q", false, 2, 2},       {"1<2&q", false, 2, 4},     {"1>2|2 3>1", false, 2, 6},
+    {"(1>2)", false, 2, 2},     {"1<2&(2>1)", false, 2, 6},
 };
 
 class CExpStrictCondition : public ::testing::TestWithParam<StrictCondition> {};
@@ -408,6 +409,15 @@ TEST_P(CExpStrictCondition, RefusesWhatItsGrammarCannotExpress) {
     EXPECT_EQ(exp.GetError(), c.code);
     EXPECT_EQ(exp.GetErrorOffset(), c.offset);
   }
+}
+
+TEST(CExpStrictReading, AComparisonInsideParenthesesIsNamed) {
+  CExp exp;
+  exp.SetStrict(true);
+  EXPECT_FALSE(exp.IsBoolTrue("(1>2)"));
+  EXPECT_EQ(exp.GetErrorMessage(), "a comparison inside an arithmetic expression ('>')");
+  EXPECT_FALSE(exp.IsBoolTrue("1<2<3"));
+  EXPECT_EQ(exp.GetErrorMessage(), "a condition its grammar cannot express");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CExpStrictCondition, ::testing::ValuesIn(kStrictConditions));

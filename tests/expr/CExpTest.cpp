@@ -102,7 +102,7 @@ Case const kCases[] = {
     {"tan(90)", kDegree, 5, 90.0},
     {"tan(-270)", kDegree, 5, -270.0},
     {"tan(90.000001)", kDegree, 5, 90.000001},
-    {"tan(450)", kDegree, 0, kAnyValue},
+    {"tan(450)", kDegree, 5, kAnyValue},
     {"tan(90)", kRadian, 0, -1.995200412208242},
     {"tan(pi()/2)", kRadian, 5, kPi / 2},
     {"tan(-3*pi()/2)", kRadian, 5, -3 * kPi / 2},
@@ -196,10 +196,10 @@ TEST_P(CExpCases, ValueAndCodeInEachAngleMode) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CExpCases, ::testing::ValuesIn(kCases));
 
-TEST_F(CExpWithVariables, TangentAt450DegreesIsComputed) {
+TEST_F(CExpWithVariables, TangentBesideAFarPoleIsComputed) {
   double result = 0;
-  ASSERT_EQ(exp.CalExp("tan(450)", &result), 0);
-  EXPECT_GT(std::fabs(result), 1e10);
+  ASSERT_EQ(exp.CalExp("tan(450.00002)", &result), 0);
+  EXPECT_GT(std::fabs(result), 1e6);
 }
 
 TEST_F(CExpWithVariables, AngleModeStaysSetAndDefaultsToDegrees) {

@@ -115,4 +115,35 @@ TEST(ConcurrencyTest, DistinctObjectsOnSeveralThreadsComputeAsOneThreadAlone) {
   }
 }
 
+TEST(ConcurrencyTest, ClonesOfOneEvaluatorRunOnSeveralThreadsAtOnce) {
+  // A prototype with variables, a dependent variable, a host-visible function record handed
+  // out and a compiled text; each thread takes a clone of it.
+  CExp prototype;
+  prototype.AddValueTable('v', "x", "", 6.0, true);
+  prototype.AddValueTable('d', "y", "x*2", 0.0, true);
+  CExp::Function* record = nullptr;
+  prototype.GetFuncIndex(1, record);
+  CExp::Compiled const handle = prototype.Compile("x+y");
+  constexpr int kIncrements = 20000;
+  std::vector<CExp> clones;
+  for (int i = 0; i < kThreads; ++i) clones.push_back(prototype.Clone());
+  std::vector<double> sums(kThreads, 0.0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([i, handle, &clones, &sums] {
+      CExp& exp = clones[static_cast<std::size_t>(i)];
+      double value = 0.0;
+      for (int k = 0; k < kIncrements; ++k) exp.CalExp("x=x+1", &value);
+      exp.UpdateSlaveVarInOrder();
+      exp.CalExp(handle, sums[static_cast<std::size_t>(i)]);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  double const x = 6.0 + kIncrements;
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(sums[static_cast<std::size_t>(i)], x + 2.0 * x);
+  double original = 0.0;
+  ASSERT_TRUE(prototype.GetVarValue("x", original));
+  EXPECT_EQ(original, 6.0);
+}
+
 }  // namespace

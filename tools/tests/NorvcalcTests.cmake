@@ -48,7 +48,7 @@ endfunction()
 # Texts of the messages the cases look for.
 set(syntax "error 2 at")
 set(undecidable "error: the condition cannot be decided: ")
-set(not_finite "error: the result is not a finite number")
+set(not_finite "error 11 at '[^']*': the result is not finite[^\n]*")
 
 # Evaluation of arguments, in order, in each angle mode.
 norvcalc_case(readme ARGS --var "a=0" "2*3+1" "sin(30)" "a=sqrt(2)" "a^2"
@@ -104,7 +104,7 @@ set(overflow_case 0)
 foreach(overflow IN ITEMS "1e308*10" "exp(1000)" "-exp(1000)" "0*exp(1000)" "exp(1000)-exp(1000)")
   math(EXPR overflow_case "${overflow_case} + 1")
   norvcalc_case(not_finite_${overflow_case} ARGS "${overflow}" "1"
-                STDOUT "1\n" STDERR "^norvcalc: ${not_finite} \\([-a-z]+\\)\n  " EXIT 1)
+                STDOUT "1\n" STDERR "^norvcalc: ${not_finite}\n  " EXIT 1)
 endforeach()
 # A step that overflows or makes a NaN, though the result is finite again.
 foreach(step IN ITEMS "1/(1e308*10)|0" "sign(exp(1000)-exp(1000))|0" "atan(exp(1000))|90")
@@ -114,17 +114,17 @@ foreach(step IN ITEMS "1/(1e308*10)|0" "sign(exp(1000)-exp(1000))|0" "atan(exp(1
   string(REGEX REPLACE "([()*+])" "\\\\\\1" shown "${text}")
   math(EXPR overflow_case "${overflow_case} + 1")
   norvcalc_case(not_finite_${overflow_case} ARGS "${text}" "1" STDOUT "1\n"
-                STDERR "^norvcalc: error: a step of the computation is not a finite number \\(overflow or NaN\\), so its result \\(${value}\\) cannot be trusted\n  ${shown}\n  \\^\n$"
+                STDERR "^norvcalc: ${not_finite}\n  ${shown}\n"
                 EXIT 1)
 endforeach()
 norvcalc_case(not_finite_assignment ARGS --var "a=1" "a=exp(1000)" "a"
-              STDOUT "1\n" STDERR "^norvcalc: ${not_finite} \\(inf\\); 'a' keeps its value\n" EXIT 1)
+              STDOUT "1\n" STDERR "^norvcalc: ${not_finite}; 'a' keeps its value\n" EXIT 1)
 norvcalc_case(not_finite_new_variable ARGS "b=1e308*10" "b" STDERR "${not_finite}.*${syntax} 'b'"
               EXIT 1)
 norvcalc_case(not_finite_dependent ARGS --def "b=exp(a)" --var "a=1000" "b+1"
-              STDERR "${not_finite} \\(inf\\); in the dependent variable 'b'\n  b := exp\\(a\\)\n" EXIT 1)
+              STDERR "${not_finite}; in the dependent variable 'b'\n  b := exp\\(a\\)\n" EXIT 1)
 norvcalc_case(not_finite_condition ARGS --if "1e308*10>1" --if "1>0|1e308*10>1"
-              STDOUT "true\n" STDERR "^norvcalc: ${not_finite} \\(inf\\); the condition is not decided\n  1e308\\*10>1\n  \\^\n$"
+              STDOUT "true\n" STDERR "^norvcalc: ${not_finite}; the condition is not decided\n  1e308\\*10>1\n        \\^\n$"
               EXIT 1)
 
 # Variables: an assignment creates a new variable; pi and e are variables that may be assigned.
@@ -225,7 +225,7 @@ foreach(failure IN ITEMS
         "no_parenthesis|sqrt 4|3 at '4'"
         "tangent|tan(90)|5 at"
         "arcsine|asin(2)|6 at"
-        "arccosine_at_bound|acos(-1)|6 at"
+        "arccosine_beyond_bound|acos(-1.5)|6 at"
         "root|sqrt(-1)|7 at"
         "logarithm|log(0)|8 at"
         "remainder|5%0.000000001|9 at"
