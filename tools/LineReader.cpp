@@ -273,9 +273,9 @@ PromptReader::~PromptReader() { RestoreInterrupt(); }
 int PromptReader::Error() const { return m_Source.Error(); }
 
 ReadStatus PromptReader::Read(std::string& line) {
+  g_Interrupted = 0;
   std::fputs(kPrompt, stdout);
   FlushAnswers();
-  g_Interrupted = 0;
   ReadStatus const status = m_Source.Read(line);
   if (status == ReadStatus::kError && g_Interrupted != 0) {
     // The terminal drops the line typed so far itself.
