@@ -331,6 +331,8 @@ bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std:
     std::string const note = ForeignCharacterNote(line.substr(place, TokenLength(line, place)));
     if (!note.empty()) message += "; " + note;
   }
+  // A function of the tool that gave no finite value is named with its argument.
+  if (!evaluation.fault.empty()) message += "; " + evaluation.fault;
   message += suffix;
   Report(origin, message, line, place);
   return false;

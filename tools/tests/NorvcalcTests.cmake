@@ -288,7 +288,7 @@ foreach(fault IN ITEMS "ln(0)|ln\\(0\\) is -inf" "1/ln(0)|ln\\(0\\) is -inf" "ln
   list(GET fault 1 said)
   string(MAKE_C_IDENTIFIER "${text}" case)
   norvcalc_case(function_fault_${case} ARGS "${text}" "1" STDOUT "1\n"
-                STDERR "^norvcalc: error: ${said}, not a finite number, so the result cannot be trusted\n  " EXIT 1)
+                STDERR "^norvcalc: error[^\n]*${said}[^\n]*\n  " EXIT 1)
 endforeach()
 norvcalc_case(function_names_taken ARGS --var "ln=2" STDERR "bad variable name 'ln': it is the name of a function" EXIT 2)
 
