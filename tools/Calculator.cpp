@@ -239,6 +239,7 @@ bool Calculator::Decide(Origin const& origin, std::string_view cond) {
     failure.code = m_Reported.front();
     int const offset = m_Exp.GetErrorOffset();
     if (offset >= 0) failure.offset = static_cast<std::size_t>(offset);
+    failure.detail = ErrorDetail();
     return ReportFailure(origin, cond, 0, failure, "the condition is not decided");
   }
   // The sides the answer rests on must be finite numbers: evaluate again those the evaluator
@@ -290,7 +291,17 @@ Calculator::Evaluation Calculator::Evaluate(std::string_view text) {
   evaluation.fault = FunctionFault();
   int const offset = m_Exp.GetErrorOffset();
   if (evaluation.code != 0 && offset >= 0) evaluation.offset = static_cast<std::size_t>(offset);
+  if (evaluation.code != 0) evaluation.detail = ErrorDetail();
   return evaluation;
+}
+
+std::string Calculator::ErrorDetail() const {
+  std::string detail = m_Exp.GetErrorMessage();
+  for (std::size_t at = detail.find(kPiFunction); at != std::string::npos;
+       at = detail.find(kPiFunction, at)) {
+    detail.replace(at, sizeof kPiFunction - 1, "pi");
+  }
+  return detail;
 }
 
 bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std::size_t offset,
@@ -314,14 +325,14 @@ bool Calculator::ReportFailure(Origin const& origin, std::string_view line, std:
   std::size_t const place = evaluation.offset == kNoOffset ? kNoOffset : offset + evaluation.offset;
   std::string message = "error " + std::to_string(evaluation.code);
   if (place != kNoOffset) message += " at " + TokenAt(line, place);
-  message += ": " + std::string(CExp::GetErrorText(evaluation.code));
-  if (evaluation.code == 2 && place != kNoOffset && TokenLength(line, place) > kMaxNameLength) {
-    message += " (a number or a name holds at most 79 characters)";
-  }
+  message += ": " + (evaluation.detail.empty() ? std::string(CExp::GetErrorText(evaluation.code))
+                                               : evaluation.detail);
   if (evaluation.code == 2 && place != kNoOffset) {
     std::string const note = ForeignCharacterNote(line.substr(place, TokenLength(line, place)));
     if (!note.empty()) message += "; " + note;
   }
+  // A function of the tool that gave no finite value is named with its argument.
+  if (!evaluation.fault.empty()) message += "; " + evaluation.fault;
   message += suffix;
   Report(origin, message, line, place);
   return false;

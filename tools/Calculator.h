@@ -62,6 +62,7 @@ private:
     std::size_t offset = kNoOffset;  ///< Of the failing token, in the evaluated text.
     bool outOfRange = false;         ///< A step overflowed, met a pole or made a NaN.
     std::string fault;               ///< A call of a tool function that did so (FunctionFault).
+    std::string detail;              ///< What the failure is about, beside its code.
     /// Evaluated, and every step of it stayed a finite number.
     bool Ok() const { return code == 0 && !outOfRange && std::isfinite(value); }
   };
@@ -73,6 +74,9 @@ private:
                        std::string_view expr, std::size_t exprOffset);
 
   Evaluation Evaluate(std::string_view text);
+  /// What the evaluator's last failure is about («unknown variable 'x'»), in the names the
+  /// user wrote.
+  std::string ErrorDetail() const;
   /// `text` as handed to the evaluator: calls of pi renamed (see the constructor).
   std::string const& EvaluatedText(std::string_view text);
   void SetAngleMode();

@@ -81,8 +81,9 @@ char const* const kVariables[] = {
 };
 
 char const* const kLanguage[] = {
-    "Expressions: + - * / % ^ (left associative: 2^3^2 is 64), one sign before an operand "
-    "(binding tighter than ^: -2^2 is 4), parentheses, numbers, variables and the functions "
+    "Expressions: + - * / % ^ (left associative: 2^3^2 is 64 when read leniently), one sign "
+    "before an operand (binding tighter than ^: -2^2 is 4 when read leniently), parentheses, "
+    "numbers, variables and the functions "
     "acos asin atan ceil cos cosh exp fabs floor log log10 sin sinh sqrt tan tanh abs and "
     "sign (the ramp max(x, 0)), pi(), and the functions of norvcalc below. Function names "
     "ignore letter case, variable names do not. A function of norvcalc whose result is not a "
@@ -99,7 +100,10 @@ char const* const kLanguage[] = {
     "2.5E+4) or hexadecimal (0x10); the whole text must be one expression, so text after it "
     "is an error ('1,5', '2 3', '3mm', '1+2)'), and so are an operand missing at the end "
     "('1+') and a name or number over 79 characters. A condition with a second & or |, a "
-    "second comparison operator ('a>3<1'), <> or an empty side is an error. A character "
+    "second comparison operator ('a>3<1'), <> or an empty side is an error. As calculators "
+    "read them either way, '-2^2' and '2^3^2' are errors that show both readings: write "
+    "(-2)^2 or -(2^2), (2^3)^2 or 2^(3^2). A number too large for a double (1e400) is error "
+    "11. A character "
     "that is not ASCII may be part of a name (é=2), nowhere else: '2×3' and '10−4' (a Unicode "
     "minus) are errors that show the character.",
     "",
@@ -193,7 +197,7 @@ void PrintHelp() {
   std::fputs("\n", stdout);
   PrintParagraphs(kFailures);
   constexpr std::size_t kIndent = 6;
-  for (int code = 1; code <= 10; ++code) {
+  for (int code = 1; code <= CExp::kNotFinite; ++code) {
     std::string const number = std::to_string(code);
     PrintWrapped(std::string(4 - number.size(), ' ') + number + "  ", kIndent,
                  CExp::GetErrorText(code));

@@ -167,10 +167,12 @@ char* PromptText(EditLine*) { return const_cast<char*>(kPrompt); }
 /// character set ("C", "POSIX", or none set), the terminal is taken to send UTF-8, as the
 /// names of the evaluator may be UTF-8 text; numbers and answers keep the "C" locale.
 void SetCharacterLocale() {
-  if (std::setlocale(LC_CTYPE, "") == nullptr ||
-      std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) {
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C");
+  char const* const name = std::setlocale(LC_CTYPE, "");
+  if (name != nullptr && std::strcmp(name, "C") != 0 && std::strcmp(name, "POSIX") != 0) return;
+  for (char const* utf8 : {"C.UTF-8", "UTF-8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, utf8) != nullptr) return;
   }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 /// Reads one character of the terminal for the line editor: 1 with the character, 0 at the
@@ -273,9 +275,9 @@ PromptReader::~PromptReader() { RestoreInterrupt(); }
 int PromptReader::Error() const { return m_Source.Error(); }
 
 ReadStatus PromptReader::Read(std::string& line) {
+  g_Interrupted = 0;
   std::fputs(kPrompt, stdout);
   FlushAnswers();
-  g_Interrupted = 0;
   ReadStatus const status = m_Source.Read(line);
   if (status == ReadStatus::kError && g_Interrupted != 0) {
     // The terminal drops the line typed so far itself.

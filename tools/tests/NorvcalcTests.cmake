@@ -77,7 +77,7 @@ foreach(refused IN ITEMS
         "two_numbers|2 3|'3'|  2 3\n    \\^\n$"
         "missing_operand|1+|the end of the text|  1\\+\n    \\^\n$"
         "malformed_number|1.2.3|'1.2.3'|  1.2.3\n  \\^\n$"
-        "long_number|${hundred_digits}|'1111[^\n]*at most 79 characters|  1111[1]*\\.\\.\\.\n  \\^\n$")
+        "long_number|${hundred_digits}|'1111[^\n]*longer than 79 characters|  1111[1]*\\.\\.\\.\n  \\^\n$")
   string(REPLACE "|" ";" refused "${refused}")
   list(GET refused 0 case)
   list(GET refused 1 text)
@@ -239,6 +239,33 @@ foreach(failure IN ITEMS
   norvcalc_case(error_${case} ARGS "${text}" STDERR "^norvcalc: error ${head}[^\n]*\n  ${shown}\n *\\^\n$"
                 EXIT 1)
 endforeach()
+# What a failure is about, beside its code: the evaluator's detail, in the names the user wrote.
+string(REPEAT "(" 256 open_256)
+string(REPEAT ")" 256 close_256)
+foreach(detail IN ITEMS
+        "unknown_variable|q+1|2 at 'q': unknown variable 'q'"
+        "unknown_variable_case|PI|2 at 'PI': unknown variable 'PI'"
+        "unknown_function|foo(2)|2 at 'foo': unknown function 'foo'"
+        "argument_count|sin()|2 at 'sin': wrong number of arguments for 'sin'"
+        "argument_count_pi|pi(1)|2 at 'pi': wrong number of arguments for 'pi'"
+        "nesting|(${open_256}1)${close_256}|2 at '1': nesting deeper than 256 levels"
+        "comparison|2*(1>2)|2 at [^\n]*: a comparison inside an arithmetic expression \\('>'\\)"
+        "ambiguous_sign|-2^2|2 at '\\^': ambiguous: -a\\^b [^\n]*\\(-2\\^2: 4 or -4\\)[^\n]* write the parentheses"
+        "ambiguous_chain|2^3^2|2 at '\\^': ambiguous: a\\^b\\^c [^\n]*\\(2\\^3\\^2: 64 or 512\\)[^\n]* write the parentheses"
+        "missing_parenthesis|sin(30|3 at the end of the text: missing '\\)'"
+        "no_parenthesis|ln|3 at the end of the text: a function name without '\\('"
+        "too_large|1e400|11 at '1e400': number too large for a double: '1e400'")
+  string(REPLACE "|" ";" detail "${detail}")
+  list(GET detail 0 case)
+  list(GET detail 1 text)
+  list(GET detail 2 said)
+  norvcalc_case(detail_${case} ARGS -- "${text}" "1" STDOUT "1\n" STDERR "^norvcalc: error ${said}\n" EXIT 1)
+endforeach()
+norvcalc_case(detail_nesting_at_bound ARGS "${open_256}1${close_256}" STDOUT "1\n")
+norvcalc_case(detail_dependent ARGS --def "b=zz+1" "b"
+              STDERR "^norvcalc: error 2 at 'zz': unknown variable 'zz'; in the dependent variable 'b'\n" EXIT 1)
+norvcalc_case(detail_condition ARGS --if "1<q"
+              STDERR "^norvcalc: error 2 at 'q': unknown variable 'q'; the condition is not decided\n" EXIT 1)
 norvcalc_case(error_tangent_radians ARGS --rad "tan(-3*pi/2)" STDERR "error 5 at" EXIT 1)
 norvcalc_case(error_keeps_going ARGS "1+1" "1/0" "3" STDOUT "2\n3\n" STDERR "error 9 at '0'"
               EXIT 1)
@@ -261,7 +288,7 @@ foreach(fault IN ITEMS "ln(0)|ln\\(0\\) is -inf" "1/ln(0)|ln\\(0\\) is -inf" "ln
   list(GET fault 1 said)
   string(MAKE_C_IDENTIFIER "${text}" case)
   norvcalc_case(function_fault_${case} ARGS "${text}" "1" STDOUT "1\n"
-                STDERR "^norvcalc: error: ${said}, not a finite number, so the result cannot be trusted\n  " EXIT 1)
+                STDERR "^norvcalc: error[^\n]*${said}[^\n]*\n  " EXIT 1)
 endforeach()
 norvcalc_case(function_names_taken ARGS --var "ln=2" STDERR "bad variable name 'ln': it is the name of a function" EXIT 2)
 
@@ -362,7 +389,7 @@ norvcalc_case(help_functions ARGS --help
 norvcalc_case(version ARGS --version "1" STDOUT_MATCHES "^norvcalc \\(norvmath\\) [0-9]+\\.[0-9]+\\.[0-9]+\n$")
 norvcalc_case(help_reading ARGS -h
               STDOUT_MATCHES "\nReading\\. Strict \\(the default\\): a number is a C number,.*\nLenient \\(--lenient\\), the evaluator's documented reading")
-norvcalc_case(help_codes ARGS --help STDOUT_MATCHES "\n   1  [^\n]+\n(      [^\n]+\n)*   2  syntax error[^\n]+\n(      [^\n]+\n)*   3  .*\n  10  [^\n]+\n(      [^\n]+\n)*Exit status:")
+norvcalc_case(help_codes ARGS --help STDOUT_MATCHES "\n   1  [^\n]+\n(      [^\n]+\n)*   2  syntax error[^\n]+\n(      [^\n]+\n)*   3  .*\n  10  [^\n]+\n(      [^\n]+\n)*  11  [^\n]+\n(      [^\n]+\n)*Exit status:")
 # Answers that cannot be written end the tool at once with status 1: a full disk, also under
 # endless input, and a closed pipe.
 if(EXISTS /dev/full AND NOT WIN32)

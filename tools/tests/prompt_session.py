@@ -19,6 +19,7 @@ import select
 import signal
 import sys
 import tempfile
+import termios
 import time
 
 READ_TIMEOUT = 10.0
@@ -30,7 +31,8 @@ CTRL_D = "\x04"
 
 
 class Session:
-    def __init__(self, tool, state_dir, locale):
+    def __init__(self, tool, state_dir, locale, editing):
+        self.editing = editing
         env = {name: value for name, value in os.environ.items()
                if name not in ("LANG", "LANGUAGE") and not name.startswith("LC_")}
         env.update(TERM="vt100", XDG_STATE_HOME=state_dir, HOME=state_dir, LC_ALL=locale)
@@ -61,7 +63,18 @@ class Session:
 
     def type_line(self, keys, what, end="\r"):
         self.expect(r"> ", f"prompt before {what}")
+        if self.editing:
+            self.wait_for_line_editor(what)
         os.write(self.fd, (keys + end).encode())
+
+    def wait_for_line_editor(self, what):
+        """libedit writes the prompt before it takes the terminal out of canonical mode; keys
+        typed in between would be edited by the terminal itself."""
+        deadline = time.monotonic() + READ_TIMEOUT
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+            if time.monotonic() > deadline:
+                fail(f"{what}: the line editor did not take the terminal")
+            time.sleep(0.001)
 
     def status(self):
         """Waits for the tool to end; its exit status."""
@@ -105,10 +118,10 @@ def edit_over_characters(session):
     session.expect(r"\n6\r\n", "2*3 evaluated as edited")
 
 
-def interrupt_and_end(tool, state_dir, locale):
+def interrupt_and_end(tool, state_dir, locale, editing):
     """Ctrl-C drops the line being typed and keeps the variables; Ctrl-D ends the session,
     with the status of the last line."""
-    session = Session(tool, state_dir, locale)
+    session = Session(tool, state_dir, locale, editing)
     session.type_line("a=3", "an assignment")
     session.expect(r"\n3\r\n", "the assignment")
     session.type_line("a=100", "a line dropped by Ctrl-C", end=CTRL_C)
@@ -124,13 +137,13 @@ def main():
     tool, mode = sys.argv[1], sys.argv[2]
     editing = mode == "editing"
     with tempfile.TemporaryDirectory() as state_dir:
-        interrupt_and_end(tool, state_dir, "C.UTF-8")
+        interrupt_and_end(tool, state_dir, "C.UTF-8", editing)
         if editing:
-            session = Session(tool, state_dir, "C")
+            session = Session(tool, state_dir, "C", editing)
             edit_over_characters(session)
             session.type_line("quit", "quit")
             session.status()
-        session = Session(tool, state_dir, "C.UTF-8")
+        session = Session(tool, state_dir, "C.UTF-8", editing)
         refuse_foreign_characters(session)
         if editing:
             edit_over_characters(session)
