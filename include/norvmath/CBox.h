@@ -2,6 +2,7 @@
 #define NORVMATH_CBOX_H
 
 #include <iosfwd>
+#include <vector>
 
 #include <norvmath/CMT.h>
 #include <norvmath/Config.h>
@@ -73,6 +74,8 @@ public:
   /// `Union` with each of the n points of pts in order (read only, so the points of a
   /// `const std::vector<XYZ>` do); nothing when n <= 0. `pts` must hold n points.
   Norv::ERR Union(XYZ const* pts, int n);
+  /// `Union` with each point of the container in order (any number of points).
+  Norv::ERR Union(std::vector<XYZ> const& pts);
   /// Component-wise maximum of the maxima and minimum of the minima. b is not tested for
   /// legality, so an empty b changes nothing.
   Norv::ERR Union(CBox const& b);
@@ -101,6 +104,16 @@ public:
   Norv::ERR Scale(double s, XYZ const& c);
   /// Both corners mapped as points by m, the maximum first; no reordering.
   Norv::ERR Trans(CMatrix const& m);
+  /// out = the box of the moved box: the smallest box holding the eight corners of this box
+  /// mapped as points by m (`CMatrix::Trans`), which holds every moved point of the box; exact
+  /// for translations and quarter turns. An illegal box (the empty box included) holds no
+  /// point and gives the empty box. out may be this box.
+  Norv::ERR GetTransBox(CMatrix const& m, CBox& out) const;
+  /// Exact equality: both corners equal as doubles (NaN equals nothing). `IsSame` is the
+  /// tolerant test.
+  bool operator==(CBox const& b) const;
+  /// `!(*this == b)`.
+  bool operator!=(CBox const& b) const;
   /// out = the box spanned by the two stored corners reflected in pln (sorted, hence legal for a
   /// legal box). Exact for a plane parallel to a coordinate plane; for any other plane it does not
   /// in general hold the reflected box. out may be this box.
@@ -180,6 +193,17 @@ inline Norv::ERR CBox::Union(XYZ const* pts, int n) {
   for (int i = 0; i < n; ++i) Union(pts[i]);
   return Norv::ERR_OK;
 }
+
+inline Norv::ERR CBox::Union(std::vector<XYZ> const& pts) {
+  for (XYZ const& p : pts) Union(p);
+  return Norv::ERR_OK;
+}
+
+inline bool CBox::operator==(CBox const& b) const {
+  return m_MaxPos == b.m_MaxPos && m_MinPos == b.m_MinPos;
+}
+
+inline bool CBox::operator!=(CBox const& b) const { return !(*this == b); }
 
 inline Norv::ERR CBox::Union(CBox const& b) {
   GrowMax(m_MaxPos, b.m_MaxPos);

@@ -40,6 +40,21 @@ public:
   CCoord(XYZ const& o, CVector const& x, CVector const& z, Math::SYM s);
   /// Frame from the 4×4 row-major array a (`CMatrix(a)`), normalised. Plane as above, empty name.
   CCoord(double const (*a)[4], Math::SYM s);
+  /// The checked forms of the three constructors above: `out` becomes that system.
+  /// \retval ERR_FAIL where the constructor falls back: an axis that the normalisation cannot
+  /// normalise (the frame would become the identity: a zero or parallel axis, NaN or infinite
+  /// values), or a normalised frame that `CMatrix::Inverse` refuses (the inverse would be the
+  /// position matrix); `out` untouched.
+  static Norv::ERR Make(CMatrix const& m, Math::SYM s, CCoord& out);
+  static Norv::ERR Make(XYZ const& o, CVector const& x, CVector const& z, Math::SYM s, CCoord& out);
+  static Norv::ERR Make(double const (*a)[4], Math::SYM s, CCoord& out);
+  /// The user frame of three points: origin p1, X towards p2, Z along the normal of
+  /// `CPlane(p1, p2, p3)` (p2 − p1) × (p3 − p1), so that p3 lies on the positive-Y side of the
+  /// local XY plane; Y = Z × X. Built from the differences of the points. Plane `SYM_XY`,
+  /// empty name.
+  /// \retval ERR_FAIL where the checked three-point plane (`CPlane::Make`) refuses the points
+  /// or `Make(o, x, z, …)` refuses the frame; `out` untouched.
+  static Norv::ERR MakeByTriPts(XYZ const& p1, XYZ const& p2, XYZ const& p3, CCoord& out);
   /// Copies both matrices (the inverse is copied, not recomputed), the plane and the name.
   CCoord(CCoord const& c);
   ~CCoord();
@@ -132,11 +147,18 @@ public:
   /// `ERR_YES` when the position matrices are the same by `CMatrix::IsSame`; the inverses, plane
   /// and name are not compared.
   Norv::ERR IsSame(CCoord const& c) const;
+  /// Exact equality of every member: both matrices (`CMatrix::operator==`), the plane status
+  /// and the name.
+  bool operator==(CCoord const& c) const;
+  /// `!(*this == c)`.
+  bool operator!=(CCoord const& c) const;
   /// q = p mapped as a point by t; the coordinate system takes no part.
   Norv::ERR GetPtAftTrans(XYZ const& p, CMatrix const& t, XYZ& q) const;
   /// The name of the system, copied out or in.
   Norv::ERR GetName(std::string& name) const;
-  /// \copydoc GetName
+  /// Sets the name.
+  /// \retval ERR_FAIL for a name holding a zero byte, which the record could not keep (its
+  /// text ends at the first zero byte); the name unchanged.
   Norv::ERR SetName(std::string const& name);
   /// Always `ERR_YES`.
   Norv::ERR IsLegal() const;
@@ -156,8 +178,12 @@ private:
   /// finite (optionally normalised, then the inverse refreshed); otherwise returns the refusal
   /// and keeps the frame.
   Norv::ERR Commit(CMatrix const& edited, Norv::ERR code, bool normalise);
-  /// Optionally normalises the position matrix, then recomputes the inverse.
-  void Refresh(bool normalise);
+  /// Optionally normalises the position matrix, then recomputes the inverse. False when the
+  /// normalisation fell back to the identity or the inverse was refused.
+  bool Refresh(bool normalise);
+  /// This system, built by a constructor's initialisers, into `out` when its refresh fell
+  /// back on nothing.
+  Norv::ERR CommitChecked(CCoord& out);
 
   CMatrix m_PosMat;
   CMatrix m_InvrsMat;

@@ -54,6 +54,14 @@ public:
   /// Base point `p1`, direction p2 − p1 normalised. Points no farther apart than math leave
   /// the difference as the direction: the line is then not legal.
   CLine(XYZ const& p1, XYZ const& p2);
+  /// The checked form of `CLine(pt, dir)`: `out` becomes that line.
+  /// \retval ERR_FAIL where that constructor leaves the direction as given (`CVector::Unit`
+  /// fails: |dir| ≤ math, NaN or infinite); `out` untouched.
+  static Norv::ERR Make(XYZ const& pt, CVector const& dir, CLine& out);
+  /// The checked form of `CLine(p1, p2)`.
+  /// \retval ERR_FAIL where that constructor leaves the difference as the direction; `out`
+  /// untouched.
+  static Norv::ERR Make(XYZ const& p1, XYZ const& p2, CLine& out);
   /// Copies point and direction.
   CLine(CLine const& ln) = default;
   /// The carrier line of a ray: its start and direction, copied unchanged.
@@ -62,6 +70,11 @@ public:
 
   /// Copies point and direction; returns `ERR_OK` (a result code, not a reference).
   Norv::ERR operator=(CLine const& ln);
+  /// Exact equality: the same dynamic type (a ray is never equal to a line) and the point and
+  /// the direction equal as doubles (NaN equals nothing). `IsSame` is the tolerant test.
+  bool operator==(CLine const& ln) const;
+  /// `!(*this == ln)`.
+  bool operator!=(CLine const& ln) const;
 
   /// Stores `pt` as the base point; the direction is kept.
   Norv::ERR SetPt(XYZ const& pt);
@@ -235,6 +248,24 @@ inline CLine::CLine() : m_Pt(), m_Dir(0.0, 0.0, 1.0) {}
 inline CLine::CLine(XYZ const& pt, CVector const& dir) : m_Pt(pt), m_Dir(dir) { m_Dir.Unit(); }
 
 inline CLine::CLine(XYZ const& p1, XYZ const& p2) : m_Pt(p1), m_Dir(p1, p2) { m_Dir.Unit(); }
+
+inline Norv::ERR CLine::Make(XYZ const& pt, CVector const& dir, CLine& out) {
+  CVector unit;
+  if (dir.GetUnit(unit) != Norv::ERR_OK) return Norv::ERR_FAIL;
+  out.m_Pt = pt;
+  out.m_Dir = unit;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CLine::Make(XYZ const& p1, XYZ const& p2, CLine& out) {
+  return Make(p1, CVector(p1, p2), out);
+}
+
+inline bool CLine::operator==(CLine const& ln) const {
+  return typeid(*this) == typeid(ln) && m_Pt == ln.m_Pt && m_Dir == ln.m_Dir;
+}
+
+inline bool CLine::operator!=(CLine const& ln) const { return !(*this == ln); }
 
 inline Norv::ERR CLine::operator=(CLine const& ln) {
   m_Pt = ln.m_Pt;

@@ -56,7 +56,8 @@ public:
 
   /// Saves or loads the process-wide parameters (the `CMathGlobalParas` record), whatever
   /// instance this is called on. Loading is the only way π and the infinite value change; a
-  /// load takes the record as stored, unchecked.
+  /// load refuses, with `ERR_FAIL` and the parameters unchanged, a record that
+  /// `CMathGlobalParas::Load` refuses (NaN or infinite tolerances, π or infinite value).
   virtual Norv::ERR Save(CFiler* filer) const;
   /// \copydoc Save
   virtual Norv::ERR Load(CFiler* filer);

@@ -55,9 +55,17 @@ public:
   /// \retval ERR_FAIL when len is not greater than 0, is NaN or infinite; unchanged.
   Norv::ERR SetMaxLen(double len);
 
+  /// Exact equality of every member (NaN equals nothing).
+  bool operator==(CMathGlobalParas const& paras) const;
+  /// `!(*this == paras)`.
+  bool operator!=(CMathGlobalParas const& paras) const;
   /// Record: the tolerance set, m_Infinite, m_PI (doubles), m_MaxInt (integer). Not m_MaxLen.
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// \copydoc Save
+  /// Reads the whole record, then takes it only when every value is one a setter would store: a
+  /// legal tolerance set (`CTol::IsLegal`), an infinite value `SetInfinite` takes and a finite
+  /// π. A value the filer did not fill keeps the current one.
+  /// \retval ERR_FAIL for any other record; the parameters unchanged, the stream past the record
+  /// all the same.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <limits>
+#include <vector>
 
 #include <norvmath/CVector.h>
 #include <norvmath/Config.h>
@@ -73,6 +75,10 @@ public:
   /// third, and no failure. `m_PAx` 0, `m_Scale` 1, mirror (false, 0).
   CMatrix(XYZ const& o, CVector const& d, Math::SYM plane);
   ~CMatrix() = default;
+  /// The checked form of `CMatrix(o, x, z)`: `out` becomes that frame.
+  /// \retval ERR_FAIL where that constructor gives the identity (an axis that `Unit` cannot
+  /// normalise: a zero x or z, parallel x and z, NaN or infinite); `out` untouched.
+  static Norv::ERR Make(XYZ const& o, CVector const& x, CVector const& z, CMatrix& out);
 
   /// Copies every member including the mirror flag and angle.
   Norv::ERR operator=(CMatrix const& m);
@@ -94,6 +100,8 @@ public:
   Norv::ERR GetPAx(CVector& v) const;
   /// The translation row.
   Norv::ERR GetOri(XYZ& p) const;
+  /// A[i][j] of the array view (`m_Scale` at (3, 3)); NaN for an index above 3.
+  double operator()(unsigned int i, unsigned int j) const;
   /// Replaces the translation row only.
   Norv::ERR SetOri(XYZ const& p);
   /// Replaces the fourth column of rows 0–2 only.
@@ -115,6 +123,13 @@ public:
   /// product of the two `m_Scale`s. Mirror flag: set if either operand's is; the mirror angle is
   /// then b's angle (this one's is dropped), else 0.
   CMatrix operator*(CMatrix const& b) const;
+  /// `*this = *this * b` (this acts first), the mirror members included.
+  CMatrix& operator*=(CMatrix const& b);
+  /// Exact equality of every member: the 16 values of the array view as doubles (NaN equals
+  /// nothing) and the mirror flag and angle. `IsSame` is the tolerant test of the 16 values.
+  bool operator==(CMatrix const& m) const;
+  /// `!(*this == m)`.
+  bool operator!=(CMatrix const& m) const;
   /// Determinant of the full 4×4 array view (`m_PAx` and `m_Scale` included), by cofactor
   /// expansion along row 0, each 3×3 minor by the rule of Sarrus in the order of
   /// `CMT::GetDeterm`.
@@ -138,6 +153,9 @@ public:
   /// math), the whole matrix becomes the identity at the world origin with mirror (false, 0).
   /// Never fails.
   Norv::ERR Unit();
+  /// `out` = this matrix as `Unit` leaves it; `out` may be this matrix.
+  /// \retval ERR_FAIL where `Unit` falls back to the identity; `out` untouched.
+  Norv::ERR GetUnit(CMatrix& out) const;
   /// `ERR_YES` when every one of the 16 elements is within math of the identity's
   /// (|A[i][j] − I[i][j]| ≤ math). Mirror members are not looked at.
   Norv::ERR IsUnit() const;
@@ -168,6 +186,13 @@ public:
   /// Maps `count` vectors stored as interleaved x, y, z in `src` to `dst`, each exactly as
   /// `Trans(CVector&)` would. `dst` may be `src` (in place); other overlaps are not allowed.
   void TransVecs(double const* src, double* dst, std::size_t count) const;
+  /// The same maps on arrays of points and vectors: `count` of them from `src` to `dst`, each
+  /// exactly as `Trans` would; `dst` may be `src`, other overlaps are not allowed.
+  void TransPts(XYZ const* src, XYZ* dst, std::size_t count) const;
+  void TransVecs(CVector const* src, CVector* dst, std::size_t count) const;
+  /// Every point (vector) of the container mapped in place.
+  void TransPts(std::vector<XYZ>& pts) const;
+  void TransVecs(std::vector<CVector>& vecs) const;
 
   // ---------------------------------------------------------------------------------------------
   // Rotations, scalings, axis changes and reflections. "Compose" replaces M by M · T for a fresh T
@@ -296,6 +321,13 @@ public:
   virtual Norv::ERR Load(CFiler* filer);
 
 private:
+  /// The frame of `CMatrix(o, x, z)`, built in place from the identity.
+  /// \retval ERR_FAIL when `Unit` falls back; the matrix is then the identity.
+  Norv::ERR InitToFrame(XYZ const& o, CVector const& x, CVector const& z);
+  /// The loop of the object array forms, in the order of `Trans` (with the origin row for
+  /// points, without it for vectors).
+  template <bool kPoint, class T>
+  void MapObjects(T const* src, T* dst, std::size_t count) const;
   /// Writes the 16 values of the array view from a[i][j]; the mirror members are not touched.
   void SetArray(double const (*a)[4]);
   /// The array view from a, the mirror members from mirror (which may be this matrix).
@@ -323,6 +355,10 @@ private:
 XYZ operator*(XYZ const& p, CMatrix const& m);
 /// v moved by m as a vector (no translation), as `m.Trans(v)`.
 CVector operator*(CVector const& v, CMatrix const& m);
+/// `p = p * m`, as `m.Trans(p)`.
+XYZ& operator*=(XYZ& p, CMatrix const& m);
+/// `v = v * m`, as `m.Trans(v)`.
+CVector& operator*=(CVector& v, CMatrix const& m);
 
 // -------------------------------------------------------------------------------------------------
 // Inline definitions
@@ -374,6 +410,13 @@ inline Norv::ERR CMatrix::GetPAx(CVector& v) const {
 inline Norv::ERR CMatrix::GetOri(XYZ& p) const {
   p = m_Ori;
   return Norv::ERR_OK;
+}
+
+inline double CMatrix::operator()(unsigned int i, unsigned int j) const {
+  if (i > 3 || j > 3) return std::numeric_limits<double>::quiet_NaN();
+  if (i == 3) return j == 3 ? m_Scale : m_Ori[j];
+  CVector const& row = i == 0 ? m_XAx : (i == 1 ? m_YAx : m_ZAx);
+  return j == 3 ? m_PAx[i] : row[j];
 }
 
 inline Norv::ERR CMatrix::SetOri(XYZ const& p) {
@@ -447,6 +490,63 @@ inline void CMatrix::TransVecs(double const* src, double* dst, std::size_t count
   }
 }
 
+template <bool kPoint, class T>
+inline void CMatrix::MapObjects(T const* src, T* dst, std::size_t count) const {
+  double const a00 = m_XAx.m_X, a01 = m_XAx.m_Y, a02 = m_XAx.m_Z;
+  double const a10 = m_YAx.m_X, a11 = m_YAx.m_Y, a12 = m_YAx.m_Z;
+  double const a20 = m_ZAx.m_X, a21 = m_ZAx.m_Y, a22 = m_ZAx.m_Z;
+  double const a30 = m_Ori.m_X, a31 = m_Ori.m_Y, a32 = m_Ori.m_Z;
+  for (std::size_t i = 0; i < count; ++i) {
+    double const x = src[i].m_X, y = src[i].m_Y, z = src[i].m_Z;
+    double ox = x * a00 + y * a10 + z * a20;
+    double oy = x * a01 + y * a11 + z * a21;
+    double oz = x * a02 + y * a12 + z * a22;
+    if constexpr (kPoint) {
+      ox = ox + a30;
+      oy = oy + a31;
+      oz = oz + a32;
+    }
+    dst[i].m_X = ox;
+    dst[i].m_Y = oy;
+    dst[i].m_Z = oz;
+  }
+}
+
+inline void CMatrix::TransPts(XYZ const* src, XYZ* dst, std::size_t count) const {
+  MapObjects<true>(src, dst, count);
+}
+
+inline void CMatrix::TransVecs(CVector const* src, CVector* dst, std::size_t count) const {
+  MapObjects<false>(src, dst, count);
+}
+
+inline void CMatrix::TransPts(std::vector<XYZ>& pts) const {
+  TransPts(pts.data(), pts.data(), pts.size());
+}
+
+inline void CMatrix::TransVecs(std::vector<CVector>& vecs) const {
+  TransVecs(vecs.data(), vecs.data(), vecs.size());
+}
+
+inline CMatrix& CMatrix::operator*=(CMatrix const& b) {
+  *this = *this * b;
+  return *this;
+}
+
+inline bool CMatrix::operator==(CMatrix const& m) const {
+  double a[4][4], b[4][4];
+  Get2DArray(a);
+  m.Get2DArray(b);
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      if (!Norv::IsSameDouble(a[i][j], b[i][j])) return false;
+    }
+  }
+  return m_MirrorFlag == m.m_MirrorFlag && Norv::IsSameDouble(m_MirrorAngle, m.m_MirrorAngle);
+}
+
+inline bool CMatrix::operator!=(CMatrix const& m) const { return !(*this == m); }
+
 inline bool CMatrix::GetMirrorFlag() const { return m_MirrorFlag; }
 
 inline void CMatrix::SetMirrorFlag(bool flag) { m_MirrorFlag = flag; }
@@ -517,6 +617,16 @@ inline CVector operator*(CVector const& v, CMatrix const& m) {
   CVector r(v);
   m.Trans(r);
   return r;
+}
+
+inline XYZ& operator*=(XYZ& p, CMatrix const& m) {
+  m.Trans(p);
+  return p;
+}
+
+inline CVector& operator*=(CVector& v, CMatrix const& m) {
+  m.Trans(v);
+  return v;
 }
 
 #endif

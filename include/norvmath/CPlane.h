@@ -55,9 +55,23 @@ public:
   /// Copies all members.
   CPlane(CPlane const& pl) = default;
   ~CPlane() = default;
+  /// The checked form of `CPlane(pt, norm)`: `out` becomes that plane.
+  /// \retval ERR_FAIL where that constructor keeps the normal as given (at or below math, NaN
+  /// or infinite); `out` untouched.
+  static Norv::ERR Make(XYZ const& pt, CVector const& norm, CPlane& out);
+  /// The checked form of `CPlane(p1, p2, p3)`: `out` becomes that plane.
+  /// \retval ERR_FAIL where that constructor falls back: collinear points (the XY plane), a
+  /// `p3` within dist of the line p1 p2 (the horizontal plane) or a normal too short to
+  /// normalise; `out` untouched.
+  static Norv::ERR Make(XYZ const& p1, XYZ const& p2, XYZ const& p3, CPlane& out);
 
   /// Copies all six members; returns `ERR_OK`.
   Norv::ERR operator=(CPlane const& pl);
+  /// Exact equality: point, normal and the four coefficients equal as doubles (NaN equals
+  /// nothing). The tests within the tolerances are `IsParl`, `IsOn` and `GetDistTo`.
+  bool operator==(CPlane const& pl) const;
+  /// `!(*this == pl)`.
+  bool operator!=(CPlane const& pl) const;
 
   /// Stores point and normal, then brings the coefficients in step.
   /// \retval ERR_FAIL for a normal at or below math: point and normal stay stored as given,
@@ -162,11 +176,17 @@ private:
   static bool IsClearlyAPlane(CVector const& side1, CVector const& side2, CVector const& normal);
   /// (x² + y²) + z², summed as a vector's length is.
   static double SquaredLength(double x, double y, double z);
+  /// What the three-point constructor makes of a triangle.
+  enum class Spread { kPlane, kHorizontal, kCollinear };
   /// The documented tests of the three-point constructor for a triangle that is not clearly
   /// a plane, with m_Pt = p1 and m_Norm = (p2 − p1) × (p3 − p1) set: collinear points make
-  /// this the XY plane and give false; p3 within dist of `CLine(p1, p2)` makes the normal
-  /// (0, 0, 1). True when the coefficients are still to be derived.
-  bool SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3);
+  /// this the XY plane (`kCollinear`); p3 within dist of `CLine(p1, p2)` makes the normal
+  /// (0, 0, 1) (`kHorizontal`); otherwise `kPlane`. The coefficients are still to be derived
+  /// unless `kCollinear`.
+  Spread SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3);
+  /// The body of the three-point constructor on a plane with zero coefficients; true when the
+  /// plane spans the three points without a fallback.
+  bool InitByTriPts(XYZ const& p1, XYZ const& p2, XYZ const& p3);
   /// a·x + b·y + c·z + d at `p`.
   double Eval(XYZ const& p) const;
   /// Normalises m_Norm and derives the coefficients from it and m_Pt.
@@ -189,13 +209,35 @@ inline CPlane::CPlane() : m_A(0.0), m_B(0.0), m_C(1.0), m_D(0.0), m_Pt(), m_Norm
 
 inline CPlane::CPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3)
     : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(p1), m_Norm() {
+  InitByTriPts(p1, p2, p3);
+}
+
+inline bool CPlane::InitByTriPts(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
   CVector const side1(p1, p2);
   CVector const side2(p1, p3);
   side1.GetCrossProd(side2, m_Norm);
-  if (!IsClearlyAPlane(side1, side2, m_Norm) && !SettleDoubtfulNormal(p1, p2, p3)) {
-    return;  // collinear: the XY plane
+  Spread spread = Spread::kPlane;
+  if (!IsClearlyAPlane(side1, side2, m_Norm)) {
+    spread = SettleDoubtfulNormal(p1, p2, p3);
+    if (spread == Spread::kCollinear) return false;  // the XY plane
   }
-  UpdateCoef();  // a degenerate normal keeps the zero coefficients
+  // A degenerate normal keeps the zero coefficients.
+  return UpdateCoef() == Norv::ERR_OK && spread == Spread::kPlane;
+}
+
+inline Norv::ERR CPlane::Make(XYZ const& p1, XYZ const& p2, XYZ const& p3, CPlane& out) {
+  CPlane plane(0.0, 0.0, 0.0, 0.0);
+  plane.m_Pt = p1;
+  if (!plane.InitByTriPts(p1, p2, p3)) return Norv::ERR_FAIL;
+  out = plane;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CPlane::Make(XYZ const& pt, CVector const& norm, CPlane& out) {
+  CPlane plane(0.0, 0.0, 0.0, 0.0);
+  if (plane.Set(pt, norm) != Norv::ERR_OK) return Norv::ERR_FAIL;
+  out = plane;
+  return Norv::ERR_OK;
 }
 
 inline Norv::ERR CPlane::operator=(CPlane const& pl) {
@@ -207,6 +249,14 @@ inline Norv::ERR CPlane::operator=(CPlane const& pl) {
   m_Norm = pl.m_Norm;
   return Norv::ERR_OK;
 }
+
+inline bool CPlane::operator==(CPlane const& pl) const {
+  return Norv::IsSameDouble(m_A, pl.m_A) && Norv::IsSameDouble(m_B, pl.m_B) &&
+         Norv::IsSameDouble(m_C, pl.m_C) && Norv::IsSameDouble(m_D, pl.m_D) && m_Pt == pl.m_Pt &&
+         m_Norm == pl.m_Norm;
+}
+
+inline bool CPlane::operator!=(CPlane const& pl) const { return !(*this == pl); }
 
 inline Norv::ERR CPlane::Set(XYZ const& pt, CVector const& norm) {
   m_Pt = pt;

@@ -61,9 +61,16 @@ public:
   /// `ERR_YES` when all seven members are finite, else `ERR_OK` (a loaded set may hold anything).
   Norv::ERR IsLegal() const;
 
+  /// Exact equality of the seven members as doubles (NaN equals nothing).
+  bool operator==(CTol const& tol) const;
+  /// `!(*this == tol)`.
+  bool operator!=(CTol const& tol) const;
   /// Record: m_Ang, m_Area, m_Dist, m_Link, m_Math, m_Para, m_MaxLen (7 doubles, in this order).
   virtual Norv::ERR Save(CFiler* filer) const;
-  /// \copydoc Save
+  /// Reads the whole record, then takes it only when it is legal (`IsLegal`); a value the filer
+  /// did not fill keeps the current one.
+  /// \retval ERR_FAIL for a record `IsLegal` refuses (NaN, infinities); the set unchanged, the
+  /// stream past the record all the same.
   virtual Norv::ERR Load(CFiler* filer);
 
 private:

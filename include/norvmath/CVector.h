@@ -71,6 +71,13 @@ public:
   /// Every component divided by `d`, the plain IEEE division: no tolerance, so a zero `d`
   /// gives infinite or NaN components (`XYZ::operator/` is the point's, with its own rule).
   CVector& operator/=(double d);
+  /// Every component divided by `d`, as `operator/=` (plain IEEE division).
+  CVector operator/(double d) const;
+  /// Exact equality: the three components equal as doubles (0 equals −0, NaN equals nothing).
+  /// `IsSame` is the test within the distance tolerance.
+  bool operator==(CVector const& v) const;
+  /// `!(*this == v)`.
+  bool operator!=(CVector const& v) const;
 
   /// `ERR_YES` when |v| > dist (strictly): a vector of length exactly dist is not legal.
   Norv::ERR IsLegal() const;
@@ -96,6 +103,9 @@ public:
   /// Normalises: each component divided by |v|.
   /// \retval ERR_FAIL when |v| ≤ math, or |v| is NaN or infinite; the vector untouched.
   Norv::ERR Unit();
+  /// `out` = this vector normalised, exactly what `Unit` leaves; `out` may be `*this`.
+  /// \retval ERR_FAIL where `Unit` fails; `out` untouched.
+  Norv::ERR GetUnit(CVector& out) const;
   /// Negates every component (0 becomes −0).
   Norv::ERR AntiDir();
 
@@ -249,6 +259,15 @@ inline CVector& CVector::operator/=(double d) {
   return *this;
 }
 
+inline CVector CVector::operator/(double d) const { return CVector(m_X / d, m_Y / d, m_Z / d); }
+
+inline bool CVector::operator==(CVector const& v) const {
+  return Norv::IsSameDouble(m_X, v.m_X) && Norv::IsSameDouble(m_Y, v.m_Y) &&
+         Norv::IsSameDouble(m_Z, v.m_Z);
+}
+
+inline bool CVector::operator!=(CVector const& v) const { return !(*this == v); }
+
 inline CVector operator*(double s, CVector const& v) { return v * s; }
 
 inline Norv::ERR CVector::IsLegal() const {
@@ -301,6 +320,13 @@ inline Norv::ERR CVector::Unit() {
   m_X /= length;
   m_Y /= length;
   m_Z /= length;
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR CVector::GetUnit(CVector& out) const {
+  CVector unit(*this);
+  if (unit.Unit() != Norv::ERR_OK) return Norv::ERR_FAIL;
+  out = unit;
   return Norv::ERR_OK;
 }
 

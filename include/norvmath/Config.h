@@ -18,4 +18,12 @@
 #define NORVMATH_INLINE_VISIBLE
 #endif
 
+namespace Norv {
+
+/// Exact equality of two doubles, as `a == b` (NaN equals nothing, 0 equals −0), written so that
+/// hosts that build with -Wfloat-equal include the exact comparisons of the headers cleanly.
+constexpr bool IsSameDouble(double a, double b) { return a <= b && a >= b; }
+
+}  // namespace Norv
+
 #endif

@@ -39,8 +39,14 @@ public:
   /// 1 → y; any other index (0 included) → x.
   double operator[](unsigned int i) const;
 
+  /// (x + p.x, y + p.y).
+  XY2D operator+(XY2D const& p) const;
+  /// (x − p.x, y − p.y).
+  XY2D operator-(XY2D const& p) const;
   /// Both coordinates times `s`.
   XY2D operator*(double s) const;
+  /// The point `*this /= d` leaves, the infinite point included.
+  XY2D operator/(double d) const;
   /// Both coordinates negated (0 becomes −0).
   XY2D operator-() const;
   /// `*this = *this * s`.
@@ -60,6 +66,11 @@ public:
   Norv::ERR Get(double* x, double* y, double* z) const;
   /// (0, 0).
   Norv::ERR Init();
+  /// Exact equality: both coordinates equal as doubles (0 equals −0, NaN equals nothing).
+  /// `IsSame` is the test within the distance tolerance.
+  bool operator==(XY2D const& p) const;
+  /// `!(*this == p)`.
+  bool operator!=(XY2D const& p) const;
   /// Always `ERR_YES`.
   Norv::ERR IsLegal() const;
   /// `ERR_YES` when x and y each differ from those of `p` by less than dist (strictly), as
@@ -102,7 +113,17 @@ inline Norv::ERR XY2D::operator=(XY2D const& p) {
 
 inline double XY2D::operator[](unsigned int i) const { return i == 1 ? m_Y : m_X; }
 
+inline XY2D XY2D::operator+(XY2D const& p) const { return XY2D(m_X + p.m_X, m_Y + p.m_Y); }
+
+inline XY2D XY2D::operator-(XY2D const& p) const { return XY2D(m_X - p.m_X, m_Y - p.m_Y); }
+
 inline XY2D XY2D::operator*(double s) const { return XY2D(m_X * s, m_Y * s); }
+
+inline XY2D XY2D::operator/(double d) const {
+  XY2D quotient(*this);
+  quotient /= d;
+  return quotient;
+}
 
 inline XY2D XY2D::operator-() const { return XY2D(-m_X, -m_Y); }
 
@@ -145,6 +166,12 @@ inline Norv::ERR XY2D::Get(double* x, double* y, double* z) const {
 }
 
 inline Norv::ERR XY2D::Init() { return Set(0.0, 0.0); }
+
+inline bool XY2D::operator==(XY2D const& p) const {
+  return Norv::IsSameDouble(m_X, p.m_X) && Norv::IsSameDouble(m_Y, p.m_Y);
+}
+
+inline bool XY2D::operator!=(XY2D const& p) const { return !(*this == p); }
 
 inline Norv::ERR XY2D::IsLegal() const { return Norv::ERR_YES; }
 

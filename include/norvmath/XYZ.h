@@ -84,6 +84,12 @@ public:
   /// `*this = *this / d`, the infinite point included.
   XYZ& operator/=(double d);
 
+  /// Exact equality: the three coordinates equal as doubles (0 equals −0, NaN equals nothing).
+  /// `IsSame` is the test within the distance tolerance.
+  bool operator==(XYZ const& p) const;
+  /// `!(*this == p)`.
+  bool operator!=(XYZ const& p) const;
+
   /// Always `ERR_YES`: any three doubles form a point, infinite ones included.
   Norv::ERR IsLegal() const;
   /// `ERR_YES` when |x − p.x|, |y − p.y| and |z − p.z| are each < dist (strictly): a difference
@@ -237,6 +243,13 @@ inline XYZ& XYZ::operator/=(double d) {
 }
 
 inline XYZ operator*(double s, XYZ const& p) { return p * s; }
+
+inline bool XYZ::operator==(XYZ const& p) const {
+  return Norv::IsSameDouble(m_X, p.m_X) && Norv::IsSameDouble(m_Y, p.m_Y) &&
+         Norv::IsSameDouble(m_Z, p.m_Z);
+}
+
+inline bool XYZ::operator!=(XYZ const& p) const { return !(*this == p); }
 
 inline Norv::ERR XYZ::IsLegal() const { return Norv::ERR_YES; }
 

@@ -52,6 +52,11 @@ public:
   /// the values take no part.
   Norv::ERR IsSame(XYZ const& p) const;
 
+  /// Exact equality of every member: the tag, the point and the four values as doubles (NaN
+  /// equals nothing). `IsSame` compares the point alone, within the distance tolerance.
+  bool operator==(XYZTs const& other) const;
+  /// `!(*this == other)`.
+  bool operator!=(XYZTs const& other) const;
   /// Record: the point (its own `Save`), the tag as an integer, the four values as doubles in
   /// index order.
   virtual Norv::ERR Save(CFiler* filer) const;
@@ -118,6 +123,16 @@ inline Norv::ERR XYZTs::Init() { return CopyFrom(XYZTs()); }
 inline Norv::ERR XYZTs::IsLegal() const { return Norv::ERR_YES; }
 
 inline Norv::ERR XYZTs::IsSame(XYZ const& p) const { return m_Pt.IsSame(p); }
+
+inline bool XYZTs::operator==(XYZTs const& other) const {
+  if (m_ParaType != other.m_ParaType || m_Pt != other.m_Pt) return false;
+  for (int i = 0; i < kValueCount; ++i) {
+    if (!Norv::IsSameDouble(m_ParaVal[i], other.m_ParaVal[i])) return false;
+  }
+  return true;
+}
+
+inline bool XYZTs::operator!=(XYZTs const& other) const { return !(*this == other); }
 
 inline bool XYZTs::IsValueIndex(int index) { return index >= 0 && index < kValueCount; }
 

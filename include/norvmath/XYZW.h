@@ -54,6 +54,12 @@ public:
   /// their distance, not one by one.
   Norv::ERR IsSame(XYZW const& p) const;
 
+  /// Exact equality of the four coordinates as doubles (NaN equals nothing); it hides the
+  /// point's, so that w is never left out.
+  bool operator==(XYZW const& p) const;
+  /// `!(*this == p)`.
+  bool operator!=(XYZW const& p) const;
+
   /// Cartesian point with weight w to homogeneous coordinates (x·w, y·w, z·w, w).
   Norv::ERR TransToHomogen();
   /// Homogeneous to Cartesian: when |w| > dist (strictly), x, y and z are multiplied by 1 / w
@@ -111,6 +117,12 @@ inline Norv::ERR XYZW::Init() {
   m_W = 0.0;
   return XYZ::Init();
 }
+
+inline bool XYZW::operator==(XYZW const& p) const {
+  return XYZ::operator==(p) && Norv::IsSameDouble(m_W, p.m_W);
+}
+
+inline bool XYZW::operator!=(XYZW const& p) const { return !(*this == p); }
 
 inline Norv::ERR XYZW::IsSame(XYZW const& p) const {
   double const dist = CMT::GetTol().GetDist();

@@ -96,9 +96,38 @@ void DefFrames(Classes& c);
 void DefPersistence(Classes& c);
 void DefExpression(py::module_& m);
 
-/// `__copy__` and `__deepcopy__` for a value class: a copy of every member.
+/// `==` and `!=` from the exact C++ comparison, for two objects of the very same class (any other
+/// operand gives NotImplemented, so a ray never equals a line), and no hash: the objects are
+/// mutable.
+template <class T, class Cls>
+void DefEquality(Cls& cls) {
+  auto compare = [](py::object const& self, py::object const& other, bool equal) -> py::object {
+    if (!py::type::of(other).is(py::type::of(self))) {
+      return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+    }
+    return py::bool_((self.cast<T const&>() == other.cast<T const&>()) == equal);
+  };
+  cls.def(
+      "__eq__",
+      [compare](py::object const& self, py::object const& other) {
+        return compare(self, other, true);
+      },
+      py::is_operator(), py::arg("other"),
+      "Exact equality of every stored value (NaN equals nothing); IsSame is the tolerant test.");
+  cls.def(
+      "__ne__",
+      [compare](py::object const& self, py::object const& other) {
+        return compare(self, other, false);
+      },
+      py::is_operator(), py::arg("other"), "The negation of ==.");
+  cls.attr("__hash__") = py::none();
+}
+
+/// `__copy__` and `__deepcopy__` for a value class (a copy of every member), and its exact
+/// comparisons (`DefEquality`).
 template <class T, class Cls>
 void DefCopy(Cls& cls) {
+  DefEquality<T>(cls);
   cls.def("__copy__", [](T const& self) { return T(self); });
   cls.def(
       "__deepcopy__", [](T const& self, py::dict const&) { return T(self); }, py::arg("memo"));
@@ -108,6 +137,13 @@ void DefCopy(Cls& cls) {
 inline void CheckFiler(PyFiler& filer, char const* what) {
   if (!filer.Filer().Good()) {
     throw PersistenceFailure{std::string(what) + ": the stream ended or failed inside the record"};
+  }
+}
+
+/// Fails when a whole record was read but `Load` refused its values.
+inline void CheckLoaded(Norv::ERR code, char const* what) {
+  if (code == Norv::ERR_FAIL) {
+    throw PersistenceFailure{std::string(what) + ": the record holds values that are not legal"};
   }
 }
 
@@ -125,8 +161,9 @@ template <class T>
 T FromRecord(std::string const& data, char const* name, T seed = T()) {
   PyFiler filer{data};
   T loaded(seed);
-  loaded.Load(&filer.Filer());
+  Norv::ERR const code = loaded.Load(&filer.Filer());
   CheckFiler(filer, name);
+  CheckLoaded(code, name);
   if (!filer.AtEnd()) {
     throw PersistenceFailure{std::string(name) + ": bytes are left after the record"};
   }
@@ -157,8 +194,9 @@ void DefRecord(Cls& cls, char const* name, bool pickle = true) {
       "Load",
       [name](T& self, PyFiler& filer) {
         T loaded(self);
-        loaded.Load(&filer.Filer());
+        Norv::ERR const code = loaded.Load(&filer.Filer());
         CheckFiler(filer, name);
+        CheckLoaded(code, name);
         self = loaded;
       },
       py::arg("filer"));

@@ -18,11 +18,6 @@ bool Derived(double maxLen, double dist, CTol& out) {
   return true;
 }
 
-bool SameSet(CTol const& a, CTol const& b) {
-  return a.GetMath() == b.GetMath() && a.GetPara() == b.GetPara() && a.GetDist() == b.GetDist() &&
-         a.GetAngRad() == b.GetAngRad() && a.GetArea() == b.GetArea() && a.GetLink() == b.GetLink();
-}
-
 /// The model size of a set, which `CTol` keeps but does not expose: the last of its record.
 double MaxLenOf(CTol const& tol) {
   PyFiler filer{std::string()};
@@ -40,7 +35,7 @@ double MaxLenOf(CTol const& tol) {
 std::string TolRepr(CTol const& tol) {
   double const maxLen = MaxLenOf(tol);
   CTol derived;
-  if (Derived(maxLen, tol.GetDist(), derived) && SameSet(derived, tol)) {
+  if (Derived(maxLen, tol.GetDist(), derived) && derived == tol) {
     return "CTol(max_len=" + Num(maxLen) + ", dist=" + Num(tol.GetDist()) + ")";
   }
   return "<CTol ang=" + Num(tol.GetAngRad()) + " area=" + Num(tol.GetArea()) +
@@ -77,6 +72,9 @@ void DefTol(Classes& c) {
   cls.def(
       "SetMaxLen", [](CTol& self, double len) { Check(self.SetMaxLen(len), "CTol.SetMaxLen"); },
       py::arg("len"), "Model size L, d = L / 1e10 and the others derived; raises for L <= 0.");
+  cls.def(
+      "IsLegal", [](CTol const& self) { return Answer(self.IsLegal(), "CTol.IsLegal"); },
+      "Whether every tolerance is finite (a loaded set is checked before it is taken).");
   cls.def("__repr__", &TolRepr);
   DefCopy<CTol>(cls);
   DefRecord<CTol>(cls, "CTol");
@@ -130,8 +128,9 @@ void DefParas(Classes& c) {
 /// A whole `CMathGlobalParas` record read from `filer`; a short one raises.
 CMathGlobalParas ReadParas(PyFiler& filer) {
   CMathGlobalParas loaded;
-  loaded.Load(&filer.Filer());
+  Norv::ERR const code = loaded.Load(&filer.Filer());
   CheckFiler(filer, "CMT");
+  CheckLoaded(code, "CMT");
   return loaded;
 }
 
@@ -140,7 +139,7 @@ CMathGlobalParas ReadParas(PyFiler& filer) {
 void Apply(CMathGlobalParas const& paras) {
   PyFiler whole{std::string()};
   paras.Save(&whole.Filer());
-  CMT().Load(&whole.Filer());
+  CheckLoaded(CMT().Load(&whole.Filer()), "CMT");
 }
 
 void DefMT(Classes& c) {

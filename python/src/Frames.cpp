@@ -175,8 +175,16 @@ void DefCoord(Classes& c) {
   });
   cls.def(
       "SetName",
-      [](CCoord& cs, py::str const& name) { Check(cs.SetName(NameBytes(name)), "CCoord.SetName"); },
-      py::arg("name"));
+      [](CCoord& cs, py::str const& name) {
+        std::string const bytes = NameBytes(name);
+        if (bytes.find('\0') != std::string::npos) {
+          throw py::value_error(
+              "CCoord.SetName: a name cannot hold a zero byte (its record ends "
+              "at the first one)");
+        }
+        Check(cs.SetName(bytes), "CCoord.SetName");
+      },
+      py::arg("name"), "Raises ValueError for a name holding a zero byte.");
   cls.def("IsLegal", [](CCoord const& cs) { return Answer(cs.IsLegal(), "CCoord.IsLegal"); });
   cls.def("__repr__", [](CCoord const& cs) {
     CMatrix m;

@@ -65,14 +65,26 @@ Norv::ERR CMathGlobalParas::Save(CFiler* filer) const {
 }
 
 Norv::ERR CMathGlobalParas::Load(CFiler* filer) {
-  m_Tol.Load(filer);
-  filer->ReadDouble(&m_Infinite);
-  filer->ReadDouble(&m_PI);
+  CMathGlobalParas read(*this);
+  bool const legalTol = read.m_Tol.Load(filer) == Norv::ERR_OK;
+  filer->ReadDouble(&read.m_Infinite);
+  filer->ReadDouble(&read.m_PI);
   std::int32_t maxInt = m_MaxInt;
   filer->ReadInt(&maxInt);
-  m_MaxInt = maxInt;
+  read.m_MaxInt = maxInt;
+  if (!legalTol || !IsTakenAsInfinite(read.m_Infinite) || !std::isfinite(read.m_PI)) {
+    return Norv::ERR_FAIL;
+  }
+  *this = read;
   return Norv::ERR_OK;
 }
+
+bool CMathGlobalParas::operator==(CMathGlobalParas const& paras) const {
+  return m_PI == paras.m_PI && m_Infinite == paras.m_Infinite && m_Tol == paras.m_Tol &&
+         m_MaxInt == paras.m_MaxInt && m_MaxLen == paras.m_MaxLen;
+}
+
+bool CMathGlobalParas::operator!=(CMathGlobalParas const& paras) const { return !(*this == paras); }
 
 std::ostream& operator<<(std::ostream& os, CMathGlobalParas const& paras) {
   os << "CMathGlobalParas(pi=";

@@ -81,15 +81,26 @@ Norv::ERR CTol::Save(CFiler* filer) const {
 }
 
 Norv::ERR CTol::Load(CFiler* filer) {
-  filer->ReadDouble(&m_Ang);
-  filer->ReadDouble(&m_Area);
-  filer->ReadDouble(&m_Dist);
-  filer->ReadDouble(&m_Link);
-  filer->ReadDouble(&m_Math);
-  filer->ReadDouble(&m_Para);
-  filer->ReadDouble(&m_MaxLen);
+  CTol read(*this);
+  filer->ReadDouble(&read.m_Ang);
+  filer->ReadDouble(&read.m_Area);
+  filer->ReadDouble(&read.m_Dist);
+  filer->ReadDouble(&read.m_Link);
+  filer->ReadDouble(&read.m_Math);
+  filer->ReadDouble(&read.m_Para);
+  filer->ReadDouble(&read.m_MaxLen);
+  if (read.IsLegal() != Norv::ERR_YES) return Norv::ERR_FAIL;
+  *this = read;
   return Norv::ERR_OK;
 }
+
+bool CTol::operator==(CTol const& tol) const {
+  return m_Math == tol.m_Math && m_Para == tol.m_Para && m_Dist == tol.m_Dist &&
+         m_Ang == tol.m_Ang && m_Area == tol.m_Area && m_Link == tol.m_Link &&
+         m_MaxLen == tol.m_MaxLen;
+}
+
+bool CTol::operator!=(CTol const& tol) const { return !(*this == tol); }
 
 std::ostream& operator<<(std::ostream& os, CTol const& tol) {
   struct Field {

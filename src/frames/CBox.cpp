@@ -107,6 +107,20 @@ Norv::ERR CBox::Trans(CMatrix const& m) {
   return Norv::ERR_OK;
 }
 
+Norv::ERR CBox::GetTransBox(CMatrix const& m, CBox& out) const {
+  CBox moved;
+  if (IsLegal() == Norv::ERR_YES) {
+    XYZ const* const corner[2] = {&m_MinPos, &m_MaxPos};
+    for (int k = 0; k < 8; ++k) {
+      XYZ p(corner[k & 1]->m_X, corner[(k >> 1) & 1]->m_Y, corner[(k >> 2) & 1]->m_Z);
+      m.Trans(p);
+      moved.Union(p);
+    }
+  }
+  out = moved;
+  return Norv::ERR_OK;
+}
+
 Norv::ERR CBox::Mirror(CPlane const& pln, CBox& out) const {
   CMatrix reflection;
   reflection.InitToPlnMirrorMat(pln);

@@ -50,6 +50,38 @@ CCoord::CCoord(double const (*a)[4], Math::SYM s) : m_PosMat(a), m_PlnStatus(Che
   Refresh(true);
 }
 
+Norv::ERR CCoord::Make(CMatrix const& m, Math::SYM s, CCoord& out) {
+  CCoord c;
+  c.m_PosMat = m;
+  c.m_PlnStatus = CheckedPlane(s);
+  return c.CommitChecked(out);
+}
+
+Norv::ERR CCoord::Make(XYZ const& o, CVector const& x, CVector const& z, Math::SYM s, CCoord& out) {
+  CMatrix frame;
+  if (CMatrix::Make(o, x, z, frame) != Norv::ERR_OK) return Norv::ERR_FAIL;
+  return Make(frame, s, out);
+}
+
+Norv::ERR CCoord::Make(double const (*a)[4], Math::SYM s, CCoord& out) {
+  return Make(CMatrix(a), s, out);
+}
+
+Norv::ERR CCoord::MakeByTriPts(XYZ const& p1, XYZ const& p2, XYZ const& p3, CCoord& out) {
+  CPlane plane;
+  if (CPlane::Make(p1, p2, p3, plane) != Norv::ERR_OK) return Norv::ERR_FAIL;
+  CVector normal;
+  plane.GetNorm(normal);
+  return Make(p1, CVector(p1, p2), normal, Math::SYM_XY, out);
+}
+
+Norv::ERR CCoord::CommitChecked(CCoord& out) {
+  m_Name.clear();
+  if (!Refresh(true)) return Norv::ERR_FAIL;
+  out = *this;
+  return Norv::ERR_OK;
+}
+
 CCoord::CCoord(CCoord const& c)
     : m_PosMat(c.m_PosMat),
       m_InvrsMat(c.m_InvrsMat),
@@ -88,11 +120,12 @@ Norv::ERR CCoord::Commit(CMatrix const& edited, Norv::ERR code, bool normalise) 
   return Norv::ERR_OK;
 }
 
-void CCoord::Refresh(bool normalise) {
-  if (normalise) m_PosMat.Unit();
+bool CCoord::Refresh(bool normalise) {
+  bool const normalised = !normalise || m_PosMat.GetUnit(m_PosMat) == Norv::ERR_OK;
+  if (!normalised) m_PosMat.Unit();  // the fallback of the normalisation: the identity
   // A singular frame is refused by Inverse, which leaves the copy as it is.
   m_InvrsMat = m_PosMat;
-  m_InvrsMat.Inverse();
+  return m_InvrsMat.Inverse() == Norv::ERR_OK && normalised;
 }
 
 Norv::ERR CCoord::SetOrigin(XYZ const& p) {
@@ -206,7 +239,15 @@ Norv::ERR CCoord::GetName(std::string& name) const {
   return Norv::ERR_OK;
 }
 
+bool CCoord::operator==(CCoord const& c) const {
+  return m_PosMat == c.m_PosMat && m_InvrsMat == c.m_InvrsMat && m_PlnStatus == c.m_PlnStatus &&
+         m_Name == c.m_Name;
+}
+
+bool CCoord::operator!=(CCoord const& c) const { return !(*this == c); }
+
 Norv::ERR CCoord::SetName(std::string const& name) {
+  if (name.find('\0') != std::string::npos) return Norv::ERR_FAIL;
   m_Name = name;
   return Norv::ERR_OK;
 }

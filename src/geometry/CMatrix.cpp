@@ -30,11 +30,25 @@ double MathTol() { return CMT::GetTol().GetMath(); }
 CMatrix::CMatrix(double const (*a)[4]) { SetArray(a); }
 
 CMatrix::CMatrix(XYZ const& o, CVector const& x, CVector const& z) : CMatrix() {
-  m_Ori = o;
-  m_XAx = x;
-  m_ZAx = z;
-  z.GetCrossProd(x, m_YAx);
-  Unit();
+  InitToFrame(o, x, z);
+}
+
+Norv::ERR CMatrix::Make(XYZ const& o, CVector const& x, CVector const& z, CMatrix& out) {
+  CMatrix frame;
+  if (frame.InitToFrame(o, x, z) != Norv::ERR_OK) return Norv::ERR_FAIL;
+  out = frame;
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::InitToFrame(XYZ const& o, CVector const& x, CVector const& z) {
+  CMatrix frame;
+  frame.m_Ori = o;
+  frame.m_XAx = x;
+  frame.m_ZAx = z;
+  z.GetCrossProd(x, frame.m_YAx);
+  if (frame.GetUnit(*this) == Norv::ERR_OK) return Norv::ERR_OK;
+  Init();
+  return Norv::ERR_FAIL;
 }
 
 CMatrix::CMatrix(double const* values, Math::SYM kind) : CMatrix() {
@@ -142,13 +156,20 @@ Norv::ERR CMatrix::Transpose() {
 }
 
 Norv::ERR CMatrix::Unit() {
+  if (GetUnit(*this) != Norv::ERR_OK) return Init();
+  return Norv::ERR_OK;
+}
+
+Norv::ERR CMatrix::GetUnit(CMatrix& out) const {
   // CVector::Unit divides by the length exactly when it exceeds math, and fails otherwise.
-  if (m_XAx.Unit() != Norv::ERR_OK || m_YAx.Unit() != Norv::ERR_OK ||
-      m_ZAx.Unit() != Norv::ERR_OK) {
-    return Init();
+  CMatrix unit(*this);
+  if (unit.m_XAx.Unit() != Norv::ERR_OK || unit.m_YAx.Unit() != Norv::ERR_OK ||
+      unit.m_ZAx.Unit() != Norv::ERR_OK) {
+    return Norv::ERR_FAIL;
   }
-  m_PAx.Set(0.0, 0.0, 0.0);
-  m_Scale = 1.0;
+  unit.m_PAx.Set(0.0, 0.0, 0.0);
+  unit.m_Scale = 1.0;
+  out = unit;
   return Norv::ERR_OK;
 }
 

@@ -44,17 +44,18 @@ CPlane::CPlane(XYZ const& pt, CVector const& norm)
   UpdateCoef();  // a degenerate normal keeps the zero coefficients
 }
 
-bool CPlane::SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
+CPlane::Spread CPlane::SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
   if (p1.IfTriPtsColn(p2, p3) == Norv::ERR_YES) {
     m_Pt.Init();
     m_Norm.Set(0.0, 0.0, 1.0);
     m_C = 1.0;
-    return false;
+    return Spread::kCollinear;
   }
   double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
   CLine(p1, p2).GetDistToPt(p3, dist);
-  if (dist <= Tol()) m_Norm.Set(0.0, 0.0, 1.0);
-  return true;
+  if (!(dist <= Tol())) return Spread::kPlane;
+  m_Norm.Set(0.0, 0.0, 1.0);
+  return Spread::kHorizontal;
 }
 
 Norv::ERR CPlane::GetPlnCoef(XYZW& coef) const {

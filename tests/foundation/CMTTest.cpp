@@ -108,17 +108,18 @@ TEST(CMT, SettersRefuseNaNAndInfinitiesAndChangeNothing) {
   RestoreParameters const restore;
   double const nan = std::numeric_limits<double>::quiet_NaN();
   double const inf = std::numeric_limits<double>::infinity();
-  RecordingFiler filer;
-  CTol().Save(&filer);
-  filer.ReplayFrom(filer.calls);
-  filer.script[5] = D(inf);  // the parallelism tolerance
-  CTol infTol;
-  infTol.Load(&filer);
   for (double bad : {nan, inf, -inf}) {
     EXPECT_EQ(CMT::SetMaxLen(bad), Norv::ERR_FAIL) << bad;
     EXPECT_EQ(CMT::GetMaxLen(), 10000.0);
     EXPECT_EQ(CMT::GetTol().GetDist(), 1e-6);
   }
-  EXPECT_EQ(CMT::SetTol(infTol), Norv::ERR_FAIL);
+  // A record of NaN tolerances is refused whole: the process-wide set stays as it was.
+  RecordingFiler filer;
+  CMathGlobalParas().Save(&filer);
+  filer.ReplayFrom(filer.calls);
+  filer.script[5] = D(nan);  // the parallelism tolerance
+  EXPECT_EQ(CMT().Load(&filer), Norv::ERR_FAIL);
+  EXPECT_TRUE(filer.script.empty());
   EXPECT_EQ(CMT::GetTol().GetPara(), CTol().GetPara());
+  EXPECT_EQ(CMT::GetTol().GetDist(), 1e-6);
 }

@@ -52,8 +52,8 @@ TEST(CMathGlobalParas, CopyFromKeepsMaxLenAndRefusesNegativeInfinite) {
   EXPECT_EQ(target.GetInfinite(), 1e20);
   EXPECT_DOUBLE_EQ(target.GetTol().GetDist(), 5e-8);
 
-  // A set with a negative infinite value can only come from a record: its value is not taken,
-  // while 0 (at or above 0) is.
+  // A record cannot bring in a negative infinite value: its load is refused, and a copy of the
+  // set that refused it leaves the target as it was; 0 (at or above 0) is taken.
   CMathGlobalParas negative;
   RecordingFiler filer;
   CTol().Save(&filer);
@@ -61,12 +61,9 @@ TEST(CMathGlobalParas, CopyFromKeepsMaxLenAndRefusesNegativeInfinite) {
   filer.script.push_back(D(-1.0));  // infinite
   filer.script.push_back(D(3.0));   // pi
   filer.script.push_back(I(9));     // maximum integer
-  negative.Load(&filer);
-  ASSERT_EQ(negative.GetInfinite(), -1.0);
-  target.CopyFrom(negative);
-  EXPECT_EQ(target.GetInfinite(), 1e20);
-  EXPECT_EQ(target.GetPI(), 3.0);
-  EXPECT_EQ(target.GetMaxInt(), 9);
+  EXPECT_EQ(negative.Load(&filer), Norv::ERR_FAIL);
+  EXPECT_TRUE(filer.script.empty());
+  ASSERT_EQ(negative.GetInfinite(), 1e20);
   CMathGlobalParas zero;
   zero.SetInfinite(0.0);
   target.CopyFrom(zero);
@@ -83,37 +80,45 @@ TEST(CMathGlobalParas, CopyFromKeepsMaxLenAndRefusesNegativeInfinite) {
 TEST(CMathGlobalParas, SettersRefuseNaNAndInfinitiesAndChangeNothing) {
   double const nan = std::numeric_limits<double>::quiet_NaN();
   double const inf = std::numeric_limits<double>::infinity();
-  // A tolerance set with a non-finite member can only come from a record.
-  RecordingFiler filer;
-  CTol().Save(&filer);
-  filer.ReplayFrom(filer.calls);
-  filer.script[2] = D(nan);  // the distance tolerance
-  CTol nanTol;
-  nanTol.Load(&filer);
   for (double bad : {nan, inf, -inf}) {
     CMathGlobalParas p;
     std::string const before = Printed(p);
     EXPECT_EQ(p.SetInfinite(bad), Norv::ERR_FAIL) << bad;
     EXPECT_EQ(p.SetMaxLen(bad), Norv::ERR_FAIL) << bad;
-    EXPECT_EQ(p.SetTol(nanTol), Norv::ERR_FAIL);
     EXPECT_EQ(Printed(p), before) << bad;
   }
 }
 
-TEST(CMathGlobalParas, CopyFromKeepsTheInfiniteValueThatSetInfiniteWouldRefuse) {
-  for (double bad :
-       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+TEST(CMathGlobalParas, LoadRefusesAValueNoSetterWouldStoreAndReadsTheRecordWhole) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  double const inf = std::numeric_limits<double>::infinity();
+  // Positions in the record: the seven tolerances, the infinite value (7), π (8), the integer.
+  struct Row {
+    std::size_t position;
+    double value;
+  } const rows[] = {{2, nan}, {6, -inf}, {7, nan}, {7, inf}, {7, -1.0}, {8, nan}, {8, inf}};
+  for (Row const& row : rows) {
     RecordingFiler filer;
     CMathGlobalParas().Save(&filer);
     filer.ReplayFrom(filer.calls);
-    filer.script[7] = D(bad);  // the infinite value follows the seven tolerances
-    CMathGlobalParas source;
-    source.Load(&filer);
+    filer.script[row.position] = D(row.value);
+    filer.script.push_back(D(42.0));
     CMathGlobalParas target;
-    target.SetInfinite(5.0);
-    target.CopyFrom(source);
-    EXPECT_EQ(target.GetInfinite(), 5.0) << bad;
+    ASSERT_EQ(target.SetInfinite(5.0), Norv::ERR_OK);
+    std::string const before = Printed(target);
+    EXPECT_EQ(target.Load(&filer), Norv::ERR_FAIL) << row.position << " " << row.value;
+    EXPECT_EQ(Printed(target), before);
+    ASSERT_EQ(filer.script.size(), 1u);  // the record was read to its end
+    EXPECT_EQ(filer.script.front(), D(42.0));
   }
+  // The boundary values that the setters take: an infinite value of 0.
+  RecordingFiler filer;
+  CMathGlobalParas().Save(&filer);
+  filer.ReplayFrom(filer.calls);
+  filer.script[7] = D(0.0);
+  CMathGlobalParas target;
+  EXPECT_EQ(target.Load(&filer), Norv::ERR_OK);
+  EXPECT_EQ(target.GetInfinite(), 0.0);
 }
 
 TEST(CMathGlobalParas, PrintsEveryParameterWithTheToleranceSetNested) {

@@ -107,21 +107,35 @@ TEST(CTol, SetDistWhoseDerivedToleranceWouldOverflowIsRefused) {
   EXPECT_EQ(tol.SetDist(1e305), Norv::ERR_OK);  // 200 d = 2e307 and d / L = 1e301 are finite
 }
 
-TEST(CTol, IsLegalWhenEveryMemberIsFinite) {
+TEST(CTol, LoadRefusesARecordThatIsNotLegalAndReadsItWhole) {
   EXPECT_EQ(CTol().IsLegal(), Norv::ERR_YES);
-  // Only a record can bring in other values: each of the seven in turn.
+  CTol current;
+  ASSERT_EQ(current.SetMaxLen(5.0), Norv::ERR_OK);
+  std::string const before = Printed(current);
+  // Each of the seven members in turn; the value after the record is left for the next read.
   for (int member = 0; member < 7; ++member) {
     for (double bad :
-         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+         {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::infinity()}) {
       RecordingFiler filer;
       CTol().Save(&filer);
       filer.ReplayFrom(filer.calls);
       filer.script[static_cast<std::size_t>(member)] = D(bad);
-      CTol loaded;
-      loaded.Load(&filer);
-      EXPECT_EQ(loaded.IsLegal(), Norv::ERR_OK) << "member " << member;
+      filer.script.push_back(D(42.0));
+      CTol loaded(current);
+      EXPECT_EQ(loaded.Load(&filer), Norv::ERR_FAIL) << "member " << member;
+      EXPECT_EQ(Printed(loaded), before) << "member " << member;
+      ASSERT_EQ(filer.script.size(), 1u);
+      EXPECT_EQ(filer.script.front(), D(42.0));
     }
   }
+  RecordingFiler good;
+  CTol().Save(&good);
+  good.ReplayFrom(good.calls);
+  CTol loaded(current);
+  EXPECT_EQ(loaded.Load(&good), Norv::ERR_OK);
+  EXPECT_TRUE(loaded == CTol());
+  EXPECT_TRUE(loaded != current);
 }
 
 TEST(CTol, PrintsEveryMemberInShortestRoundTripForm) {

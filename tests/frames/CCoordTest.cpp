@@ -650,7 +650,7 @@ TEST(CCoord, ReflectsIntoOutAndLeavesThisAlone) {
   ExpectPt(OriginOf(self), -2, 0, 0);
 }
 
-TEST(CCoord, SaveWritesTheNameUpToItsFirstZeroByte) {
+TEST(CCoord, SetNameRefusesAZeroByteThatTheRecordCouldNotKeep) {
   CCoord c;
   c.SetName("");
   RecordingFiler empty;
@@ -658,12 +658,18 @@ TEST(CCoord, SaveWritesTheNameUpToItsFirstZeroByte) {
   ASSERT_EQ(empty.calls.size(), 34u);
   EXPECT_EQ(empty.calls.back(), L(0));  // no WriteStr after an empty name
 
-  c.SetName(std::string("ab\0cd", 5));
-  RecordingFiler zero;
-  c.Save(&zero);
-  ASSERT_EQ(zero.calls.size(), 35u);
-  EXPECT_EQ(zero.calls[33], L(2));
-  EXPECT_EQ(zero.calls[34], S("ab"));
+  ASSERT_EQ(c.SetName("ab"), Norv::ERR_OK);
+  for (std::string const& bad : {std::string("ab\0cd", 5), std::string(1, '\0')}) {
+    EXPECT_EQ(c.SetName(bad), Norv::ERR_FAIL);
+  }
+  std::string name;
+  c.GetName(name);
+  EXPECT_EQ(name, "ab");
+  RecordingFiler whole;
+  c.Save(&whole);
+  ASSERT_EQ(whole.calls.size(), 35u);
+  EXPECT_EQ(whole.calls[33], L(2));
+  EXPECT_EQ(whole.calls[34], S("ab"));
 }
 
 TEST(CCoord, LoadTakesTheNameOfTheStoredLength) {

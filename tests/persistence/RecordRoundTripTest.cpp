@@ -24,12 +24,14 @@ std::string CaseName(::testing::TestParamInfo<PersistentCase> const& info) {
 /// The calls of `record` with every value replaced by another one, all distinct and increasing:
 /// what a load must store as it stands, whether or not it could come out of the class's own
 /// operations (a box whose stored maximum lies below its minimum, a direction or a normal that is
-/// not of unit length, an inverse that is not the inverse, a status that names no plane).
+/// not of unit length, an inverse that is not the inverse, a status that names no plane). They
+/// are finite and positive, as the global parameters take no other tolerances, infinite value
+/// or π.
 std::vector<FilerCall> OtherValues(std::vector<FilerCall> record) {
   int k = 0;
   for (FilerCall& call : record) {
     ++k;
-    if (call.kind == FilerCall::Double) call.number = -1000.0 + k / 8.0;
+    if (call.kind == FilerCall::Double) call.number = 1000.0 + k / 8.0;
     if (call.kind == FilerCall::Int) call.number = -2000000000 + k;
   }
   return record;
