@@ -12,7 +12,7 @@
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 
-#include "MatrixTestSupport.h"
+#include "support/Matrices.h"
 #include "support/RecordingFiler.h"
 
 namespace {

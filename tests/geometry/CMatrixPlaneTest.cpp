@@ -8,7 +8,7 @@
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 
-#include "MatrixTestSupport.h"
+#include "support/Matrices.h"
 
 namespace {
 

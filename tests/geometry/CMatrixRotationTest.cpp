@@ -10,7 +10,7 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 
-#include "MatrixTestSupport.h"
+#include "support/Matrices.h"
 
 namespace {
 
