@@ -54,7 +54,7 @@ Eigen::Affine3d Affine(Similarity const& s) {
 struct Data {
   std::vector<Vec3> pts, vecs;
   std::vector<Eigen::Affine3d> affs;
-  std::vector<Eigen::Matrix4d> mats;
+  std::vector<Eigen::Matrix4d> mats, projectives;
   std::vector<Eigen::Isometry3d> frames, inverses;
   std::vector<Eigen::ParametrizedLine<double, 3>> lines;
   std::vector<Eigen::Hyperplane<double, 3>> planes;
@@ -71,6 +71,8 @@ Data Make() {
     d.vecs.push_back(E(g.vecs[i]));
     d.affs.push_back(Affine(g.mats[i]));
     d.mats.push_back(d.affs.back().matrix());
+    // Eigen's matrix is the transpose of the row-vector one.
+    d.projectives.push_back(Eigen::Map<Eigen::Matrix4d const>(&g.projectives[i].a[0][0]));
     Frame const& f = g.frames[i];
     Eigen::Isometry3d iso = Eigen::Isometry3d::Identity();
     iso.linear() << E(f.x), E(f.y), E(f.z);
@@ -119,6 +121,8 @@ int Register() {
   Add("MatProduct", lib, [&d](int i) -> Eigen::Matrix4d { return d.mats[J(i)] * d.mats[i]; });
   Add("Determinant", lib, [&d](int i) { return d.mats[i].determinant(); });
   Add("Inverse", lib, [&d](int i) -> Eigen::Matrix4d { return d.mats[i].inverse(); });
+  Add("InverseProjective", lib,
+      [&d](int i) -> Eigen::Matrix4d { return d.projectives[i].inverse(); });
   Add("Normalise", lib, [&d](int i) -> Vec3 { return d.vecs[i].normalized(); });
   Add("Cross", lib, [&d](int i) -> Vec3 { return d.vecs[i].cross(d.vecs[J(i)]); });
   Add("Dot", lib, [&d](int i) { return d.vecs[i].dot(d.vecs[J(i)]); });

@@ -64,6 +64,15 @@ GeoInputs Make() {
     for (V3& r : m.row) r = {r.x * s, r.y * s, r.z * s};
     m.t = g.Point(100);
     in.mats.push_back(m);
+    // |t| < 174, |p| < 0.0018 and a scale of at least 0.5 keep 1 − t·(sR)⁻¹·p above 0.39, so
+    // the determinant s³·(1 − t·(sR)⁻¹·p) is at least 0.125 · 0.39.
+    Projective q;
+    for (int r = 0; r < 3; ++r) {
+      q.a[r][0] = m.row[r].x, q.a[r][1] = m.row[r].y, q.a[r][2] = m.row[r].z;
+      q.a[r][3] = g.Uni(-1e-3, 1e-3);
+    }
+    q.a[3][0] = m.t.x, q.a[3][1] = m.t.y, q.a[3][2] = m.t.z, q.a[3][3] = 1.0;
+    in.projectives.push_back(q);
 
     V3 rot[3];
     g.Rotation(rot);

@@ -16,6 +16,12 @@ struct Similarity {
   V3 row[3];
   V3 t;
 };
+/// A full 4×4 matrix in the row-vector convention (a[i][j], row i): a similarity with a small
+/// perspective column a[0..2][3], so that no affine shortcut applies and inverting it takes the
+/// whole elimination. Its determinant is at least 0.04.
+struct Projective {
+  double a[4][4];
+};
 /// An orthonormal right-handed frame: origin and unit axes in world coordinates.
 struct Frame {
   V3 o, x, y, z;
@@ -36,6 +42,7 @@ struct Tri {
 struct GeoInputs {
   std::vector<V3> pts, vecs;
   std::vector<Similarity> mats;
+  std::vector<Projective> projectives;
   std::vector<Frame> frames;
   std::vector<Line> lines;  // lines[i] is never parallel to planes[i]
   std::vector<Plane> planes;

@@ -61,6 +61,7 @@ struct Data {
   std::vector<XYZ> pts;
   std::vector<CVector> vecs;
   std::vector<CMatrix> mats;
+  std::vector<CMatrix> projectives;
   std::vector<XYZ> cloud, moved;           // the batch as points
   std::vector<double> cloudRaw, movedRaw;  // the batch as interleaved coordinates
   std::vector<CLine> lines;
@@ -82,6 +83,7 @@ Data Make() {
                             {s.row[2].x, s.row[2].y, s.row[2].z, 0.0},
                             {s.t.x, s.t.y, s.t.z, 1.0}};
     d.mats.emplace_back(a);
+    d.projectives.emplace_back(g.projectives[i].a);
     d.lines.emplace_back(P(g.lines[i].p), V(g.lines[i].d));
     d.planes.emplace_back(P(g.planes[i].p), V(g.planes[i].n));
     d.tri.insert(d.tri.end(), {P(g.tris[i].a), P(g.tris[i].b), P(g.tris[i].c)});
@@ -150,6 +152,11 @@ void RegisterMatrix(Data& d, char const* lib) {
   Add("Inverse", "norvmath_InPlace", [&d](int i) {
     CMatrix m = d.mats[i];
     m.Inverse();
+    return m;
+  });
+  Add("InverseProjective", lib, [&d](int i) {
+    CMatrix m;
+    d.projectives[i].GetInverse(m);
     return m;
   });
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "persistence/PersistentCases.h"
+#include "support/PersistentCases.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
   FuzzInput input(data, size);

@@ -1,5 +1,5 @@
-#ifndef NORVMATH_SRC_MATRIX_LANES_H
-#define NORVMATH_SRC_MATRIX_LANES_H
+#ifndef NORVMATH_SRC_GEOMETRY_LANES_H
+#define NORVMATH_SRC_GEOMETRY_LANES_H
 
 // Two doubles handled as one value, for the row operations of the matrix code. Each operation is
 // the IEEE operation of C++ applied lane by lane, so a result never depends on whether the two
@@ -7,7 +7,8 @@
 // and the portable form below compute the same bits. No operation here fuses a multiply and an
 // add.
 
-// NORVMATH_LANES_PORTABLE selects the portable form on any target (to test it).
+// NORVMATH_LANES_PORTABLE (CMake: NORVMATH_PORTABLE_LANES, the `portable` preset) selects the
+// portable form on any target, so that CI runs the suite on it.
 #if !defined(NORVMATH_LANES_PORTABLE) && \
     (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
 #define NORVMATH_LANES_SSE2 1

@@ -8,7 +8,7 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CRay.h>
 
-#include "LinesTestSupport.h"
+#include "support/Lines.h"
 #include "support/RecordingFiler.h"
 
 using Norv::ERR_FAIL;

@@ -19,7 +19,7 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 
-#include "MatrixTestSupport.h"
+#include "support/Matrices.h"
 
 namespace {
 

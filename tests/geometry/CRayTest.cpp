@@ -6,7 +6,7 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 
-#include "LinesTestSupport.h"
+#include "support/Lines.h"
 #include "support/RecordingFiler.h"
 
 using Norv::ERR_FAIL;

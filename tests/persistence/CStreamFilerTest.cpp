@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "persistence/ByteString.h"
+#include "support/ByteString.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <norvmath/CStreamFiler.h>
 #include <norvmath/XYZ.h>
 
-#include "persistence/ByteString.h"
+#include "support/ByteString.h"
 
 namespace {
 

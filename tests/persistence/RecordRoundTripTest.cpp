@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "persistence/ByteString.h"
-#include "persistence/PersistentCases.h"
+#include "support/ByteString.h"
+#include "support/PersistentCases.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "persistence/PersistentCases.h"
+#include "support/PersistentCases.h"
 #include "support/SeededInputs.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#ifndef NORVMATH_TESTS_MATRIXTESTSUPPORT_H
-#define NORVMATH_TESTS_MATRIXTESTSUPPORT_H
+#ifndef NORVMATH_TESTS_SUPPORT_MATRICES_H
+#define NORVMATH_TESTS_SUPPORT_MATRICES_H
 
 // Small helpers shared by the matrix tests: matrices written as 16 row-major values, element-wise
 // comparison, and a fixed set of seeded random matrices for the property checks.

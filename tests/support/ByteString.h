@@ -1,5 +1,5 @@
-#ifndef NORVMATH_TESTS_BYTESTRING_H
-#define NORVMATH_TESTS_BYTESTRING_H
+#ifndef NORVMATH_TESTS_SUPPORT_BYTESTRING_H
+#define NORVMATH_TESTS_SUPPORT_BYTESTRING_H
 
 #include <initializer_list>
 #include <string>

@@ -1,5 +1,5 @@
-// CMatrix: decomposition, turning angle and scale, the mirror bookkeeping over every operation,
-// the exchange array layouts and the persisted record.
+// CMatrix analysis (src/geometry/CMatrixAnalysis.cpp): decomposition, turning angle and scale,
+// the exchange array layouts, and the mirror bookkeeping over every operation.
 
 #include <cmath>
 #include <functional>
@@ -12,7 +12,7 @@
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
 
-#include "MatrixTestSupport.h"
+#include "support/Matrices.h"
 #include "support/RecordingFiler.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#ifndef NORVMATH_TESTS_LINES_SUPPORT_H
-#define NORVMATH_TESTS_LINES_SUPPORT_H
+#ifndef NORVMATH_TESTS_SUPPORT_LINES_H
+#define NORVMATH_TESTS_SUPPORT_LINES_H
 
-// Helpers of the line, ray and plane tests; the shared ones are in tests/support.
+// Helpers of the line, ray and plane tests: the cases, checks and printers they share.
 
 #include <gtest/gtest.h>
 

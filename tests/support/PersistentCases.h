@@ -1,5 +1,5 @@
-#ifndef NORVMATH_TESTS_PERSISTENTCASES_H
-#define NORVMATH_TESTS_PERSISTENTCASES_H
+#ifndef NORVMATH_TESTS_SUPPORT_PERSISTENTCASES_H
+#define NORVMATH_TESTS_SUPPORT_PERSISTENTCASES_H
 
 // Every persistent class as a type-erased case, so that one loop can run a check over all of
 // them: a sample object (values no default holds, odd bit patterns among them), a blank object
