@@ -52,8 +52,7 @@ CMatrix Stretched(double k, CVector const& t) {
 }
 
 void ExpectInverseDecidesAsElimination(CMatrix const& m, std::string const& what) {
-  double const math = CMT::GetTol().GetMath();
-  bool const want = elimination::Inverts(m, math, math * 0.0001);
+  bool const want = elimination::Inverts(m);
   CMatrix inverse(m);
   EXPECT_EQ(inverse.Inverse() == Norv::ERR_OK, want) << what;
 }

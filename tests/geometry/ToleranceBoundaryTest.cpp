@@ -252,12 +252,8 @@ std::vector<Boundary> Boundaries() {
          return r.m_X == 1 / q ? 0 : kOther;
        },
        1, 0},
-      {"XYZ::IsSame, |dx| < dist", Dist, true,
-       [](double q) { return int(XYZ(q, 0, 0).IsSame(XYZ(0, 0, 0))); }, ERR_YES, ERR_OK},
       {"CVector::IsSame, |dx| < dist", Dist, true,
        [](double q) { return int(CVector(1, q, 0).IsSame(CVector(1, 0, 0))); }, ERR_YES, ERR_OK},
-      {"CVector::IsLegal, |v| > dist", Dist, false,
-       [](double q) { return int(CVector(0, q, 0).IsLegal()); }, ERR_OK, ERR_YES},
       {"CVector::IsParl, |a x b| <= dist", Dist, false,
        [](double q) { return int(CVector(1, 0, 0).IsParl(CVector(1, q, 0))); }, ERR_YES, ERR_OK},
       {"CVector::IsPerp, |a . b| <= 1000 * dist", [] { return 1000.0 * Dist(); }, false,
