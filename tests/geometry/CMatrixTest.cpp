@@ -19,6 +19,7 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 
+#include "support/Elimination.h"
 #include "support/Matrices.h"
 
 namespace {
@@ -37,16 +38,16 @@ CMatrix Mirrored(CMatrix m, double angle) {
 /// Equal to the last bit: the sign of a zero counts, and NaN equals a NaN of the same pattern.
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-/// The determinant as documented: cofactor expansion along row 0, each 3×3 minor by the rule of
-/// Sarrus in the order of CMT::GetDeterm.
+/// The array view of 16 row-major values.
+void ToArray(Flat const& m, double (&a)[4][4]) {
+  for (int k = 0; k < 16; ++k) a[k / 4][k % 4] = m[k];
+}
+
+/// The determinant as documented (tests/support/Elimination.h).
 double ReferenceDeterminant(Flat const& m) {
-  auto const a = [&](int i, int j) { return m[4 * i + j]; };
-  auto const minor = [&](int c0, int c1, int c2) {
-    return CMT::GetDeterm(a(1, c0), a(1, c1), a(1, c2), a(2, c0), a(2, c1), a(2, c2), a(3, c0),
-                          a(3, c1), a(3, c2));
-  };
-  return ((a(0, 0) * minor(1, 2, 3) - a(0, 1) * minor(0, 2, 3)) + a(0, 2) * minor(0, 1, 3)) -
-         a(0, 3) * minor(0, 1, 2);
+  double a[4][4];
+  ToArray(m, a);
+  return elimination::Determinant(a);
 }
 
 }  // namespace
@@ -463,7 +464,7 @@ TEST(CMatrix, FrameMapsLocalToWorldAndItsInverseBack) {
   }
 }
 
-// The inverse against a plain transcription of the documented Gauss–Jordan elimination with
+// The inverse against the plain transcription of the documented Gauss–Jordan elimination with
 // partial pivoting on [A | I] (pivot: first row of largest magnitude; divide the pivot row from
 // column c, swap it into row c, clear below; then back substitution), whose guards refuse NaN.
 // The library must succeed or fail exactly where it does; on success it must be at least as
@@ -471,33 +472,11 @@ TEST(CMatrix, FrameMapsLocalToWorldAndItsInverseBack) {
 namespace {
 
 bool ReferenceInverse(Flat& m) {
-  double const tol = MathTol();
-  if (!(std::fabs(ReferenceDeterminant(m)) >= tol)) return false;
-  double w[4][8];
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) w[i][j] = m[4 * i + j], w[i][4 + j] = (i == j) ? 1.0 : 0.0;
-  for (int c = 0; c < 4; ++c) {
-    int p = c;
-    for (int r = c + 1; r < 4; ++r)
-      if (std::fabs(w[r][c]) > std::fabs(w[p][c])) p = r;
-    if (!(std::fabs(w[p][c]) >= tol * 0.0001)) return false;
-    double const pivot = w[p][c];
-    for (int j = c; j < 8; ++j) w[p][j] /= pivot;
-    if (p != c)
-      for (int j = 0; j < 8; ++j) std::swap(w[p][j], w[c][j]);
-    for (int r = c + 1; r < 4; ++r) {
-      double const f = w[r][c];
-      for (int j = c + 1; j < 8; ++j) w[r][j] -= f * w[c][j];
-      w[r][c] = 0.0;
-    }
-  }
-  for (int c = 3; c >= 1; --c)
-    for (int r = c - 1; r >= 0; --r) {
-      double const f = w[r][c];
-      for (int j = c; j < 8; ++j) w[r][j] -= f * w[c][j];
-    }
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) m[4 * i + j] = w[i][4 + j];
+  double a[4][4];
+  ToArray(m, a);
+  double inv[4][4];
+  if (!elimination::Invert(a, MathTol(), MathTol() * 0.0001, inv)) return false;
+  for (int k = 0; k < 16; ++k) m[k] = inv[k / 4][k % 4];
   return true;
 }
 

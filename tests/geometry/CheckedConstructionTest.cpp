@@ -9,7 +9,7 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CRay.h>
 
-#include "LinesTestSupport.h"
+#include "support/Lines.h"
 
 using Norv::ERR_FAIL;
 using Norv::ERR_OK;

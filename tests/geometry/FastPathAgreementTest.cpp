@@ -4,7 +4,6 @@
 // of unit directions against exact arithmetic for directions of other lengths, and the angle's
 // switch between acos and asin against the exact angle over the whole range.
 
-#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
+#include "support/AccuracyTally.h"
 #include "support/Elimination.h"
 #include "support/Exact.h"
 #include "support/Members.h"
@@ -24,8 +24,6 @@
 #include "support/SeededInputs.h"
 
 namespace {
-
-constexpr double kEps = DBL_EPSILON;
 
 /// The rigid motion with rows u·s, v·s, w·s (an orthonormal frame from two directions) and the
 /// translation t: an affine matrix whose block has the condition of a rotation.
@@ -52,8 +50,7 @@ CMatrix Stretched(double k, CVector const& t) {
 }
 
 void ExpectInverseDecidesAsElimination(CMatrix const& m, std::string const& what) {
-  double const math = CMT::GetTol().GetMath();
-  bool const want = elimination::Inverts(m, math, math * 0.0001);
+  bool const want = elimination::Inverts(m);
   CMatrix inverse(m);
   EXPECT_EQ(inverse.Inverse() == Norv::ERR_OK, want) << what;
 }
@@ -113,10 +110,11 @@ XYZ Near(XYZ const& b, CVector const& d, CVector const& n, double t, double r) {
   return XYZ(b.m_X + off.m_X, b.m_Y + off.m_Y, b.m_Z + off.m_Z);
 }
 
-/// The foot of a point that `IsOn` accepts is the point itself; the foot of any other is the
-/// exact foot to within 16 ε of the size of the input (which far along the line may round to
-/// the point too).
-void ExpectFootAgreesWithIsOn(CLine const& ln, XYZ const& p, std::string const& what) {
+/// The foot of a point that `IsOn` accepts is the point itself; the foot of any other goes to
+/// the tally against the exact foot, at the size of the input (far along the line it may round
+/// to the point too).
+void ExpectFootAgreesWithIsOn(CLine const& ln, XYZ const& p, Tally& tally,
+                              std::string const& what) {
   XYZ foot;
   ln.GetPerpPt(p, foot);
   if (ln.IsOn(p) == Norv::ERR_YES) {
@@ -127,7 +125,7 @@ void ExpectFootAgreesWithIsOn(CLine const& ln, XYZ const& p, std::string const& 
   double const size =
       std::fmax(std::fmax(std::fabs(p.m_X), std::fmax(std::fabs(p.m_Y), std::fabs(p.m_Z))),
                 std::fmax(std::fabs(b.m_X), std::fmax(std::fabs(b.m_Y), std::fabs(b.m_Z))));
-  EXPECT_LE(exact::Foot(b, DirOf(ln), p).MaxDiff(foot), 16.0 * kEps * size) << what;
+  tally.Distance(exact::Foot(b, DirOf(ln), p).MaxDiff(foot), size);
 }
 
 // The quick test proves a point off the line from the residual of its foot, which holds only
@@ -137,8 +135,9 @@ void ExpectFootAgreesWithIsOn(CLine const& ln, XYZ const& p, std::string const& 
 TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
   // A point 2e11 along a line through the origin, 7.7e-7 from it after rounding.
   CLine const far(XYZ(), CVector(-0.08341278364833811, -0.39073580766644744, 0.91671578808880816));
+  Tally tally;
   ExpectFootAgreesWithIsOn(far, XYZ(-16226294555.750341, -76009863612.807373, 178328785479.06097),
-                           "far along the line");
+                           tally, "far along the line");
   SeededInputs random(230);
   for (double const dist : {1e-6, 1e-3}) {
     ScopedTol const tol(dist);
@@ -153,11 +152,12 @@ TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
         double const r = dist * (1.0 + random.Uniform(-4e-3, 4e-3));
         double const sign = random.Uniform() < 0 ? -1.0 : 1.0;
         CLine const ln(b, d);
-        ExpectFootAgreesWithIsOn(ln, Near(b, DirOf(ln), n, sign * t, r),
+        ExpectFootAgreesWithIsOn(ln, Near(b, DirOf(ln), n, sign * t, r), tally,
                                  "t " + std::to_string(t) + ", case " + std::to_string(i));
       }
     }
   }
+  ExpectWithinGoal("foot of the perpendicular", 1.0, tally);
 }
 
 /// `d` scaled by `s` as a line moved by a scaling holds it: the direction is not normalised.
@@ -183,6 +183,7 @@ TEST(FastPathAgreement, NearlyParallelLinesOfAnyDirectionLengthAgreeWithExactAri
                                {1.0 + 0x1p-22, 1.0 - 0x1p-22},
                                {1.0 + 0x1p-22, 1.0 + 0x1p-22}};
   for (auto const& len : lengths) {
+    Tally tally;  // for these two lengths
     for (double const angle : {1e-12, 3e-12, 1e-11, 1e-10, 1e-9, 1e-7, 1e-5}) {
       for (int i = 0; i < 40; ++i) {
         CVector const d1 = random.UnitDirection();
@@ -193,43 +194,40 @@ TEST(FastPathAgreement, NearlyParallelLinesOfAnyDirectionLengthAgreeWithExactAri
         XYZ const b2 = random.Point(10.0);
         CLine const first = Scaled(b1, d1, len[0]);
         CLine const second = Scaled(b2, d2, len[1]);
-        std::string const what = "lengths " + std::to_string(len[0]) + ", " +
-                                 std::to_string(len[1]) + ", angle " + std::to_string(angle);
         CVector const e1 = DirOf(first);
         CVector const e2 = DirOf(second);
         Exact const normal = ExactVec(e1).Cross(ExactVec(e2)).Length();
         double const gap = std::fabs((normal - Exact(1e-12)).ToDouble());
         if (!(gap > 16.0 * kEps * 1e-12)) continue;  // within rounding of the decision
         bool const parallel = normal <= Exact(1e-12);
-        EXPECT_EQ(first.IsParl(second) == Norv::ERR_YES, parallel) << what;
+        tally.Decision(first.IsParl(second) == Norv::ERR_YES, normal, 1e-12, 1e-12);
         double dist = -1.0;
         first.GetDistToLn(second, dist);
         Exact const want =
             parallel ? exact::DistToLine(b1, e1, b2) : exact::DistBetweenSkewLines(b1, e1, b2, e2);
-        EXPECT_LE(std::fabs((Exact(dist) - want).ToDouble()), 16.0 * kEps * 40.0) << what;
+        tally.Distance(std::fabs((Exact(dist) - want).ToDouble()), 40.0);
       }
     }
+    ExpectWithinGoal("nearly parallel lines", 40.0, tally);
   }
 }
 
-/// The exact angle of the doubles a and b, and the goal: 4 ulps of it or 16 ε, the larger.
-void ExpectAngleWithinGoal(CVector const& a, CVector const& b, std::string const& what) {
+/// The angle of a and b to the tally, against the exact angle of the doubles they hold.
+void TallyAngle(CVector const& a, CVector const& b, Tally& tally) {
   double got = -1.0;
-  ASSERT_EQ(a.GetAngTo(b, got), Norv::ERR_OK) << what;
-  Exact const want = exact::Angle(a, b);
-  double const w = want.ToDouble();
-  double const ulp = std::nextafter(w, INFINITY) - w;
-  EXPECT_LE(std::fabs((Exact(got) - want).ToDouble()), std::fmax(4.0 * ulp, 16.0 * kEps))
-      << what << ": " << got << " against " << w;
+  EXPECT_EQ(a.GetAngTo(b, got), Norv::ERR_OK);
+  tally.Angle(got, exact::Angle(a, b));
 }
 
 // The angle is acos of the cosine away from ±1 and asin of the sine near it; whichever is
 // taken, the error stays within a few ulps. Cosines on a fine grid over [−1, 1], at and next to
 // the switch, and angles near 0 and π, for vectors of lengths 1e-3 to 1e3.
 TEST(FastPathAgreement, TheAngleIsWithinAFewUlpsAcrossTheWholeRange) {
-  ExpectAngleWithinGoal(CVector(0.6841679589991061, 0.89656200500685124, -0.20402447978437599),
-                        CVector(0.96791811214376189, -0.85623674825503238, 0.22842479780152014),
-                        "cosine -0.101");
+  Tally reported;  // a cosine of −0.101
+  TallyAngle(CVector(0.6841679589991061, 0.89656200500685124, -0.20402447978437599),
+             CVector(0.96791811214376189, -0.85623674825503238, 0.22842479780152014), reported);
+  ExpectWithinGoal("angle of the reported vectors", 1.0, reported);
+  Tally tally;
   std::vector<double> cosines;
   for (int k = -400; k <= 400; ++k) cosines.push_back(k / 400.0);
   for (double const c : {0.7, -0.7}) {
@@ -248,9 +246,10 @@ TEST(FastPathAgreement, TheAngleIsWithinAFewUlpsAcrossTheWholeRange) {
       double const la = std::pow(10.0, random.Uniform(-3.0, 3.0));
       double const lb = std::pow(10.0, random.Uniform(-3.0, 3.0));
       CVector const b = (a * c + across * std::sqrt(std::fmax(0.0, 1.0 - c * c))) * lb;
-      ExpectAngleWithinGoal(a * la, b, "cosine " + std::to_string(c));
+      TallyAngle(a * la, b, tally);
     }
   }
+  ExpectWithinGoal("angle over the whole range", 1.0, tally);
 }
 
 }  // namespace

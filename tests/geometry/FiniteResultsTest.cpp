@@ -12,7 +12,7 @@
 #include <norvmath/CTol.h>
 #include <norvmath/XYZW.h>
 
-#include "LinesTestSupport.h"
+#include "support/Lines.h"
 
 using Norv::ERR_FAIL;
 using Norv::ERR_OK;

@@ -244,6 +244,83 @@ std::vector<Boundary> Boundaries() {
          return d.m_X == 0 ? kOther : int(XAxis().IsPerp(CLine(XYZ(), across)));
        },
        ERR_YES, ERR_OK},
+      {"XYZ / d, the infinite point when |d| < dist", Dist, true,
+       [](double q) {
+         XYZ const r = XYZ(1, 2, 3) / q;
+         double const inf = CMT::GetInfinite();
+         if (r.m_X == inf && r.m_Y == inf && r.m_Z == inf) return 1;
+         return r.m_X == 1 / q ? 0 : kOther;
+       },
+       1, 0},
+      {"CVector::IsSame, |dx| < dist", Dist, true,
+       [](double q) { return int(CVector(1, q, 0).IsSame(CVector(1, 0, 0))); }, ERR_YES, ERR_OK},
+      {"CVector::IsParl, |a x b| <= dist", Dist, false,
+       [](double q) { return int(CVector(1, 0, 0).IsParl(CVector(1, q, 0))); }, ERR_YES, ERR_OK},
+      {"CVector::IsPerp, |a . b| <= 1000 * dist", [] { return 1000.0 * Dist(); }, false,
+       [](double q) { return int(CVector(1, 0, 0).IsPerp(CVector(q, 1, 0))); }, ERR_YES, ERR_OK},
+      {"CVector::Unit, fails when |v| <= math", Math, false,
+       [](double q) {
+         CVector v(0, 0, q);
+         return int(v.Unit());
+       },
+       ERR_FAIL, ERR_OK},
+      {"CVector::SetLength, no direction when |v| <= math", Math, false,
+       [](double q) {
+         CVector v(0, 0, q);
+         v.SetLength(2.0);
+         if (v.m_X == 0 && v.m_Y == 0 && v.m_Z == 0) return 1;
+         return v.m_Z == 2.0 ? 0 : kOther;
+       },
+       1, 0},
+      {"CMatrix::IsUnit, every element within math", Math, false,
+       [](double q) {
+         double const a[4][4] = {{1, q, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+         return int(FromArray(a).IsUnit());
+       },
+       ERR_YES, ERR_OK},
+      {"CMatrix::IsSame, every element within math", Math, false,
+       [](double q) {
+         double const a[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {q, 0, 0, 1}};
+         return int(FromArray(a).IsSame(CMatrix()));
+       },
+       ERR_YES, ERR_OK},
+      {"CMatrix::IsOnlyMove, rows 0-2 within math", Math, false,
+       [](double q) {
+         double const a[4][4] = {{1, 0, 0, 0}, {0, 1, 0, q}, {0, 0, 1, 0}, {7, 8, 9, 1}};
+         return int(FromArray(a).IsOnlyMove());
+       },
+       ERR_YES, ERR_OK},
+      {"CMatrix::InitToScaleMat, fails when s <= dist", Dist, false,
+       [](double q) {
+         CMatrix m;
+         return int(m.InitToScaleMat(XYZ(1, 2, 3), q));
+       },
+       ERR_FAIL, ERR_OK},
+      {"CMatrix::SetScale, the identity when s <= dist", Dist, false,
+       [](double q) {
+         CMatrix m;
+         m.SetScale(q);
+         double a[4][4];
+         m.Get2DArray(a);
+         return a[0][0] == 1.0 ? 1 : a[0][0] == q ? 0 : kOther;
+       },
+       1, 0},
+      {"CMatrix::GetRotZAng, a component below math is zero", Math, true,
+       [](double q) {
+         double const a[4][4] = {{1, q, 0, 0}, {-q, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+         double ang = -1.0;
+         FromArray(a).GetRotZAng(&ang);
+         return ang == 0.0 ? 1 : ang > 0.0 && ang < 2 * q ? 0 : kOther;
+       },
+       1, 0},
+      // |y.y| below dist: the test is on y.x + x.y = q.
+      {"CMatrix::GetScale, a turn and a uniform scale when |d| < dist", Dist, true,
+       [](double q) {
+         double const a[4][4] = {{0, 0, 0, 0}, {q, 0, 0, 0}, {0, 0, 3, 0}, {0, 0, 0, 1}};
+         double const s = FromArray(a).GetScale();
+         return s == 3.0 ? 1 : s == 1.0 ? 0 : kOther;
+       },
+       1, 0},
   };
 }
 

@@ -4,6 +4,8 @@
 // request above 256 MiB (so that a reading that trusted the claim fails here instead of taking
 // the machine's memory).
 
+#include <malloc.h>  // malloc_usable_size, for the bytes a block really takes
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +21,8 @@
 namespace {
 
 constexpr std::size_t kRefused = std::size_t{256} << 20;
-constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-std::size_t g_live = 0;     // bytes allocated and not yet freed
+std::size_t g_live = 0;     // bytes allocated and not yet freed (as the allocator counts them)
 std::size_t g_peak = 0;     // the largest g_live since the last Reset
 std::size_t g_largest = 0;  // the largest single request since the last Reset
 
@@ -35,18 +36,16 @@ void Reset() {
 void* operator new(std::size_t size) {
   g_largest = std::max(g_largest, size);
   if (size > kRefused) throw std::bad_alloc();
-  auto* const block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (block == nullptr) throw std::bad_alloc();
-  *reinterpret_cast<std::size_t*>(block) = size;
-  g_live += size;
+  void* const p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  g_live += malloc_usable_size(p);
   g_peak = std::max(g_peak, g_live);
-  return block + kHeader;
+  return p;
 }
 void operator delete(void* p) noexcept {
   if (p == nullptr) return;
-  unsigned char* const block = static_cast<unsigned char*>(p) - kHeader;
-  g_live -= *reinterpret_cast<std::size_t*>(block);
-  std::free(block);
+  g_live -= malloc_usable_size(p);
+  std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
