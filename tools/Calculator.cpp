@@ -92,10 +92,7 @@ void Calculator::Collect(int code, void* context) {
 bool Calculator::RunLine(Origin const& origin, std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.size() > kMaxLineBytes) {
-    Report(origin,
-           "error: the line is longer than " + std::to_string(kMaxLineBytes) +
-               " bytes, the most a line may hold",
-           line, 0);
+    ReportLongLine(origin, line, "");
     return false;
   }
   std::size_t const zero = line.find('\0');

@@ -1,5 +1,7 @@
 #include "Diagnostic.h"
 
+#include "Text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -94,6 +96,13 @@ void Report(Origin const& origin, std::string const& message, std::string_view t
   std::fprintf(stderr, "  %s%s%s\n  %s^\n", lead.c_str(),
                Printable(text.substr(start, end - start)).c_str(), tail.c_str(),
                std::string(column, ' ').c_str());
+}
+
+void ReportLongLine(Origin const& origin, std::string_view line, char const* rest) {
+  Report(origin,
+         "error: the line is longer than " + std::to_string(kMaxLineBytes) +
+             " bytes, the most a line may hold" + rest,
+         line, 0);
 }
 
 void FlushAnswers() {

@@ -41,6 +41,9 @@ std::string TokenAt(std::string_view text, std::size_t offset);
 void Report(Origin const& origin, std::string const& message, std::string_view text,
             std::size_t offset);
 
+/// Reports a line over kMaxLineBytes, shown from its start, with `rest` after the message.
+void ReportLongLine(Origin const& origin, std::string_view line, char const* rest);
+
 /// Writes out the answers printed so far. When they cannot be written (a full disk, a closed
 /// pipe), reports it and ends the tool at once with kExitFailed: no later answer could be
 /// written either.

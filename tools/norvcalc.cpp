@@ -43,15 +43,6 @@ int ParseDigits(std::string_view text) {
   return digits >= norvcalc::kMinDigits && digits <= norvcalc::kMaxDigits ? digits : 0;
 }
 
-/// Reports a line over kMaxLineBytes, shown from its start; the rest of its source is not
-/// read, as such a line is no calculator input (a binary file, /dev/zero).
-void ReportTooLong(Origin const& origin, std::string const& line, char const* rest) {
-  norvcalc::Report(origin,
-                   "error: the line is longer than " + std::to_string(norvcalc::kMaxLineBytes) +
-                       " bytes, the most a line may hold" + rest,
-                   line, 0);
-}
-
 /// Runs every line of `file`: kExitOk, kExitFailed when a line failed or one is too long (the
 /// rest is then not read), kExitUsage after a read error. Reports carry `source` and the line
 /// number.
@@ -65,7 +56,8 @@ int RunStream(Calculator& calculator, std::FILE* file, std::string const& source
     if (status == ReadStatus::kEnd) break;
     ++origin.line;
     if (status == ReadStatus::kTooLong) {
-      ReportTooLong(origin, line, "; the rest of the input is not read");
+      // Such a line is no calculator input (a binary file, /dev/zero).
+      norvcalc::ReportLongLine(origin, line, "; the rest of the input is not read");
       return kExitFailed;
     }
     if (status != ReadStatus::kLine) {
@@ -120,7 +112,7 @@ int RunPrompt(Calculator& calculator) {
     bool quit = false;
     bool ok = true;
     if (status == ReadStatus::kTooLong) {
-      ReportTooLong(Origin{}, line, "");
+      norvcalc::ReportLongLine(Origin{}, line, "");
       ok = false;
     } else if (!RunCommand(calculator, line, ok, quit)) {
       if (norvcalc::SplitLine(line).empty()) continue;
