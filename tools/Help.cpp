@@ -102,8 +102,10 @@ char const* const kLanguage[] = {
     "('1+') and a name or number over 79 characters. A condition with a second & or |, a "
     "second comparison operator ('a>3<1'), <> or an empty side is an error. As calculators "
     "read them either way, '-2^2' and '2^3^2' are errors that show both readings: write "
-    "(-2)^2 or -(2^2), (2^3)^2 or 2^(3^2). A number too large for a double (1e400) is error "
-    "11. A character "
+    "(-2)^2 or -(2^2), (2^3)^2 or 2^(3^2). A number too large for a double (1e400), and a step or "
+    "a "
+    "result that is not finite, are error 11. The arithmetic is a calculator's: 2^2.0000001 "
+    "is 4.00000027725888, acos(-1) is 180, sin(180) is 0, tan(450) is error 5. A character "
     "that is not ASCII may be part of a name (é=2), nowhere else: '2×3' and '10−4' (a Unicode "
     "minus) are errors that show the character.",
     "",

@@ -117,6 +117,15 @@ foreach(step IN ITEMS "1/(1e308*10)|0" "sign(exp(1000)-exp(1000))|0" "atan(exp(1
                 STDERR "^norvcalc: ${not_finite}\n  ${shown}\n"
                 EXIT 1)
 endforeach()
+# The lenient reading gives such values: norvcalc refuses them itself, from the value and the
+# floating-point exceptions, each time the text is evaluated (a compiled text holds 1e308*10
+# already folded).
+string(REPEAT "norvcalc: error: a step of the computation is not a finite number \\(overflow or NaN\\), so its result \\(0\\) cannot be trusted\n  1/\\(1e308\\*10\\)\n  \\^\n"
+       3 three_steps)
+norvcalc_case(not_finite_lenient ARGS --lenient "exp(1000)" "1/(1e308*10)" "1/(1e308*10)"
+              "1/(1e308*10)" "ln(0)"
+              STDERR "^norvcalc: error: the result is not a finite number \\(inf\\)\n  exp\\(1000\\)\n  \\^\n${three_steps}norvcalc: error: ln\\(0\\) is -inf, not a finite number, so the result cannot be trusted\n"
+              EXIT 1)
 norvcalc_case(not_finite_assignment ARGS --var "a=1" "a=exp(1000)" "a"
               STDOUT "1\n" STDERR "^norvcalc: ${not_finite}; 'a' keeps its value\n" EXIT 1)
 norvcalc_case(not_finite_new_variable ARGS "b=1e308*10" "b" STDERR "${not_finite}.*${syntax} 'b'"
