@@ -152,6 +152,7 @@ bool Calculator::Assign(Origin const& origin, std::string_view line, std::string
   if (chained.kind == Statement::kAssignment && m_Exp.IsStrict()) {
     evaluation.code = 2;
     evaluation.offset = chained.exprOffset - 1;
+    evaluation.detail = "a statement holds one assignment: a second '=' is text left over";
   } else {
     if (chained.kind == Statement::kAssignment) expr = expr.substr(0, chained.exprOffset - 1);
     if (!Recompute(origin, NamesIn(expr))) return false;

@@ -142,7 +142,8 @@ norvcalc_case(assignment_failed_creates_nothing ARGS "b=1/0" "b"
               STDERR "error 9 at '0': [^\n]*; 'b' stays undefined\n.*${syntax} 'b'" EXIT 1)
 norvcalc_case(assignment_one_a_statement ARGS --var "b=2" "a=b=3" "b" --lenient "a=b=3" "a" "b"
               STDOUT "2\n2\n2\n2\n"
-              STDERR "^norvcalc: ${syntax} '=': [^\n]*; 'a' stays undefined\n  a=b=3\n     \\^\n$" EXIT 1)
+              STDERR "^norvcalc: ${syntax} '=': a statement holds one assignment: a second '=' is text left over; 'a' stays undefined\n  a=b=3\n     \\^\n$"
+              EXIT 1)
 norvcalc_case(constants ARGS "pi" "e" "pi=3" "pi*2" "e=1" "e+1" STDOUT
               "3.14159265358979\n2.71828182845905\n3\n6\n1\n2\n")
 norvcalc_case(constants_var ARGS --var "pi=4" --var "e=2" "pi*e" STDOUT "8\n")
