@@ -104,6 +104,15 @@ TEST(FastPathAgreement, InverseSucceedsExactlyWhereTheEliminationDoes) {
   }
 }
 
+/// `d` scaled by `s` as a line moved by a scaling holds it: the direction is not normalised.
+CLine Scaled(XYZ const& b, CVector const& d, double s) {
+  CLine ln(b, d);
+  double const a[4][4] = {{s, 0, 0, 0}, {0, s, 0, 0}, {0, 0, s, 0}, {0, 0, 0, 1}};
+  ln.Trans(CMatrix(a));
+  ln.SetPt(b);
+  return ln;
+}
+
 /// The point b + t·d + r·n of the line through b along unit d, n a unit vector across it.
 XYZ Near(XYZ const& b, CVector const& d, CVector const& n, double t, double r) {
   CVector const off = d * t + n * r;
@@ -129,9 +138,12 @@ void ExpectFootAgreesWithIsOn(CLine const& ln, XYZ const& p, Tally& tally,
 }
 
 // The quick test proves a point off the line from the residual of its foot, which holds only
-// while the foot's parameter t stays within 2^40 times the tolerance: the points lie within a
-// few parts in a thousand of the tolerance from the line, at parameters across that limit and
-// far beyond it (where the rounding of the point itself moves it by more than the tolerance).
+// while the foot's parameter t stays within 2^40 times the tolerance, and for a direction that
+// counts as unit (|d|² within 2^-30 of 1, where 1/|d|² is taken as 2 − |d|²): the points lie
+// within a few parts in a thousand of the tolerance from the line, at parameters across that
+// limit and far beyond it (where the rounding of the point itself moves it by more than the
+// tolerance), on lines whose direction is of unit length, just inside that band, just outside
+// it or far from it.
 TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
   // A point 2e11 along a line through the origin, 7.7e-7 from it after rounding.
   CLine const far(XYZ(), CVector(-0.08341278364833811, -0.39073580766644744, 0.91671578808880816));
@@ -144,29 +156,21 @@ TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
     double const limit = dist * 0x1p40;
     for (double const t :
          {limit * (1 - 0x1p-8), limit, limit * (1 + 0x1p-8), 4 * limit, 1e10, 1e11, 2e11, 1e12}) {
-      for (int i = 0; i < 200; ++i) {
+      for (int i = 0; i < 500; ++i) {
         CVector const d = random.UnitDirection();
         XYZ const b = random.Point(10.0);
         CVector n = d.Cross(random.UnitDirection());
         n.Unit();
         double const r = dist * (1.0 + random.Uniform(-4e-3, 4e-3));
         double const sign = random.Uniform() < 0 ? -1.0 : 1.0;
-        CLine const ln(b, d);
+        double const lengths[] = {1.0, 1.0 + 0x1p-32, 1.0 - 0x1p-32, 1.0 + 0x1p-30, 1.0 + 0x1p-12};
+        CLine const ln = Scaled(b, d, lengths[i % 5]);
         ExpectFootAgreesWithIsOn(ln, Near(b, DirOf(ln), n, sign * t, r), tally,
                                  "t " + std::to_string(t) + ", case " + std::to_string(i));
       }
     }
   }
   ExpectWithinGoal("foot of the perpendicular", 1.0, tally);
-}
-
-/// `d` scaled by `s` as a line moved by a scaling holds it: the direction is not normalised.
-CLine Scaled(XYZ const& b, CVector const& d, double s) {
-  CLine ln(b, d);
-  double const a[4][4] = {{s, 0, 0, 0}, {0, s, 0, 0}, {0, 0, s, 0}, {0, 0, 0, 1}};
-  ln.Trans(CMatrix(a));
-  ln.SetPt(b);
-  return ln;
 }
 
 // Two unit directions give their cross product as d1 × (d2 ∓ d1), short and accurate; a
