@@ -42,6 +42,8 @@ constexpr int kFF = 20;
 void Build(CExp& exp) {
   exp.AddValueTable('v', "a", "", 1.0, true);
   exp.AddValueTable('v', "b", "", 2.0, true);
+  exp.AddValueTable('d', "d", "a*3+ff(b)", 0.0, true);  // recomputed by UpdateSlaveVar
+  exp.AddValueTable('d', "e", "e*2+a", 0.5, true);      // names itself: its result address
   exp.AddFunc(&PlusOne, "ff");
   exp.AddFunc(&Hook, "hook");
 }
@@ -73,6 +75,7 @@ struct Change {
 
 std::vector<Change> Changes() {
   static CExp::_table const renamed{'v', "b", "", 5.0};
+  static CExp::_table const redefined{'d', "d", "b*7-ff(a)", 0.0};
   return {
       {"the reading toggled", [](CExp& e) { e.SetStrict(!e.IsStrict()); }, true},
       {"a variable in front hides a", [](CExp& e) { e.AddValueTable('v', "a", "", 50, false); },
@@ -84,12 +87,15 @@ std::vector<Change> Changes() {
          copy.SetValIndex(1, &renamed);
        },
        true},
+      {"d defined anew", [](CExp& e) { e.SetValIndex(3, &redefined); }, true},
       {"the value of a changed", [](CExp& e) { e.SetVarValue("a", 10.0); }, true},
       {"gg added", [](CExp& e) { e.AddFunc(&PlusHundred, "gg"); }, true},
       {"ff's implementation changed", [](CExp& e) { FF(e)->func = &PlusHundred; }, true},
       {"ff takes no argument", [](CExp& e) { FF(e)->paramNum = 0; }, true},
       {"ff renamed to gg", [](CExp& e) { FF(e)->name = "gg"; }, true},
       {"radian mode", [](CExp& e) { e.exprCalExpByRadian("0", nullptr); }, false},
+      {"the cache bounded to one program", [](CExp& e) { e.SetCacheLimit(1); }, true},
+      {"the cache off", [](CExp& e) { e.SetCacheLimit(0); }, true},
       {"Init", [](CExp& e) { e.Init(); }, false},
   };
 }
@@ -159,13 +165,33 @@ void ExpectSameAt(Side& cached, Side& reference, std::size_t i, std::string cons
   ExpectSame(cached, reference, kTexts[i], cached.handles[i], reference.handles[i], context);
 }
 
-/// Every text in turn twice, with the hook's text, then each three times in a row: a text is
-/// compiled on its second evaluation, then found in the cache or as the last call's text.
+/// The dependent variables recomputed on both sides, and every variable compared.
+void ExpectSameDependents(Side& cached, Side& reference, std::string const& context) {
+  g_running = &cached.exp;
+  bool const got = cached.exp.UpdateSlaveVar();
+  g_running = &reference.exp;
+  EXPECT_EQ(got, reference.exp.UpdateSlaveVar()) << context;
+  EXPECT_EQ(cached.exp.GetError(), reference.exp.GetError()) << context;
+  ASSERT_EQ(cached.exp.GetVarCount(), reference.exp.GetVarCount()) << context;
+  for (int i = 1; i <= cached.exp.GetVarCount(); ++i) {
+    CExp::_table const* x = nullptr;
+    CExp::_table const* y = nullptr;
+    cached.exp.GetValIndex(i, x);
+    reference.exp.GetValIndex(i, y);
+    EXPECT_EQ(x->name, y->name) << context;
+    EXPECT_EQ(Bits(x->value), Bits(y->value)) << context << ": variable " << x->name;
+  }
+}
+
+/// Every text in turn twice, with the hook's text and the dependent variables, then each three
+/// times in a row: a text is compiled on its second evaluation, then found in the cache or as
+/// the last call's text.
 void RunAll(Side& cached, Side& reference, std::string const& context) {
   std::size_t const count = std::size(kTexts);
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < count; ++i) ExpectSameAt(cached, reference, i, context);
     ExpectSame(cached, reference, kHookText, cached.hook, reference.hook, context);
+    ExpectSameDependents(cached, reference, context + ", dependents");
   }
   for (std::size_t i = 0; i < count; ++i) {
     for (int k = 0; k < 3; ++k) ExpectSameAt(cached, reference, i, context);
