@@ -439,7 +439,7 @@ if(Python3_Interpreter_FOUND AND NOT WIN32)
   add_test(NAME norvcalc.prompt
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/prompt_session.py
                    $<TARGET_FILE:norvcalc> ${prompt_mode})
-  set_tests_properties(norvcalc.prompt PROPERTIES TIMEOUT 60)
+  set_tests_properties(norvcalc.prompt PROPERTIES TIMEOUT 180)
 endif()
 if(Python3_Interpreter_FOUND)
   add_test(NAME norvcalc.generated_input

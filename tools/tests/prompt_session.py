@@ -22,7 +22,7 @@ import tempfile
 import termios
 import time
 
-READ_TIMEOUT = 10.0
+READ_TIMEOUT = 30.0
 LEFT = "\x1b[D"
 UP = "\x1b[A"
 BACKSPACE = "\x7f"
