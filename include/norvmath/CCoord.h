@@ -134,10 +134,10 @@ public:
 
   /// q = the point p given in UCS, in world coordinates. p and q may be the same object.
   Norv::ERR UCSToWCS(XYZ const& p, XYZ& q) const;
-  /// q = the world point p in UCS coordinates: (p − o) turned by the inverse's axis rows, o the
-  /// UCS origin (the inverse applied as a point, without the cancellation of its translation
-  /// row for a far frame); an inverse that is not that of an affine frame is applied as it is.
-  /// p and q may be the same object.
+  /// q = the world point p in UCS coordinates: the inverse applied as a point, computed as
+  /// (p − o) turned by its axis rows (o the UCS origin) when it is the inverse of an affine
+  /// frame, so that a far frame loses nothing to the rounding of its translation row. p and q
+  /// may be the same object.
   Norv::ERR WCSToUCS(XYZ const& p, XYZ& q) const;
   /// w = v.x·X + v.y·Y + v.z·Z with the UCS axes: no translation, no normalisation.
   Norv::ERR UCSToWCS(CVector const& v, CVector& w) const;
@@ -185,9 +185,15 @@ private:
   /// back on nothing.
   Norv::ERR CommitChecked(CCoord& out);
 
+  /// Whether `m_InvrsMat` is the inverse computed from `m_PosMat` and that frame is affine
+  /// (column 3 exactly (0, 0, 0, 1)): points then convert as (p − o)·B⁻¹, with the same map.
+  /// Not part of the record: `Load` works it out again.
+  static bool IsInverseOfFrame(CMatrix const& pos, CMatrix const& inv, bool inverted);
+
   CMatrix m_PosMat;
   CMatrix m_InvrsMat;
   Math::SYM m_PlnStatus;
+  bool m_InvrsOfFrame = true;  // the identity's inverse is the identity
   std::string m_Name;
 };
 
@@ -227,25 +233,17 @@ inline Norv::ERR CCoord::UCSToWCS(XYZ const& p, XYZ& q) const {
 }
 
 inline Norv::ERR CCoord::WCSToUCS(XYZ const& p, XYZ& q) const {
-  // (p − o) turned by the inverse's axis rows: p moved by the inverse as a point would add the
-  // translation row −o·B⁻¹, of the size of the origin o, to p·B⁻¹, and keep the rounding of both
-  // for a frame far from the world origin. The two agree when the inverse is that of an affine
-  // frame (column 3 exactly (0, 0, 0, 1)); one that is a copy of the position matrix (which had
-  // no inverse) keeps its origin and is applied as it is, as is any other inverse.
-  CMatrix const& inv = m_InvrsMat;
-  XYZ const& o = m_PosMat.m_Ori;
-  auto const differs = [](double a, double b) { return a < b || a > b; };
-  bool const inverted = differs(inv.m_Ori.m_X, o.m_X) || differs(inv.m_Ori.m_Y, o.m_Y) ||
-                        differs(inv.m_Ori.m_Z, o.m_Z);
-  bool const affine =
-      inv.m_PAx.m_X == 0.0 && inv.m_PAx.m_Y == 0.0 && inv.m_PAx.m_Z == 0.0 && inv.m_Scale == 1.0;
-  if (!(inverted && affine)) {
-    return inv.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
+  if (m_InvrsOfFrame) {
+    // (p − o) turned by the inverse's axis rows: the inverse's translation row −o·B⁻¹, of the
+    // size of the origin o, added to p·B⁻¹ would keep the rounding of both for a far frame.
+    XYZ o;
+    m_PosMat.GetOri(o);
+    CVector d(p.m_X - o.m_X, p.m_Y - o.m_Y, p.m_Z - o.m_Z);
+    m_InvrsMat.Trans(d);
+    q.Set(d.m_X, d.m_Y, d.m_Z);
+    return Norv::ERR_OK;
   }
-  CVector d(p.m_X - o.m_X, p.m_Y - o.m_Y, p.m_Z - o.m_Z);
-  inv.Trans(d);
-  q.Set(d.m_X, d.m_Y, d.m_Z);
-  return Norv::ERR_OK;
+  return m_InvrsMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
 }
 
 inline Norv::ERR CCoord::UCSToWCS(CVector const& v, CVector& w) const {

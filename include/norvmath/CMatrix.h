@@ -338,8 +338,6 @@ private:
   /// dist of zero taken as zero (a normal along ±Z, or zero, gives 0).
   double GetPlnToYOZAngle(CPlane const& pln) const;
 
-  friend class CCoord;  // its point conversion reads the frame's origin and the inverse's column 3
-
   CVector m_XAx;
   CVector m_YAx;
   CVector m_ZAx;

@@ -25,6 +25,19 @@ bool IsFinite(CVector const& v) {
 
 /// The normalisation turns a frame with a NaN axis into the identity, as if it were degenerate:
 /// such a frame is refused before it gets there.
+/// Whether the 16 elements of a and b are the same doubles (a NaN matches nothing).
+bool SameElements(CMatrix const& a, CMatrix const& b) {
+  double x[4][4], y[4][4];
+  a.Get2DArray(x);
+  b.Get2DArray(y);
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      if (x[i][j] < y[i][j] || x[i][j] > y[i][j] || std::isnan(x[i][j])) return false;
+    }
+  }
+  return true;
+}
+
 bool HasFiniteAxes(CMatrix const& m) {
   CVector x, y, z;
   m.GetXAx(x);
@@ -86,6 +99,7 @@ CCoord::CCoord(CCoord const& c)
     : m_PosMat(c.m_PosMat),
       m_InvrsMat(c.m_InvrsMat),
       m_PlnStatus(c.m_PlnStatus),
+      m_InvrsOfFrame(c.m_InvrsOfFrame),
       m_Name(c.m_Name) {}
 
 CCoord::~CCoord() = default;
@@ -94,6 +108,7 @@ Norv::ERR CCoord::operator=(CCoord const& c) {
   m_PosMat = c.m_PosMat;
   m_InvrsMat = c.m_InvrsMat;
   m_PlnStatus = c.m_PlnStatus;
+  m_InvrsOfFrame = c.m_InvrsOfFrame;
   m_Name = c.m_Name;
   return Norv::ERR_OK;
 }
@@ -103,6 +118,7 @@ Norv::ERR CCoord::SetMatrix(CMatrix const& m) { return Commit(m, Norv::ERR_OK, t
 Norv::ERR CCoord::Init() {
   m_PosMat.Init();
   m_InvrsMat.Init();
+  m_InvrsOfFrame = true;
   m_PlnStatus = Math::SYM_XY;
   m_Name = kDefaultName;
   return Norv::ERR_OK;
@@ -125,7 +141,22 @@ bool CCoord::Refresh(bool normalise) {
   if (!normalised) m_PosMat.Unit();  // the fallback of the normalisation: the identity
   // A singular frame is refused by Inverse, which leaves the copy as it is.
   m_InvrsMat = m_PosMat;
-  return m_InvrsMat.Inverse() == Norv::ERR_OK && normalised;
+  bool const inverted = m_InvrsMat.Inverse() == Norv::ERR_OK;
+  m_InvrsOfFrame = IsInverseOfFrame(m_PosMat, m_InvrsMat, inverted);
+  return inverted && normalised;
+}
+
+bool CCoord::IsInverseOfFrame(CMatrix const& pos, CMatrix const& inv, bool inverted) {
+  if (!inverted) return false;
+  double a[4][4], b[4][4];
+  pos.Get2DArray(a);
+  inv.Get2DArray(b);
+  // Exact comparisons: the affine frame has column 3 exactly (0, 0, 0, 1), and so has the
+  // closed-form inverse of such a frame; a translation-free frame gains nothing.
+  auto const zero = [](double v) { return !(v < 0.0 || v > 0.0); };
+  auto const one = [](double v) { return !(v < 1.0 || v > 1.0); };
+  return zero(a[0][3]) && zero(a[1][3]) && zero(a[2][3]) && one(a[3][3]) && zero(b[0][3]) &&
+         zero(b[1][3]) && zero(b[2][3]) && one(b[3][3]);
 }
 
 Norv::ERR CCoord::SetOrigin(XYZ const& p) {
@@ -266,6 +297,12 @@ Norv::ERR CCoord::Save(CFiler* filer) const {
 Norv::ERR CCoord::Load(CFiler* filer) {
   m_PosMat.Load(filer);
   m_InvrsMat.Load(filer);
+  // The record's inverse is applied as stored unless it is, to the last bit, the one the frame
+  // gives.
+  CMatrix computed;
+  bool const inverted =
+      m_PosMat.GetInverse(computed) == Norv::ERR_OK && SameElements(computed, m_InvrsMat);
+  m_InvrsOfFrame = IsInverseOfFrame(m_PosMat, m_InvrsMat, inverted);
   std::int32_t status = m_PlnStatus;
   filer->ReadInt(&status);
   m_PlnStatus = static_cast<Math::SYM>(status);

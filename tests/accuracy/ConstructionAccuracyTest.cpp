@@ -102,14 +102,6 @@ Exact InOneTurn(double t) {
   return Exact(t) - turn * Floor(Exact(t) / turn);
 }
 
-/// p turned by (c, s) about the line through b along d.
-ExactVec TurnedAbout(XYZ const& b, CVector const& d, Exact const& c, Exact const& s, XYZ const& p) {
-  ExactVec const u = Unit(ExactVec(d));
-  ExactVec const w = ExactVec(p) - ExactVec(b);
-  ExactVec const along = u * w.Dot(u);
-  return ExactVec(b) + along + (w - along) * c + u.Cross(w) * s;
-}
-
 // --- Turns by large angles ------------------------------------------------------------------
 
 /// `which`: 0 CMatrix::Rotate about a line, 1 XYZ::Rotate, 2 GetRotMat about Z through a point.
@@ -133,7 +125,7 @@ void LargeTurns(Draw& in, Tally& tally, int which) {
       m.GetRotMat(b, 0.0, 0.0, t);
       m.Trans(got);
     }
-    tally.Distance(TurnedAbout(b, d, c, s, p).MaxDiff(got), in.Scale());
+    tally.Distance(exact::TurnedAbout(b, d, c, s, p).MaxDiff(got), in.Scale());
   }
 }
 
@@ -275,12 +267,7 @@ void FarFrameIn(Draw& in, Tally& tally) {
     frame.GetYAxis(ay);
     frame.GetZAxis(az);
     XYZ const p = Plus(origin, CVector(in.Point(0.5)));
-    // q·B + o = p with B the rows X, Y, Z: q = (p − o)·B⁻¹, whose columns are Y × Z, Z × X and
-    // X × Y over the determinant.
-    ExactVec const X(ax), Y(ay), Z(az);
-    Exact const det = X.Dot(Y.Cross(Z));
-    ExactVec const r = ExactVec(p) - ExactVec(origin);
-    ExactVec const want(r.Dot(Y.Cross(Z)) / det, r.Dot(Z.Cross(X)) / det, r.Dot(X.Cross(Y)) / det);
+    ExactVec const want = exact::InFrame(origin, ax, ay, az, p);
     XYZ got;
     frame.WCSToUCS(p, got);
     tally.Distance(want.MaxDiff(got), in.Scale());

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 #include <norvmath/CCoord.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
 #include "support/Coords.h"
+#include "support/RecordingFiler.h"
 
 namespace {
 
@@ -22,6 +26,56 @@ TEST(CCoord, PointsIntoAFarFrameLoseNothing) {
   XYZ q;
   ASSERT_EQ(frame.WCSToUCS(p, q), Norv::ERR_OK);
   EXPECT_COORDS_NEAR(q, XYZ(0.6 * dx + 0.8 * dy, -0.8 * dx + 0.6 * dy, dz), 1e-15);
+}
+
+TEST(CCoord, CopiesAndLoadsOfAFarFrameConvertAlike) {
+  XYZ const o(100000.1, -66666.7, 314159.3);
+  CCoord const frame(o, CVector(0.6, 0.8, 0), CVector(0, 0, 1), Math::SYM_XY);
+  XYZ const p(o.m_X + 0.25, o.m_Y + 0.5, o.m_Z + 0.125);
+  XYZ want;
+  frame.WCSToUCS(p, want);
+  RecordingFiler record;
+  frame.Save(&record);
+  CCoord loaded;
+  record.ReplayFrom(record.calls);
+  loaded.Load(&record);
+  CCoord copied(frame), assigned;
+  assigned = frame;
+  for (CCoord const* c : {&loaded, &copied, &assigned}) {
+    XYZ q;
+    c->WCSToUCS(p, q);
+    EXPECT_COORDS_EQ(q, want);
+  }
+  // A record whose inverse is not the frame's own is applied as it stands: here the identity.
+  RecordingFiler foreign;
+  frame.Save(&foreign);
+  std::vector<FilerCall> script = foreign.calls;
+  // The inverse's record: the rows X, Y, Z, the fourth column, the origin, then the corner.
+  for (int k = 0; k < 16; ++k) {
+    script[static_cast<std::size_t>(16 + k)].number =
+        (k == 0 || k == 4 || k == 8 || k == 15) ? 1.0 : 0.0;
+  }
+  foreign.ReplayFrom(script);
+  CCoord odd;
+  odd.Load(&foreign);
+  XYZ q;
+  odd.WCSToUCS(p, q);
+  EXPECT_COORDS_EQ(q, p);
+}
+
+TEST(CCoord, PointsIntoAProjectiveFrameUseTheStoredInverse) {
+  // A fourth column makes the inverse projective: its axis rows are not those of B⁻¹, and the
+  // stored inverse is applied as a point, as documented.
+  CCoord frame;
+  frame.SetOrigin(XYZ(1, 2, 3));
+  frame.SetPAxis(CVector(0.5, 0, 0));
+  CMatrix inverse;
+  frame.GetInvrsMat(inverse);
+  XYZ want(4, 5, 6);
+  inverse.Trans(want);
+  XYZ q;
+  frame.WCSToUCS(XYZ(4, 5, 6), q);
+  EXPECT_COORDS_EQ(q, want);
 }
 
 TEST(CCoord, PointsIntoAFrameWithoutInverseUseTheStoredCopy) {

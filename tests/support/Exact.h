@@ -158,6 +158,27 @@ inline Exact Angle(CVector const& a, CVector const& b) {
   return Atan2(ea.Cross(eb).Length(), ea.Dot(eb));
 }
 
+/// p turned by the angle of cosine c and sine s about the line through b along d
+/// (counter-clockwise seen from the end d points to).
+inline ExactVec TurnedAbout(XYZ const& b, CVector const& d, Exact const& c, Exact const& s,
+                            XYZ const& p) {
+  ExactVec const dir(d);
+  ExactVec const u = dir * (Exact(1.0) / dir.Length());
+  ExactVec const w = ExactVec(p) - ExactVec(b);
+  ExactVec const along = u * w.Dot(u);
+  return ExactVec(b) + along + (w - along) * c + u.Cross(w) * s;
+}
+
+/// The UCS coordinates q of the world point p in the frame with origin o and axis rows x, y, z
+/// (q·B + o = p): (p − o)·B⁻¹, whose columns are y × z, z × x and x × y over the determinant.
+inline ExactVec InFrame(XYZ const& o, CVector const& x, CVector const& y, CVector const& z,
+                        XYZ const& p) {
+  ExactVec const X(x), Y(y), Z(z);
+  Exact const det = X.Dot(Y.Cross(Z));
+  ExactVec const r = ExactVec(p) - ExactVec(o);
+  return {r.Dot(Y.Cross(Z)) / det, r.Dot(Z.Cross(X)) / det, r.Dot(X.Cross(Y)) / det};
+}
+
 /// a·x + b·y + c·z + d of the coefficients (a, b, c, d) at `p`.
 inline Exact PlaneValue(double a, double b, double c, double d, XYZ const& p) {
   return Exact(a) * Exact(p.m_X) + Exact(b) * Exact(p.m_Y) + Exact(c) * Exact(p.m_Z) + Exact(d);
