@@ -9,8 +9,8 @@ raises ``GeometryError`` (``ExpressionError`` and its subclasses for ``CExp``).
 
 from ._errors import (ERR, SYM, ArcDomainError, DependentVariableError, DivisionError,
                       EmptyExpressionError, ExpressionError, ExpressionSyntaxError, GeometryError,
-                      LogDomainError, NorvError, ParenthesisError, PersistenceError,
-                      PowerDomainError, SqrtDomainError, TangentError)
+                      LogDomainError, NonFiniteError, NorvError, ParenthesisError,
+                      PersistenceError, PowerDomainError, SqrtDomainError, TangentError)
 from ._norvmath import (CBox, CCoord, CExp, CLine, CMathGlobalParas, CMatrix, CMT, CPlane, CRay,
                         CStreamFiler, CTol, CVector, XY2D, XYZ, XYZTs, XYZW)
 
@@ -73,7 +73,8 @@ __all__ = [
     "SYM_PARA_DEFAULT", "SYM_ARRAY", "SYM_ARRAY_ALT", "NorvError", "GeometryError",
     "PersistenceError", "ExpressionError", "EmptyExpressionError", "ExpressionSyntaxError",
     "ParenthesisError", "DependentVariableError", "TangentError", "ArcDomainError",
-    "SqrtDomainError", "LogDomainError", "DivisionError", "PowerDomainError", "XYZ", "CVector",
+    "SqrtDomainError", "LogDomainError", "DivisionError", "PowerDomainError", "NonFiniteError",
+    "XYZ", "CVector",
     "XY2D", "XYZW", "XYZTs", "CMatrix", "CCoord", "CLine", "CRay", "CPlane", "CBox", "CTol",
     "CMathGlobalParas", "CMT", "CStreamFiler", "CExp", "tolerance",
 ]

@@ -46,16 +46,19 @@ class PersistenceError(NorvError):
 
 
 class ExpressionError(NorvError):
-    """An evaluation of ``CExp`` failed with result code ``code`` (1 to 10).
+    """An evaluation of ``CExp`` failed with result code ``code`` (1 to 11).
 
-    ``text`` is the library's text for the code, ``offset`` the offset of the failing token in
-    ``expression`` (``None`` when the library does not report it), and ``value`` the partial value
-    the evaluation had reached.
+    ``text`` is the library's text for the code, ``detail`` what is wrong (``"unknown variable
+    'x'"``), ``name`` the name involved (the unknown variable or function, the variables on a
+    cycle; empty when none), ``offset`` the offset of the failing token in ``expression``
+    (``None`` when the library does not report it), and ``value`` the partial value the
+    evaluation had reached.
     """
 
     code = 0
 
-    def __init__(self, message, code=None, text="", offset=None, expression="", value=0.0):
+    def __init__(self, message, code=None, text="", offset=None, expression="", value=0.0,
+                 detail="", name=""):
         super().__init__(message)
         if code is not None:
             self.code = code
@@ -63,6 +66,8 @@ class ExpressionError(NorvError):
         self.offset = offset
         self.expression = expression
         self.value = value
+        self.detail = detail
+        self.name = name
 
 
 class EmptyExpressionError(ExpressionError):
@@ -91,13 +96,13 @@ class DependentVariableError(ExpressionError):
 
 
 class TangentError(ExpressionError):
-    """Code 5: tangent at ±90° or ±270°."""
+    """Code 5: tangent at an odd multiple of 90° (of π/2 in radians)."""
 
     code = 5
 
 
 class ArcDomainError(ExpressionError):
-    """Code 6: asin or acos of a value not inside (−1, 1)."""
+    """Code 6: asin or acos of a value not inside [−1, 1] (strict) or (−1, 1) (documented)."""
 
     code = 6
 
@@ -126,15 +131,23 @@ class PowerDomainError(ExpressionError):
     code = 10
 
 
+class NonFiniteError(ExpressionError, ArithmeticError):
+    """Code 11 (strict reading): a number, a variable, a step or the result is not finite (an
+    overflow, an infinity or a NaN), as in ``10^308*10`` or ``exp(1000)``."""
+
+    code = 11
+
+
 _BY_CODE = {cls.code: cls for cls in (
     EmptyExpressionError, ExpressionSyntaxError, ParenthesisError, DependentVariableError,
     TangentError, ArcDomainError, SqrtDomainError, LogDomainError, DivisionError,
-    PowerDomainError)}
+    PowerDomainError, NonFiniteError)}
 
 
-def _expression_error(code, text, offset, expression, value):
+def _expression_error(code, text, offset, expression, value, detail="", name=""):
     """The exception for result code ``code`` (called by the extension)."""
     cls = _BY_CODE.get(code, ExpressionError)
     where = "" if offset is None else f" at offset {offset}"
-    message = f"code {code}: {text}{where} in {expression!r}"
-    return cls(message, code=code, text=text, offset=offset, expression=expression, value=value)
+    message = f"code {code}: {detail or text}{where} in {expression!r}"
+    return cls(message, code=code, text=text, offset=offset, expression=expression, value=value,
+               detail=detail, name=name)

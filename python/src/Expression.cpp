@@ -29,7 +29,14 @@ struct ExpressionFailure {
   std::string expression;
   int offset;
   double value;
+  std::string detail;  ///< what is wrong (`GetErrorMessage`)
+  std::string name;    ///< the name involved (`GetErrorName`)
 };
+
+ExpressionFailure Failure(CExp const& exp, int code, std::string expression, double value) {
+  return ExpressionFailure{code,  std::move(expression), exp.GetErrorOffset(),
+                           value, exp.GetErrorMessage(), exp.GetErrorName()};
+}
 
 /// Functions of one double that the evaluator can hold for Python callables (per evaluator).
 constexpr std::size_t kMaxHostFunctions = 64;
@@ -51,6 +58,13 @@ public:
         m_Shared(other.m_Shared),
         m_Funcs(other.m_Funcs),
         m_ErrorFunc(other.m_ErrorFunc) {}
+  /// An independent copy: records and busy state of its own.
+  PyExp Clone() const {
+    PyExp copy(*this);
+    copy.exp = exp.Clone();
+    copy.m_Shared = std::make_shared<SharedState>();
+    return copy;
+  }
   PyExp& operator=(PyExp const&) = delete;
 
   /// Calls the Python function of slot `k`. An exception it raises is kept and raised when the
@@ -233,7 +247,7 @@ double Calculate(PyExp& e, std::string const& text) {
     if (run.HasPending()) assignment.Restore();
     run.RaisePending();
   }
-  if (code != 0) throw ExpressionFailure{code, t, e.exp.GetErrorOffset(), value};
+  if (code != 0) throw Failure(e.exp, code, t, value);
   return value;
 }
 
@@ -299,6 +313,30 @@ void DefRecords(py::class_<PyExp>& cls) {
       });
 }
 
+/// A recomputation of the dependent variables; every variable as it was when a host function
+/// raised meanwhile.
+void Recompute(PyExp& e, bool (CExp::*update)()) {
+  bool done = false;
+  {
+    Evaluation run(e);
+    std::vector<CExp::_table> kept;
+    int const count = e.exp.GetVarCount();
+    for (int i = 1; i <= count; ++i) {
+      CExp::_table const* record = nullptr;
+      e.exp.GetValIndex(i, record);
+      kept.push_back(*record);
+    }
+    done = (e.exp.*update)();
+    if (run.HasPending()) {
+      for (int i = 1; i <= count && i <= e.exp.GetVarCount(); ++i) {
+        e.exp.SetValIndex(i, &kept[static_cast<std::size_t>(i) - 1]);
+      }
+    }
+    run.RaisePending();
+  }
+  if (!done) throw Failure(e.exp, 4, std::string(), 0.0);
+}
+
 void DefEvaluation(py::class_<PyExp>& cls) {
   cls.def("CalExp", &Calculate<&CExp::CalExp>, py::arg("text"),
           "The value of text in the current angle mode; raises the ExpressionError of a failure.");
@@ -307,28 +345,13 @@ void DefEvaluation(py::class_<PyExp>& cls) {
   cls.def("exprCalExpByRadian", &Calculate<&CExp::exprCalExpByRadian>, py::arg("text"),
           "Sets radian mode (it stays set), then CalExp.");
   cls.def(
-      "UpdateSlaveVar",
-      [](PyExp& e) {
-        bool done = false;
-        {
-          Evaluation run(e);
-          // The dependent variables as they were, for a host function that raises.
-          std::vector<std::pair<int, CExp::_table>> dependent;
-          int const count = e.exp.GetVarCount();
-          for (int i = 1; i <= count; ++i) {
-            CExp::_table const* record = nullptr;
-            e.exp.GetValIndex(i, record);
-            if (record && !record->exp.empty()) dependent.emplace_back(i, *record);
-          }
-          done = e.exp.UpdateSlaveVar();
-          if (run.HasPending()) {
-            for (auto const& [index, record] : dependent) e.exp.SetValIndex(index, &record);
-          }
-          run.RaisePending();
-        }
-        if (!done) throw ExpressionFailure{4, std::string(), e.exp.GetErrorOffset(), 0.0};
-      },
-      "Recomputes the dependent variables; raises DependentVariableError at the first failure.");
+      "UpdateSlaveVar", [](PyExp& e) { Recompute(e, &CExp::UpdateSlaveVar); },
+      "Recomputes the dependent variables in table order; raises DependentVariableError at the "
+      "first failure.");
+  cls.def(
+      "UpdateSlaveVarInOrder", [](PyExp& e) { Recompute(e, &CExp::UpdateSlaveVarInOrder); },
+      "Recomputes the dependent variables after those each reads; raises DependentVariableError "
+      "for a cycle (its names in .name) or a failure, every value then as it was.");
   cls.def(
       "IsBoolTrue",
       [](PyExp& e, std::string const& cond) {
@@ -348,6 +371,12 @@ void DefEvaluation(py::class_<PyExp>& cls) {
       py::arg("c"), py::arg("s"));
   cls.def("GetError", [](PyExp const& e) { return e.exp.GetError(); });
   cls.def_static("GetErrorText", &ErrorText, py::arg("code"));
+  cls.def(
+      "GetErrorMessage", [](PyExp const& e) { return e.exp.GetErrorMessage(); },
+      "What the last failure is about (\"unknown variable 'x'\"); empty after a success.");
+  cls.def(
+      "GetErrorName", [](PyExp const& e) { return e.exp.GetErrorName(); },
+      "The name the last failure involves; empty when none or after a success.");
   cls.def(
       "GetErrorOffset", [](PyExp const& e) { return e.exp.GetErrorOffset(); },
       "Offset of the failing token of the last evaluation; -1 after a success.");
@@ -468,11 +497,26 @@ void DefMapping(py::class_<PyExp>& cls) {
 
 void DefExpression(py::module_& m) {
   py::class_<PyExp> cls(m, "CExp", "Evaluator of arithmetic text over variables and functions.");
-  cls.def(py::init<>(), "Empty variable table, the 19 built-in functions, degree mode.");
+  cls.def(py::init([](bool strict) {
+            PyExp e;
+            e.exp.SetStrict(strict);
+            return e;
+          }),
+          py::arg("strict") = true,
+          "Empty variable table, the 19 built-in functions, degree mode; the strict reading (a "
+          "calculator's: 1e-5 is 0.00001) unless strict=False (the documented reading: 1e-5 is "
+          "1e minus 5, that is -4).");
   cls.def("__copy__", [](PyExp const& e) {
     e.RefuseWhileBusy();
     return PyExp(e);
   });
+  cls.def(
+      "Clone",
+      [](PyExp const& e) {
+        e.RefuseWhileBusy();
+        return e.Clone();
+      },
+      "An independent copy with records of its own (a copy by copy.copy shares them).");
   DefRecords(cls);
   DefEvaluation(cls);
   DefTables(cls);
@@ -485,9 +529,10 @@ void DefExpression(py::module_& m) {
           if (p) std::rethrow_exception(p);
         } catch (ExpressionFailure const& f) {
           py::object const offset = f.offset < 0 ? py::object(py::none()) : py::int_(f.offset);
-          py::object const error = py::module_::import("norvmath._errors")
-                                       .attr("_expression_error")(f.code, ErrorText(f.code), offset,
-                                                                  f.expression, f.value);
+          py::object const error =
+              py::module_::import("norvmath._errors")
+                  .attr("_expression_error")(f.code, ErrorText(f.code), offset, f.expression,
+                                             f.value, f.detail, f.name);
           PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
         }
       });

@@ -14,21 +14,71 @@ def exp():
     return e
 
 
+@pytest.fixture
+def lenient():
+    """The documented reading."""
+    e = nm.CExp(strict=False)
+    e.AddValueTable("v", "a", "", 2.0, True)
+    return e
+
+
 @pytest.mark.parametrize("text, value", [
     ("2*a+sin(30)", 4.5), ("1+2*3", 7), ("7%2.5", 2), ("-7%3", -1), ("2^3^2", 64), ("-2^2", 4),
     ("2 3", 2), ("1+2)", 3), ("1+", 1), ("2*", 0), (".5", 0.5), ("1e-5", -4), ("SIN(90)", 1),
     ("0^0", 1), ("(-2)^2.0000001", 4), ("sqrt(-0.00000000001)", 0), ("sign(-3)+sign(2)", 2),
     ("abs(-2)+floor(2.5)+ceil(0.5)", 5), ("pi()", math.pi),
 ])
-def test_documented_values(exp, text, value):
-    assert exp.CalExp(text) == pytest.approx(value, rel=1e-15, abs=1e-15)
+def test_documented_values(lenient, text, value):
+    assert not lenient.IsStrict()
+    assert lenient.CalExp(text) == pytest.approx(value, rel=1e-15, abs=1e-15)
+
+
+# The strict reading, the default: a calculator's arithmetic. Values by hand or by the power
+# function the strict reading is defined by.
+@pytest.mark.parametrize("text, value", [
+    ("1e-5", 0.00001), ("2.5E+4", 25000), ("2^2.0000001", 2 ** 2.0000001),
+    ("10^3.0000009", 10 ** 3.0000009), ("1e-10^2", 1e-10 ** 2), ("1e-10^-1", 1e-10 ** -1),
+    ("100^0.0000000001", 100 ** 1e-10), ("sin(180)", 0), ("cos(90)", 0), ("sin(30)", 0.5),
+    ("tan(45)", 1), ("asin(1)", 90), ("acos(-1)", 180), ("(-2)^2", 4), ("-(2^2)", -4),
+    ("2^(3^2)", 512), ("0^0", 1),
+])
+def test_strict_values_by_default(exp, text, value):
+    assert exp.IsStrict()
+    assert exp.CalExp(text) == value
+
+
+@pytest.mark.parametrize("text, error, detail", [
+    ("-2^2", nm.ExpressionSyntaxError, "(-a)^b"), ("2^3^2", nm.ExpressionSyntaxError, "a^(b^c)"),
+    ("10^308*10", nm.NonFiniteError, "not finite"), ("exp(1000)", nm.NonFiniteError, "not finite"),
+    ("1e400", nm.NonFiniteError, "too large"), ("tan(450)", nm.TangentError, "pole"),
+    ("(-2)^2.0000001", nm.PowerDomainError, "power"), ("3mm", nm.ExpressionSyntaxError, "'3mm'"),
+    ("1,5", nm.ExpressionSyntaxError, "left over"),
+    ("foo+1", nm.ExpressionSyntaxError, "unknown variable 'foo'"),
+    ("ln(2)", nm.ExpressionSyntaxError, "unknown function 'ln'"),
+    ("asin(1.0000001)", nm.ArcDomainError, "domain"),
+])
+def test_strict_failures_say_what_is_wrong(exp, text, error, detail):
+    with pytest.raises(error) as raised:
+        exp.CalExp(text)
+    assert detail in raised.value.detail and detail in str(raised.value)
+    assert raised.value.detail == exp.GetErrorMessage()
+
+
+def test_the_two_readings_of_one_text():
+    assert nm.CExp().CalExp("1e-5") == 0.00001
+    assert nm.CExp(strict=False).CalExp("1e-5") == -4  # "1e" minus 5
+    assert nm.CExp(strict=False).CalExp("10^308*10") == math.inf
+    with pytest.raises(nm.NonFiniteError) as raised:
+        nm.CExp().CalExp("10^308*10")
+    assert isinstance(raised.value, ArithmeticError) and raised.value.code == 11
 
 
 @pytest.mark.parametrize("text, code, error", [
     ("", 1, nm.EmptyExpressionError), ("2+*3", 2, nm.ExpressionSyntaxError),
     ("b+1", 2, nm.ExpressionSyntaxError), ("--2", 2, nm.ExpressionSyntaxError),
+    ("exp(1000)", 11, nm.NonFiniteError),
     ("sin 30", 3, nm.ParenthesisError), ("(1+2", 3, nm.ParenthesisError),
-    ("tan(90)", 5, nm.TangentError), ("asin(1)", 6, nm.ArcDomainError),
+    ("tan(90)", 5, nm.TangentError), ("asin(2)", 6, nm.ArcDomainError),
     ("sqrt(-1)", 7, nm.SqrtDomainError), ("log(0)", 8, nm.LogDomainError),
     ("1/0", 9, nm.DivisionError), ("5%0", 9, nm.DivisionError),
     ("0^-1", 10, nm.PowerDomainError), ("(-2)^0.5", 10, nm.PowerDomainError),
@@ -54,6 +104,7 @@ def test_failure_offsets(exp, text, offset):
 
 @pytest.mark.parametrize("text, lenient, offset", [("2 3", 2, 2), ("1+2)", 3, 3), ("2x", 2, 0)])
 def test_strict_reading_refuses_what_the_lenient_one_accepts(exp, text, lenient, offset):
+    exp.SetStrict(False)
     assert exp.CalExp(text) == lenient
     exp.SetStrict(True)
     assert exp.IsStrict()
@@ -127,6 +178,30 @@ def test_dependent_variables(exp):
     with pytest.raises(nm.DependentVariableError) as raised:
         exp.UpdateSlaveVar()
     assert raised.value.code == 4 and exp.GetError() == 4
+    assert raised.value.name == "c" and "'c'" in raised.value.detail
+
+
+def test_dependent_variables_in_dependency_order(exp):
+    exp["w"], exp["h"] = 3.0, 4.0
+    exp.AddValueTable("d", "half", "area/2", 0.0, True)  # before the variable it reads
+    exp.AddValueTable("d", "area", "w*h", 0.0, True)
+    exp.UpdateSlaveVar()
+    assert exp["half"] == 0  # one pass in table order
+    exp.UpdateSlaveVarInOrder()
+    assert (exp["area"], exp["half"]) == (12, 6)
+    exp.AddValueTable("d", "p", "q+1", 1.0, True)
+    exp.AddValueTable("d", "q", "p+1", 2.0, True)
+    with pytest.raises(nm.DependentVariableError) as raised:
+        exp.UpdateSlaveVarInOrder()
+    assert raised.value.name == "p -> q -> p" and exp.GetErrorName() == "p -> q -> p"
+    assert (exp["p"], exp["q"], exp["half"]) == (1, 2, 6)  # nothing changed
+
+
+def test_clone_has_records_of_its_own(exp):
+    exp.AddFunc(lambda x: x + 1, "inc")
+    clone = exp.Clone()
+    clone.CalExp("a=inc(a)")
+    assert (exp["a"], clone["a"]) == (2, 3) and clone.IsStrict()
 
 
 @pytest.mark.parametrize("cond, answer", [
@@ -134,8 +209,8 @@ def test_dependent_variables(exp):
     ("a>1&a<3", True), ("a>5|a<3", True), ("a>5|a>6", False), ("", True), ("a-2", False),
     ("x" * 200, False),
 ])
-def test_conditions(exp, cond, answer):
-    assert exp.IsBoolTrue(cond) is answer
+def test_conditions(lenient, cond, answer):
+    assert lenient.IsBoolTrue(cond) is answer
 
 
 def test_refused_condition_reports_code_two(exp):

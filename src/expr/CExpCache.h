@@ -13,18 +13,6 @@
 
 #include "ExprOps.h"
 
-// The hit path of an evaluation is kept short: its rare continuations are not inlined into it,
-// and the interpreter is inlined where a program runs.
-#if defined(__GNUC__)
-#define NORVEXPR_NOINLINE __attribute__((noinline))
-#define NORVEXPR_ALWAYS_INLINE __attribute__((always_inline)) inline
-#define NORVEXPR_UNREACHABLE() __builtin_unreachable()
-#else
-#define NORVEXPR_NOINLINE
-#define NORVEXPR_ALWAYS_INLINE inline
-#define NORVEXPR_UNREACHABLE() ((void)0)
-#endif
-
 /// State shared by every copy listing the same records: a counter bumped whenever a record is
 /// renamed (the name indexes go stale); a stamp that grows by 2 whenever a record is renamed or
 /// a handed-out function record is seen changed (the programs go stale), and is odd while
@@ -67,7 +55,8 @@ struct Op {
   Checked kind;
   std::uint16_t dst;
   std::uint16_t src;
-  std::int32_t at;  ///< offset of the token a failure of this operation reports
+  std::uint8_t fault;  ///< of a FAIL: what the failure is about (`Fault`)
+  std::int32_t at;     ///< offset of the token a failure of this operation reports
   union {
     double (*func)(double);  ///< the implementation of a call
     CExp::_table* left;

@@ -12,6 +12,18 @@
 #include <cstdint>
 #include <string>
 
+// The hit path of an evaluation is kept short: its rare continuations are not inlined into it,
+// and the interpreter is inlined where a program runs.
+#if defined(__GNUC__)
+#define NORVEXPR_NOINLINE __attribute__((noinline))
+#define NORVEXPR_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define NORVEXPR_UNREACHABLE() __builtin_unreachable()
+#else
+#define NORVEXPR_NOINLINE
+#define NORVEXPR_ALWAYS_INLINE inline
+#define NORVEXPR_UNREACHABLE() ((void)0)
+#endif
+
 namespace norvexpr {
 
 /// The built-in names whose arguments are checked or whose angles follow the angle mode.
@@ -210,7 +222,8 @@ int StrictCall(double (*func)(double), Checked kind, double x, double& dest, boo
 
 /// A function of one argument: the destination takes the argument, the checks run on it as
 /// written, then the angle conversions of the mode and the call of `func` (not null).
-inline int CheckAndCall(double (*func)(double), Checked kind, double x, double& dest, bool degree) {
+NORVEXPR_ALWAYS_INLINE int CheckAndCall(double (*func)(double), Checked kind, double x,
+                                        double& dest, bool degree) {
   dest = x;
   switch (kind) {
     case Checked::kSin:

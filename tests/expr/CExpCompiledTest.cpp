@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,8 +28,17 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+// The replaced operator new takes its blocks from malloc, which gcc cannot see where it inlines
+// a container's allocation next to these.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -286,23 +297,6 @@ double Eval(CExp& exp, char const* text, int expectedCode = 0) {
 
 double Twice(double x) { return 2.0 * x; }
 
-TEST(CExpCompiled, TableChangesReachCompiledTexts) {
-  CExp exp;
-  exp.AddValueTable('v', "x", "", 1.0, true);
-  Eval(exp, "x+y", 2);
-  exp.AddValueTable('v', "y", "", 10.0, true);  // an unknown name becomes known
-  EXPECT_EQ(Eval(exp, "x+y"), 11.0);
-  exp.AddValueTable('v', "x", "", 5.0, false);  // a record at the front hides the older one
-  EXPECT_EQ(Eval(exp, "x+y"), 15.0);
-  EXPECT_TRUE(exp.SetVarValue("y", 20.0));  // values are read when the program runs
-  EXPECT_EQ(Eval(exp, "x+y"), 25.0);
-  CExp::_table const renamed{'v', "z", "", 1.0};
-  exp.SetValIndex(1, &renamed);  // the front x becomes z: the old x is seen again
-  EXPECT_EQ(Eval(exp, "x+y"), 21.0);
-  exp.Init();
-  Eval(exp, "x+y", 2);
-}
-
 TEST(CExpCompiled, RenamesThroughACopyReachBothCaches) {
   CExp first;
   first.AddValueTable('v', "p", "", 1.0, true);
@@ -343,18 +337,6 @@ TEST(CExpCompiled, FunctionChangesReachCompiledTexts) {
   // which still holds 2.
   pi->func = &Twice;
   EXPECT_EQ(Eval(exp, "1+2+pi()"), 3.0 + 2.0 * 2.0);
-}
-
-TEST(CExpCompiled, AngleModeAndReadingApplyToCompiledTexts) {
-  CExp exp;
-  EXPECT_NEAR(Eval(exp, "sin(30)"), 0.5, 1e-15);
-  exp.exprCalExpByRadian("0", nullptr);
-  EXPECT_EQ(Eval(exp, "sin(30)"), std::sin(30.0));
-  EXPECT_EQ(Eval(exp, "2 3"), 2.0);
-  exp.SetStrict(true);
-  Eval(exp, "2 3", 2);
-  exp.SetStrict(false);
-  EXPECT_EQ(Eval(exp, "2 3"), 2.0);
 }
 
 TEST(CExpCompiled, AReusedBufferIsReadForWhatItHoldsNow) {
@@ -441,59 +423,88 @@ double RunCompiled(CExp& exp, CExp::Compiled handle, int expectedCode = 0) {
   return second;
 }
 
-TEST(CExpCompiled, CompiledTextsFollowEveryChangeOfTheTables) {
+/// The two ways a host evaluates a text again: by its text (found in the program cache) and by
+/// a handle compiled once (per text, valid for the copies made after).
+enum class Path { kText, kHandle };
+
+void PrintTo(Path path, std::ostream* os) { *os << (path == Path::kText ? "text" : "handle"); }
+
+class Evaluator {
+public:
+  explicit Evaluator(Path path) : m_Path(path) {}
+  double operator()(CExp& exp, char const* text, int expectedCode = 0) {
+    if (m_Path == Path::kText) return Eval(exp, text, expectedCode);
+    auto found = m_Handles.find(text);
+    if (found == m_Handles.end()) found = m_Handles.emplace(text, exp.Compile(text)).first;
+    return RunCompiled(exp, found->second, expectedCode);
+  }
+
+private:
+  Path m_Path;
+  std::map<std::string, CExp::Compiled> m_Handles;
+};
+
+class CExpBothPaths : public ::testing::TestWithParam<Path> {};
+
+TEST_P(CExpBothPaths, FollowEveryChangeOfTheTables) {
+  Evaluator eval(GetParam());
   CExp exp;
   exp.AddValueTable('v', "x", "", 1.0, true);
-  CExp::Compiled const sum = exp.Compile("x+y");
-  RunCompiled(exp, sum, 2);
-  exp.AddValueTable('v', "y", "", 10.0, true);
-  EXPECT_EQ(RunCompiled(exp, sum), 11.0);
-  exp.AddValueTable('v', "x", "", 5.0, false);
-  EXPECT_EQ(RunCompiled(exp, sum), 15.0);
-  EXPECT_TRUE(exp.SetVarValue("y", 20.0));
-  EXPECT_EQ(RunCompiled(exp, sum), 25.0);
+  eval(exp, "x+y", 2);
+  exp.AddValueTable('v', "y", "", 10.0, true);  // an unknown name becomes known
+  EXPECT_EQ(eval(exp, "x+y"), 11.0);
+  exp.AddValueTable('v', "x", "", 5.0, false);  // a record at the front hides the older one
+  EXPECT_EQ(eval(exp, "x+y"), 15.0);
+  EXPECT_TRUE(exp.SetVarValue("y", 20.0));  // values are read when the program runs
+  EXPECT_EQ(eval(exp, "x+y"), 25.0);
   CExp::_table const renamed{'v', "z", "", 1.0};
-  exp.SetValIndex(1, &renamed);
-  EXPECT_EQ(RunCompiled(exp, sum), 21.0);
-  CExp copy(exp);  // the copy holds the compiled texts too, over the same records
-  EXPECT_EQ(RunCompiled(copy, sum), 21.0);
+  exp.SetValIndex(1, &renamed);  // the front x becomes z: the old x is seen again
+  EXPECT_EQ(eval(exp, "x+y"), 21.0);
+  CExp copy(exp);  // over the same records
+  EXPECT_EQ(eval(copy, "x+y"), 21.0);
   CExp::_table const hidden{'v', "w", "", 0.0};
   copy.SetValIndex(3, &hidden);  // y renamed through the copy: both see it
-  RunCompiled(exp, sum, 2);
-  RunCompiled(copy, sum, 2);
+  eval(exp, "x+y", 2);
+  eval(copy, "x+y", 2);
   exp.Init();
-  RunCompiled(exp, sum, 2);
+  eval(exp, "x+y", 2);
 
-  CExp::Compiled const call = exp.Compile("twice(2)");
-  RunCompiled(exp, call, 2);
+  eval(exp, "twice(2)", 2);
   exp.AddFunc(&Twice, "twice");
-  EXPECT_EQ(RunCompiled(exp, call), 4.0);
+  EXPECT_EQ(eval(exp, "twice(2)"), 4.0);
   CExp::Function* record = nullptr;
-  exp.GetFuncIndex(exp.GetVarCount() + 39, record);  // the second set of built-ins, then twice
+  exp.GetFuncIndex(39, record);  // the second set of built-ins, then twice
   ASSERT_NE(record, nullptr);
   ASSERT_EQ(record->name, "twice");
-  record->paramNum = 0;
-  RunCompiled(exp, call, 2);
+  record->paramNum = 0;  // written by the host through the record it was handed
+  eval(exp, "twice(2)", 2);
   record->paramNum = 1;
-  record->func = nullptr;
-  RunCompiled(exp, call, 2);
+  record->func = nullptr;  // read when the program runs
+  eval(exp, "twice(2)", 2);
   record->func = &Twice;
-  EXPECT_EQ(RunCompiled(exp, call), 4.0);
+  EXPECT_EQ(eval(exp, "twice(2)"), 4.0);
 }
 
-TEST(CExpCompiled, CompiledTextsFollowTheAngleModeAndTheReading) {
+TEST_P(CExpBothPaths, FollowTheAngleModeAndTheReading) {
+  Evaluator eval(GetParam());
+  CExp exp;
+  EXPECT_NEAR(eval(exp, "sin(30)"), 0.5, 1e-15);
+  exp.exprCalExpByRadian("0", nullptr);
+  EXPECT_EQ(eval(exp, "sin(30)"), std::sin(30.0));
+  EXPECT_EQ(eval(exp, "2 3"), 2.0);
+  exp.SetStrict(true);
+  eval(exp, "2 3", 2);
+  EXPECT_EQ(exp.GetErrorOffset(), 2);
+  exp.SetStrict(false);
+  EXPECT_EQ(eval(exp, "2 3"), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CExpBothPaths, ::testing::Values(Path::kText, Path::kHandle));
+
+TEST(CExpCompiled, ACompiledTextEndsAtAZeroByte) {
   CExp exp;
   CExp::Compiled const sine = exp.Compile(std::string_view("sin(30)\0ignored", 15));
   EXPECT_NEAR(RunCompiled(exp, sine), 0.5, 1e-15);
-  exp.exprCalExpByRadian("0", nullptr);
-  EXPECT_EQ(RunCompiled(exp, sine), std::sin(30.0));
-  CExp::Compiled const rest = exp.Compile("2 3");
-  EXPECT_EQ(RunCompiled(exp, rest), 2.0);
-  exp.SetStrict(true);
-  RunCompiled(exp, rest, 2);
-  EXPECT_EQ(exp.GetErrorOffset(), 2);
-  exp.SetStrict(false);
-  EXPECT_EQ(RunCompiled(exp, rest), 2.0);
 }
 
 TEST(CExpCompiled, AReleasedOrForeignHandleIsTheEmptyText) {

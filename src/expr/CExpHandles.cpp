@@ -1,0 +1,100 @@
+// Texts compiled for a host and evaluated through their handles.
+
+#include <norvmath/CExp.h>
+
+#include <algorithm>
+
+#include "CExpCache.h"
+
+CExp::Compiled CExp::Compile(char const* text) {
+  return Compile(text != nullptr ? std::string_view(text) : std::string_view());
+}
+
+CExp::Compiled CExp::Compile(std::string_view text) {
+  Cache& cache = *m_Cache;
+  std::size_t const length = std::min(text.size(), text.find('\0'));
+  // A position is reused only when no program or reading of a released text may be under way.
+  std::uint32_t index;
+  if (!cache.released.empty() && !cache.running && !cache.reading) {
+    index = cache.released.back();
+    cache.released.pop_back();
+  } else {
+    cache.kept.push_back(std::make_unique<Cache::KeptText>());
+    cache.states.emplace_back();
+    index = static_cast<std::uint32_t>(cache.kept.size());
+  }
+  Cache::KeptText& k = *cache.kept[index - 1];
+  k.text.assign(text.data(), length);
+  k.program.reset();
+  Cache::KeptState& state = cache.states[index - 1];
+  state.form = norvexpr::ShortForm{};
+  state.program = nullptr;
+  state.result = nullptr;
+  state.live = true;
+  return Compiled{index, state.serial};
+}
+
+void CExp::Release(Compiled handle) {
+  Cache& cache = *m_Cache;
+  Cache::KeptState* const state = cache.StateOf(handle);
+  if (state == nullptr) return;
+  state->live = false;
+  ++state->serial;
+  state->program = nullptr;
+  if (!cache.running && !cache.reading) {
+    Cache::KeptText& k = *cache.kept[handle.index - 1];
+    k.program.reset();
+    k.text.clear();
+  }
+  cache.released.push_back(handle.index);
+}
+
+int CExp::CalExp(Compiled handle, double& result) {
+  Cache& cache = *m_Cache;
+  Cache::KeptState const* const k = cache.StateOf(handle);
+  if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
+      k->epoch == cache.epoch && !cache.running) {
+    if (k->form.kind == norvexpr::ShortForm::kGeneral) {
+      return cache.RunGeneral(*this, *k->program, &result);
+    }
+    if (m_Strict) m_Error = 0;
+    result = k->form.Run();
+    m_ErrorOffset = -1;
+    return 0;
+  }
+  return RunCompiledAfresh(handle, result);
+}
+
+/// The compiled text is compiled again when it is stale (the handed-out function records are
+/// compared first); what cannot run as a program is evaluated as its text.
+NORVEXPR_NOINLINE int CExp::RunCompiledAfresh(Compiled handle, double& result) {
+  Cache& cache = *m_Cache;
+  Cache::KeptState* const state = cache.StateOf(handle);
+  if (state == nullptr) return Evaluate(nullptr, &result);
+  Cache::KeptText& k = *cache.kept[handle.index - 1];
+  if (!cache.running && !k.text.empty()) {
+    std::uint64_t const stamp = m_Shared->Check();
+    if (k.program == nullptr || state->stamp != stamp || state->epoch != cache.epoch) {
+      k.program = cache.Compile(*this, k.text.c_str(), k.text.size(), 0);
+      state->program = k.program.get();
+      state->form = k.program != nullptr ? k.program->form : norvexpr::ShortForm{};
+      state->result = nullptr;
+      state->stamp = stamp;
+      state->epoch = cache.epoch;
+      if (k.program != nullptr && cache.slots.size() < k.program->slots) {
+        cache.slots.resize(k.program->slots);
+      }
+    }
+    if (k.program != nullptr && !k.program->Names(&result)) {
+      state->result = &result;
+      if (m_Strict) m_Error = 0;
+      return cache.Run(*this, *k.program, &result);
+    }
+  }
+  // Read in one pass: the text stays where it is until the reading ends.
+  bool const wasReading = cache.reading;
+  cache.reading = true;
+  int const code = Evaluate(k.text.c_str(), &result);
+  cache.reading = wasReading;
+  return code;
+}
