@@ -117,6 +117,19 @@ void MoveCloudRaw() {
   d.mats[0].TransPts(d.cloudRaw.data(), d.movedRaw.data(), d.cloud.size());
 }
 
+// A host holding its points as XYZ hands the array over at once (32-byte elements).
+void MoveCloudArray() {
+  Data& d = D();
+  d.mats[0].TransPts(d.cloud.data(), d.moved.data(), d.cloud.size());
+}
+// The container form moves the points in place; its peer is the double-array form in place.
+// Each round moves the points of the round before (timing does not depend on the values).
+void MoveCloudVector() { D().mats[0].TransPts(D().moved); }
+void MoveCloudRawInPlace() {
+  Data& d = D();
+  d.mats[0].TransPts(d.movedRaw.data(), d.movedRaw.data(), d.cloud.size());
+}
+
 template <void (*Move)()>
 void BatchBenchmark(benchmark::State& state) {
   for (auto _ : state) {
@@ -169,6 +182,31 @@ void RegisterMatrix(Data& d, char const* lib) {
   benchmark::RegisterBenchmark("PointTransBatch/norvmath_TransPts", BatchBenchmark<MoveCloudRaw>);
   AddCheck("PointTransBatch", "norvmath_TransPts", kInputs, 1e-9, [](int i) {
     if (i == 0) MoveCloudRaw();
+    double const* p = &D().movedRaw[3 * i * step];
+    return Vals{p[0], p[1], p[2]};
+  });
+  benchmark::RegisterBenchmark("PointTransBatch/norvmath_TransPtsXYZ",
+                               BatchBenchmark<MoveCloudArray>);
+  AddCheck("PointTransBatch", "norvmath_TransPtsXYZ", kInputs, 1e-9, [](int i) {
+    if (i == 0) MoveCloudArray();
+    return Out<XYZ>::Get(D().moved[i * step]);
+  });
+  benchmark::RegisterBenchmark("PointTransBatchInPlace/norvmath_TransPtsVector",
+                               BatchBenchmark<MoveCloudVector>);
+  AddCheck("PointTransBatchInPlace", "norvmath_TransPtsVector", kInputs, 1e-9, [](int i) {
+    if (i == 0) {
+      D().moved = D().cloud;
+      MoveCloudVector();
+    }
+    return Out<XYZ>::Get(D().moved[i * step]);
+  });
+  benchmark::RegisterBenchmark("PointTransBatchInPlace/norvmath_TransPts",
+                               BatchBenchmark<MoveCloudRawInPlace>);
+  AddCheck("PointTransBatchInPlace", "norvmath_TransPts", kInputs, 1e-9, [](int i) {
+    if (i == 0) {
+      D().movedRaw = D().cloudRaw;
+      MoveCloudRawInPlace();
+    }
     double const* p = &D().movedRaw[3 * i * step];
     return Vals{p[0], p[1], p[2]};
   });

@@ -45,12 +45,44 @@ CMatrix MatrixOf(CCoord const& c) {
 void DefCoord(Classes& c) {
   auto& cls = c.coord;
   cls.def(py::init<>(), "The world frame, plane SYM_XY, name \"unnamed\".");
-  cls.def(py::init([](CMatrix const& m, std::int32_t s) { return CCoord(m, Sym(s)); }),
-          py::arg("m"), py::arg("s") = std::int32_t(Math::SYM_XY));
-  cls.def(py::init([](XYZ const& o, CVector const& x, CVector const& z, std::int32_t s) {
-            return CCoord(o, x, z, Sym(s));
+  cls.def(py::init([](CMatrix const& m, std::int32_t s) {
+            CCoord cs;
+            Check(CCoord::Make(m, Sym(s), cs), "CCoord");
+            return cs;
           }),
-          py::arg("o"), py::arg("x"), py::arg("z"), py::arg("s") = std::int32_t(Math::SYM_XY));
+          py::arg("m"), py::arg("s") = std::int32_t(Math::SYM_XY),
+          "Frame m, normalised; raises GeometryError where the C++ constructor falls back (an "
+          "axis that cannot be normalised, NaN or infinite values, a frame without inverse): "
+          "WithFallback builds those.");
+  cls.def(py::init([](XYZ const& o, CVector const& x, CVector const& z, std::int32_t s) {
+            CCoord cs;
+            Check(CCoord::Make(o, x, z, Sym(s), cs), "CCoord");
+            return cs;
+          }),
+          py::arg("o"), py::arg("x"), py::arg("z"), py::arg("s") = std::int32_t(Math::SYM_XY),
+          "Origin o, X along x, Z along z, Y = z × x; raises GeometryError for a zero axis or "
+          "parallel axes (WithFallback gives the world frame).");
+  cls.def_static(
+      "WithFallback", [](CMatrix const& m, std::int32_t s) { return CCoord(m, Sym(s)); },
+      py::arg("m"), py::arg("s") = std::int32_t(Math::SYM_XY),
+      "The C++ constructor: a frame that cannot be normalised becomes the identity.");
+  cls.def_static(
+      "WithFallback",
+      [](XYZ const& o, CVector const& x, CVector const& z, std::int32_t s) {
+        return CCoord(o, x, z, Sym(s));
+      },
+      py::arg("o"), py::arg("x"), py::arg("z"), py::arg("s") = std::int32_t(Math::SYM_XY),
+      "The C++ constructor: a zero axis or parallel axes give the world frame.");
+  cls.def_static(
+      "MakeByTriPts",
+      [](XYZ const& p1, XYZ const& p2, XYZ const& p3) {
+        CCoord cs;
+        Check(CCoord::MakeByTriPts(p1, p2, p3, cs), "CCoord.MakeByTriPts");
+        return cs;
+      },
+      py::arg("p1"), py::arg("p2"), py::arg("p3"),
+      "The user frame of three points: origin p1, X towards p2, p3 on the positive-Y side; "
+      "raises GeometryError where CPlane(p1, p2, p3) does.");
   cls.def(
       "SetMatrix", [](CCoord& cs, CMatrix const& m) { Check(cs.SetMatrix(m), "CCoord.SetMatrix"); },
       py::arg("m"));
@@ -156,6 +188,34 @@ void DefCoord(Classes& c) {
         return w;
       },
       py::arg("v"));
+  // The rows go through the very matrices the one-point conversions apply.
+  cls.def(
+      "UCSToWCSPts",
+      [](CCoord const& cs, py::object const& pts, py::object const& out) {
+        return TransRows(MatrixOf<&CCoord::GetPosMat>(cs), true, pts, out, "CCoord.UCSToWCSPts");
+      },
+      py::arg("pts"), py::arg("out") = py::none(),
+      "UCSToWCS of every row of an (N, 3) float64 C-contiguous array, in place (or into out), "
+      "without a copy and with the GIL released; returns the array written.");
+  cls.def(
+      "WCSToUCSPts",
+      [](CCoord const& cs, py::object const& pts, py::object const& out) {
+        return TransRows(MatrixOf<&CCoord::GetInvrsMat>(cs), true, pts, out, "CCoord.WCSToUCSPts");
+      },
+      py::arg("pts"), py::arg("out") = py::none(), "As UCSToWCSPts, world to UCS.");
+  cls.def(
+      "UCSToWCSVecs",
+      [](CCoord const& cs, py::object const& vecs, py::object const& out) {
+        return TransRows(MatrixOf<&CCoord::GetPosMat>(cs), false, vecs, out, "CCoord.UCSToWCSVecs");
+      },
+      py::arg("vecs"), py::arg("out") = py::none(), "As UCSToWCSPts, for vectors.");
+  cls.def(
+      "WCSToUCSVecs",
+      [](CCoord const& cs, py::object const& vecs, py::object const& out) {
+        return TransRows(MatrixOf<&CCoord::GetInvrsMat>(cs), false, vecs, out,
+                         "CCoord.WCSToUCSVecs");
+      },
+      py::arg("vecs"), py::arg("out") = py::none(), "As WCSToUCSPts, for vectors.");
   cls.def(
       "IsSame",
       [](CCoord const& a, CCoord const& b) { return Answer(a.IsSame(b), "CCoord.IsSame"); },
@@ -215,9 +275,14 @@ void DefCoord(Classes& c) {
       }));
 }
 
-/// The box grown by the rows of an (N, 3) array-like, with the GIL released.
+/// The box grown by the rows of an (N, 3) array-like, with the GIL released; a (3,) array is one
+/// point.
 void UnionRows(CBox& box,
                py::array_t<double, py::array::c_style | py::array::forcecast> const& pts) {
+  if (pts.ndim() == 1 && pts.shape(0) == 3) {
+    box.Union(XYZ(pts.at(0), pts.at(1), pts.at(2)));
+    return;
+  }
   if (pts.ndim() != 2 || pts.shape(1) != 3) throw py::value_error("points must be (N, 3)");
   double const* p = pts.data();
   std::size_t const n = static_cast<std::size_t>(pts.shape(0));
@@ -340,7 +405,17 @@ void DefBox(Classes& c) {
       [](CBox& b, double s, XYZ const& centre) { Check(b.Scale(s, centre), "CBox.Scale"); },
       py::arg("s"), py::arg("c"));
   cls.def(
-      "Trans", [](CBox& b, CMatrix const& m) { Check(b.Trans(m), "CBox.Trans"); }, py::arg("m"));
+      "Trans", [](CBox& b, CMatrix const& m) { Check(b.Trans(m), "CBox.Trans"); }, py::arg("m"),
+      "Moves the two stored corners (not the box of the moved box: see GetTransBox).");
+  cls.def(
+      "GetTransBox",
+      [](CBox const& b, CMatrix const& m) {
+        CBox out;
+        Check(b.GetTransBox(m, out), "CBox.GetTransBox");
+        return out;
+      },
+      py::arg("m"),
+      "The smallest box holding the eight corners moved by m: it holds the moved box.");
   cls.def(
       "Mirror",
       [](CBox const& b, CPlane const& pln) {

@@ -37,13 +37,76 @@ struct Query {
   }
 };
 
+/// The checked constructors of a line or a ray (`CLine::Make`), which raise where the C++
+/// constructors keep a direction too short to normalise, and those constructors themselves as
+/// the static `WithFallback`.
+template <class L, class Cls>
+void DefLineConstruction(Cls& cls, char const* what) {
+  cls.def(py::init([what](XYZ const& pt, CVector const& dir) {
+            L ln;
+            Check(CLine::Make(pt, dir, ln), what);
+            return ln;
+          }),
+          py::arg("pt"), py::arg("dir"),
+          "Base point pt, direction dir normalised; raises GeometryError for a direction too "
+          "short to normalise (WithFallback keeps it).");
+  cls.def(py::init([what](XYZ const& p1, XYZ const& p2) {
+            L ln;
+            Check(CLine::Make(p1, p2, ln), what);
+            return ln;
+          }),
+          py::arg("p1"), py::arg("p2"),
+          "Base point p1, direction p2 - p1 normalised; raises GeometryError for points too "
+          "close to give a direction (WithFallback keeps the difference).");
+  cls.def_static(
+      "WithFallback", [](XYZ const& pt, CVector const& dir) { return L(pt, dir); }, py::arg("pt"),
+      py::arg("dir"), "The C++ constructor: a direction too short to normalise is kept as given.");
+  cls.def_static(
+      "WithFallback", [](XYZ const& p1, XYZ const& p2) { return L(p1, p2); }, py::arg("p1"),
+      py::arg("p2"), "The C++ constructor: points too close keep their difference as direction.");
+}
+
+/// The batch queries of a line or a ray on the rows of an (N, 3) array, on a copy of its own
+/// dynamic type so that the virtual distance and foot are its own.
+template <class L, class Cls>
+void DefLineRows(Cls& cls) {
+  cls.def(
+      "GetDistToPts",
+      [](L const& ln, py::object const& pts) {
+        L const frozen(ln);
+        return QueryRows<double>(pts, "GetDistToPts", [&frozen](XYZ const& p, double& d) {
+          frozen.GetDistToPt(p, d);
+          return Norv::ERR_OK;  // a value in every case, as GetDistToPt
+        });
+      },
+      py::arg("pts"),
+      "GetDistToPt of every row of an (N, 3) float64 C-contiguous array, read in place with the "
+      "GIL released: an (N,) array.");
+  cls.def(
+      "GetPerpPts",
+      [](L const& ln, py::object const& pts) {
+        L const frozen(ln);
+        return QueryRows<XYZ>(pts, "GetPerpPts", [&frozen](XYZ const& p, XYZ& foot) {
+          return frozen.GetPerpPt(p, foot);
+        });
+      },
+      py::arg("pts"), "GetPerpPt of every row: an (N, 3) array; raises where GetPerpPt does.");
+  cls.def(
+      "IsOnPts",
+      [](L const& ln, py::object const& pts) {
+        L const frozen(ln);
+        return QueryRows<bool>(pts, "IsOnPts", [&frozen](XYZ const& p, bool& on) {
+          on = frozen.IsOn(p) == Norv::ERR_YES;
+          return Norv::ERR_OK;
+        });
+      },
+      py::arg("pts"), "IsOn of every row: an (N,) boolean array.");
+}
+
 void DefLine(Classes& c) {
   auto& cls = c.line;
   cls.def(py::init<>(), "The Z axis.");
-  cls.def(py::init<XYZ const&, CVector const&>(), py::arg("pt"), py::arg("dir"),
-          "Base point pt, direction dir normalised.");
-  cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("p1"), py::arg("p2"),
-          "Base point p1, direction p2 - p1 normalised.");
+  DefLineConstruction<CLine>(cls, "CLine");
   cls.def(py::init<CRay const&>(), py::arg("ray"), "The carrier line of a ray.");
   cls.def(py::init<CLine const&>(), py::arg("ln"));
   cls.def(
@@ -130,6 +193,7 @@ void DefLine(Classes& c) {
   cls.def("__repr__", [](CLine const& ln) {
     return "CLine(" + PtRepr(PtOf(ln)) + ", " + VecRepr(DirOf(ln)) + ")";
   });
+  DefLineRows<CLine>(cls);
   DefCopy<CLine>(cls);
   DefRecord<CLine>(cls, "CLine");
 }
@@ -137,8 +201,7 @@ void DefLine(Classes& c) {
 void DefRay(Classes& c) {
   auto& cls = c.ray;
   cls.def(py::init<>(), "Start (0, 0, 0), direction (0, 0, 1).");
-  cls.def(py::init<XYZ const&, CVector const&>(), py::arg("pt"), py::arg("dir"));
-  cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("p1"), py::arg("p2"));
+  DefLineConstruction<CRay>(cls, "CRay");
   cls.def(py::init<CRay const&>(), py::arg("ray"));
   cls.def("AntiDir", [](CRay& r) { Check(r.AntiDir(), "CRay.AntiDir"); });
   cls.def("GetPerpPt", Query<XYZ, CRay, XYZ const&>::Into(&CRay::GetPerpPt, "CRay.GetPerpPt"),
@@ -152,6 +215,7 @@ void DefRay(Classes& c) {
       py::arg("ray"));
   cls.def("__repr__",
           [](CRay const& r) { return "CRay(" + PtRepr(PtOf(r)) + ", " + VecRepr(DirOf(r)) + ")"; });
+  DefLineRows<CRay>(cls);
   DefCopy<CRay>(cls);
   DefRecord<CRay>(cls, "CRay");
 }
@@ -171,9 +235,33 @@ void DefPlane(Classes& c) {
   cls.def(py::init<>(), "The XY plane.");
   cls.def(py::init<double, double, double, double>(), py::arg("a"), py::arg("b"), py::arg("c"),
           py::arg("d"), "The plane a·x + b·y + c·z + d = 0.");
-  cls.def(py::init<XYZ const&, CVector const&>(), py::arg("pt"), py::arg("norm"));
-  cls.def(py::init<XYZ const&, XYZ const&, XYZ const&>(), py::arg("p1"), py::arg("p2"),
-          py::arg("p3"), "The plane through three points, normal (p2 - p1) × (p3 - p1).");
+  cls.def(py::init([](XYZ const& pt, CVector const& norm) {
+            CPlane pl;
+            Check(CPlane::Make(pt, norm, pl), "CPlane");
+            return pl;
+          }),
+          py::arg("pt"), py::arg("norm"),
+          "Point pt, normal norm normalised; raises GeometryError for a normal too short to "
+          "normalise (WithFallback keeps it, with zero coefficients).");
+  cls.def(py::init([](XYZ const& p1, XYZ const& p2, XYZ const& p3) {
+            CPlane pl;
+            Check(CPlane::Make(p1, p2, p3, pl), "CPlane");
+            return pl;
+          }),
+          py::arg("p1"), py::arg("p2"), py::arg("p3"),
+          "The plane through three points, normal (p2 - p1) × (p3 - p1); raises GeometryError "
+          "where the C++ constructor falls back (collinear points, p3 within dist of the line "
+          "p1 p2, no normal): WithFallback builds those.");
+  cls.def_static(
+      "WithFallback", [](XYZ const& pt, CVector const& norm) { return CPlane(pt, norm); },
+      py::arg("pt"), py::arg("norm"),
+      "The C++ constructor: a normal too short to normalise is kept, the coefficients zero.");
+  cls.def_static(
+      "WithFallback",
+      [](XYZ const& p1, XYZ const& p2, XYZ const& p3) { return CPlane(p1, p2, p3); }, py::arg("p1"),
+      py::arg("p2"), py::arg("p3"),
+      "The C++ constructor: collinear points give the XY plane, p3 within dist of the line "
+      "p1 p2 the horizontal plane through p1.");
   cls.def(
       "Set",
       [](CPlane& pl, XYZ const& pt, CVector const& n) { Check(pl.Set(pt, n), "CPlane.Set"); },
@@ -268,6 +356,31 @@ void DefPlane(Classes& c) {
     Check(pl.GetNorm(n), "CPlane.GetNorm");
     return "CPlane(" + PtRepr(p) + ", " + VecRepr(n) + ")";
   });
+  cls.def(
+      "GetDistToPts",
+      [](CPlane const& pl, py::object const& pts) {
+        return QueryRows<double>(pts, "CPlane.GetDistToPts",
+                                 [pl](XYZ const& p, double& d) { return pl.GetDistTo(p, d); });
+      },
+      py::arg("pts"),
+      "GetDistTo of every row of an (N, 3) float64 C-contiguous array, read in place with the "
+      "GIL released: an (N,) array; raises where GetDistTo does (degenerate coefficients).");
+  cls.def(
+      "GetProjPts",
+      [](CPlane const& pl, py::object const& pts) {
+        return QueryRows<XYZ>(pts, "CPlane.GetProjPts",
+                              [pl](XYZ const& p, XYZ& foot) { return p.GetProjPt(pl, foot); });
+      },
+      py::arg("pts"), "XYZ.GetProjPt of every row onto the plane (the feet): an (N, 3) array.");
+  cls.def(
+      "IsOnPts",
+      [](CPlane const& pl, py::object const& pts) {
+        return QueryRows<bool>(pts, "CPlane.IsOnPts", [pl](XYZ const& p, bool& on) {
+          on = pl.IsOn(p) == Norv::ERR_YES;
+          return Norv::ERR_OK;
+        });
+      },
+      py::arg("pts"), "IsOn of every row: an (N,) boolean array.");
   DefCopy<CPlane>(cls);
   DefRecord<CPlane>(cls, "CPlane");
 }

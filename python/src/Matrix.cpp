@@ -97,6 +97,16 @@ py::object Batch(CMatrix const& m, py::object const& src, py::object const& out,
   return dst;
 }
 
+}  // namespace
+
+py::object TransRows(CMatrix const& m, bool points, py::object const& src, py::object const& out,
+                     char const* what) {
+  return points ? Batch<&CMatrix::TransPts>(m, src, out, what)
+                : Batch<&CMatrix::TransVecs>(m, src, out, what);
+}
+
+namespace {
+
 void DefConstruction(py::class_<CMatrix>& cls) {
   cls.def(py::init<>(), "The identity.");
   cls.def(py::init<XYZ const&>(), py::arg("p"), "The pure translation by p.");
@@ -112,8 +122,19 @@ void DefConstruction(py::class_<CMatrix>& cls) {
           py::arg("a"), py::kw_only(), py::arg("mirror_flag") = false,
           py::arg("mirror_angle") = 0.0,
           "A[i][j] = a[i][j] from a (4, 4) array-like, and the mirror members.");
-  cls.def(py::init<XYZ const&, CVector const&, CVector const&>(), py::arg("o"), py::arg("x"),
-          py::arg("z"), "The frame with origin o, X along x and Z along z, Y = z × x.");
+  cls.def(py::init([](XYZ const& o, CVector const& x, CVector const& z) {
+            CMatrix m;
+            Check(CMatrix::Make(o, x, z, m), "CMatrix");
+            return m;
+          }),
+          py::arg("o"), py::arg("x"), py::arg("z"),
+          "The frame with origin o, X along x and Z along z, Y = z × x; raises GeometryError "
+          "for a zero axis or parallel axes (WithFallback gives the identity).");
+  cls.def_static(
+      "WithFallback",
+      [](XYZ const& o, CVector const& x, CVector const& z) { return CMatrix(o, x, z); },
+      py::arg("o"), py::arg("x"), py::arg("z"),
+      "The C++ constructor: a zero axis or parallel axes give the identity.");
   cls.def(py::init([](py::array_t<double, py::array::c_style | py::array::forcecast> const& a,
                       std::int32_t kind) {
             return CMatrix(Flat16(a).data(), static_cast<Math::SYM>(kind));

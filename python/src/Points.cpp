@@ -1,5 +1,6 @@
 // Points and vectors: XYZ, CVector, XY2D, XYZW and XYZTs.
 
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -21,24 +22,120 @@ unsigned int Index(py::ssize_t i, py::ssize_t n) {
 
 std::string Xyz(double x, double y, double z) { return Num(x) + ", " + Num(y) + ", " + Num(z); }
 
-/// The nearest of the points: (distance, index), the index None when no distance is below the
-/// infinite value.
-py::tuple Nearest(XYZ const& self, std::vector<XYZ> const& pts) {
-  if (pts.size() > static_cast<std::size_t>(INT_MAX)) throw py::value_error("too many points");
-  double dist = 0.0;
-  int idx = -1;
-  Check(self.GetDistToPts(pts.data(), static_cast<int>(pts.size()), dist, idx), "XYZ.GetDistToPts");
-  return py::make_tuple(dist, idx < 0 ? py::object(py::none()) : py::object(py::int_(idx)));
+/// The `n` coordinates of a sequence of numbers (a tuple, a list, a one-dimensional NumPy array).
+template <std::size_t n>
+std::array<double, n> Coordinates(py::sequence const& s, char const* what) {
+  if (py::isinstance<py::str>(s) || py::isinstance<py::bytes>(s)) {
+    throw py::type_error(std::string(what) + ": needs numbers, not text");
+  }
+  if (py::isinstance<py::array>(s) && s.cast<py::array>().ndim() != 1) {
+    throw py::value_error(std::string(what) + ": needs a one-dimensional array");
+  }
+  if (py::len(s) != n) {
+    throw py::value_error(std::string(what) + ": needs " + std::to_string(n) + " coordinates");
+  }
+  std::array<double, n> c{};
+  for (std::size_t i = 0; i < n; ++i) {
+    try {
+      c[i] = s[i].cast<double>();
+    } catch (py::cast_error const&) {
+      throw py::type_error(std::string(what) + ": every coordinate must be a number");
+    }
+  }
+  return c;
 }
 
-std::vector<XYZ> PointsOfRows(
-    py::array_t<double, py::array::c_style | py::array::forcecast> const& a) {
-  if (a.ndim() != 2 || a.shape(1) != 3) throw py::value_error("points must be an (N, 3) array");
-  std::vector<XYZ> pts;
-  pts.reserve(static_cast<std::size_t>(a.shape(0)));
-  auto const r = a.unchecked<2>();
-  for (py::ssize_t i = 0; i < r.shape(0); ++i) pts.emplace_back(r(i, 0), r(i, 1), r(i, 2));
-  return pts;
+/// `format(p, spec)`: the repr with every coordinate formatted by spec; an empty spec is the repr.
+std::string Formatted(py::object const& self, char const* name, py::str const& spec) {
+  if (py::len(spec) == 0) return py::repr(self);
+  py::object const format = py::module_::import("builtins").attr("format");
+  std::string text = std::string(name) + "(";
+  py::ssize_t i = 0;
+  for (py::handle value : self) {
+    text += (i++ ? ", " : "") + format(value, spec).cast<std::string>();
+  }
+  return text + ")";
+}
+
+/// Construction from a sequence, `p[i] = x`, and `format(p, spec)` for a class of `n`
+/// coordinates, and Python's implicit conversion of a sequence wherever the class is expected.
+template <class T, std::size_t n, class Cls>
+void DefCoordinates(Cls& cls, char const* name, double T::*const (&members)[n]) {
+  cls.def(py::init([name, &members](py::sequence const& s) {
+            std::array<double, n> const c = Coordinates<n>(s, name);
+            T value;
+            for (std::size_t i = 0; i < n; ++i) value.*members[i] = c[i];
+            return value;
+          }),
+          py::arg("coords"), "From a sequence of coordinates: a tuple, a list or a NumPy array.");
+  cls.def(
+      "__setitem__",
+      [&members](T& self, py::ssize_t i, double value) {
+        self.*members[Index(i, static_cast<py::ssize_t>(n))] = value;
+      },
+      py::arg("i"), py::arg("value"), "Sets coordinate i (negative i counts from the end).");
+  cls.def(
+      "__format__",
+      [name](py::object const& self, py::str const& spec) { return Formatted(self, name, spec); },
+      py::arg("spec"), "The repr with every coordinate formatted by spec.");
+  py::implicitly_convertible<py::sequence, T>();
+}
+
+double XYZ::*const kXyzMembers[3] = {&XYZ::m_X, &XYZ::m_Y, &XYZ::m_Z};
+double CVector::*const kVectorMembers[3] = {&CVector::m_X, &CVector::m_Y, &CVector::m_Z};
+double XY2D::*const kXy2dMembers[2] = {&XY2D::m_X, &XY2D::m_Y};
+double XYZW::*const kXyzwMembers[4] = {&XYZW::m_X, &XYZW::m_Y, &XYZW::m_Z, &XYZW::m_W};
+
+/// The nearest of `count` points, point i given by `at(i)`, searched with the GIL released.
+/// `XYZ::GetDistToPts` searches blocks of the points in turn, so that no copy of them all is
+/// made and any count fits; a later block takes over only with a distance strictly below the
+/// best so far, so ties keep the first point, as one search over all of them does. Returns
+/// (distance, index), the index None when no distance is below the infinite value.
+template <class At>
+py::tuple NearestOf(XYZ const& self, std::size_t count, At const& at) {
+  constexpr std::size_t kBlock = 4096;
+  double best = 0.0;
+  int idx = -1;
+  if (count == 0) Check(self.GetDistToPts(nullptr, 0, best, idx), "XYZ.GetDistToPts");
+  XYZ const frozen(self);  // another thread may change self while the GIL is released
+  std::size_t bestIdx = 0;
+  bool found = false;
+  {
+    py::gil_scoped_release release;
+    std::vector<XYZ> block;
+    block.reserve(count < kBlock ? count : kBlock);
+    for (std::size_t start = 0; start < count; start += kBlock) {
+      std::size_t const n = count - start < kBlock ? count - start : kBlock;
+      block.clear();
+      for (std::size_t i = 0; i < n; ++i) block.push_back(at(start + i));
+      double dist = 0.0;
+      int blockIdx = -1;
+      frozen.GetDistToPts(block.data(), static_cast<int>(n), dist, blockIdx);  // n >= 1
+      if (start == 0 || dist < best) {
+        best = dist;
+        found = found || blockIdx >= 0;
+        if (blockIdx >= 0) bestIdx = start + static_cast<std::size_t>(blockIdx);
+      }
+    }
+  }
+  return py::make_tuple(best, found ? py::object(py::int_(bestIdx)) : py::object(py::none()));
+}
+
+py::tuple Nearest(XYZ const& self, std::vector<XYZ> const& pts) {
+  return NearestOf(self, pts.size(), [&pts](std::size_t i) { return pts[i]; });
+}
+
+/// The nearest row of an (N, 3) array: read in place when it is float64 and C-contiguous (NumPy
+/// hands back the array itself), converted once otherwise.
+py::tuple NearestRow(XYZ const& self, py::object const& pts) {
+  auto const a = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(pts);
+  if (!a || a.ndim() != 2 || a.shape(1) != 3) {
+    throw py::value_error("XYZ.GetDistToPts: points must be an (N, 3) array");
+  }
+  double const* const rows = a.data();
+  return NearestOf(self, static_cast<std::size_t>(a.shape(0)), [rows](std::size_t i) {
+    return XYZ(rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]);
+  });
 }
 
 void DefXYZ(Classes& c) {
@@ -46,6 +143,7 @@ void DefXYZ(Classes& c) {
   cls.def(py::init<>());
   cls.def(py::init<double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"));
   cls.def(py::init<CVector const&>(), py::arg("v"));
+  DefCoordinates<XYZ>(cls, "XYZ", kXyzMembers);
   cls.def_readwrite("x", &XYZ::m_X);
   cls.def_readwrite("y", &XYZ::m_Y);
   cls.def_readwrite("z", &XYZ::m_Z);
@@ -95,15 +193,17 @@ void DefXYZ(Classes& c) {
         return d;
       },
       py::arg("p"));
-  cls.def("GetDistToPts", &Nearest, py::arg("pts"),
-          "(distance, index) of the nearest point; the index is None when no distance is below "
-          "the infinite value. Raises for no points.");
   cls.def(
       "GetDistToPts",
-      [](XYZ const& p, py::array_t<double, py::array::c_style | py::array::forcecast> const& a) {
-        return Nearest(p, PointsOfRows(a));
+      [](XYZ const& p, py::object const& pts) {
+        // An array is read in place; any other sequence is taken point by point.
+        if (py::isinstance<py::array>(pts)) return NearestRow(p, pts);
+        return Nearest(p, pts.cast<std::vector<XYZ>>());
       },
-      py::arg("pts"));
+      py::arg("pts"),
+      "(distance, index) of the nearest point of a sequence of points, or of the rows of an "
+      "(N, 3) float64 C-contiguous array read in place; the index is None when no distance is "
+      "below the infinite value. Raises for no points.");
   cls.def(
       "IfTriPtsColn",
       [](XYZ const& p0, XYZ const& p1, XYZ const& p2) {
@@ -172,6 +272,7 @@ void DefVector(Classes& c) {
   cls.def(py::init<XYZ const&>(), py::arg("p"));
   cls.def(py::init<XYZ const&, XYZ const&>(), py::arg("from_pt"), py::arg("to_pt"),
           "The vector from from_pt to to_pt.");
+  DefCoordinates<CVector>(cls, "CVector", kVectorMembers);
   cls.def_readwrite("x", &CVector::m_X);
   cls.def_readwrite("y", &CVector::m_Y);
   cls.def_readwrite("z", &CVector::m_Z);
@@ -199,6 +300,19 @@ void DefVector(Classes& c) {
       "__mul__", [](CVector const& a, double s) { return a * s; }, py::is_operator());
   cls.def(
       "__rmul__", [](CVector const& a, double s) { return a * s; }, py::is_operator());
+  cls.def(
+      "__truediv__", [](CVector const& a, double d) { return a / d; }, py::is_operator(),
+      "Every component divided by d (IEEE division: no tolerance).");
+  cls.def(
+      "__abs__", [](CVector const& v) { return v.Length(); }, "The length |v|.");
+  cls.def(
+      "GetUnit",
+      [](CVector const& v) {
+        CVector out;
+        Check(v.GetUnit(out), "CVector.GetUnit");
+        return out;
+      },
+      "A normalised copy; raises where Unit fails (too short, NaN or infinite).");
   cls.def(
       "__neg__",
       [](CVector const& a) {
@@ -324,6 +438,7 @@ void DefXY2D(Classes& c) {
   cls.def(py::init<double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"),
           "(x, y); z is ignored.");
   cls.def(py::init<XYZ const&>(), py::arg("p"), "(p.x, p.y); the z of p is dropped.");
+  DefCoordinates<XY2D>(cls, "XY2D", kXy2dMembers);
   cls.def_readwrite("x", &XY2D::m_X);
   cls.def_readwrite("y", &XY2D::m_Y);
   cls.def_readwrite("m_X", &XY2D::m_X);
@@ -331,6 +446,21 @@ void DefXY2D(Classes& c) {
   cls.def("__getitem__", [](XY2D const& p, py::ssize_t i) { return p[Index(i, 2)]; });
   cls.def("__len__", [](XY2D const&) { return 2; });
   cls.def("__iter__", [](XY2D const& p) { return py::iter(py::make_tuple(p.m_X, p.m_Y)); });
+  cls.def(
+      "__add__", [](XY2D const& a, XY2D const& b) { return a + b; }, py::is_operator(),
+      "The coordinates added.");
+  cls.def(
+      "__sub__", [](XY2D const& a, XY2D const& b) { return a - b; }, py::is_operator(),
+      "The coordinates subtracted.");
+  cls.def(
+      "__mul__", [](XY2D const& a, double s) { return a * s; }, py::is_operator(),
+      "Both coordinates times s.");
+  cls.def(
+      "__rmul__", [](XY2D const& a, double s) { return a * s; }, py::is_operator(),
+      "Both coordinates times s.");
+  cls.def(
+      "__truediv__", [](XY2D const& a, double d) { return a / d; }, py::is_operator(),
+      "As XYZ's division: the infinite point for |d| below the distance tolerance.");
   cls.def(
       "Set", [](XY2D& p, double x, double y) { Check(p.Set(x, y), "XY2D.Set"); }, py::arg("x"),
       py::arg("y"));
@@ -359,6 +489,7 @@ void DefXYZW(Classes& c) {
   cls.def(py::init<>(), "(0, 0, 0, 0): w is 0, not 1.");
   cls.def(py::init<double, double, double, double>(), py::arg("x"), py::arg("y"), py::arg("z"),
           py::arg("w"));
+  DefCoordinates<XYZW>(cls, "XYZW", kXyzwMembers);
   cls.def_readwrite("w", &XYZW::m_W);
   cls.def_readwrite("m_W", &XYZW::m_W);
   cls.def("__getitem__", [](XYZW const& p, py::ssize_t i) { return p[Index(i, 4)]; });

@@ -121,7 +121,9 @@ class TestPlane:
     def test_three_points(self):
         pl = nm.CPlane(nm.XYZ(0, 0, 1), nm.XYZ(1, 0, 1), nm.XYZ(0, 1, 1))
         assert tuple(pl.GetNorm()) == (0, 0, 1) and tuple(pl.GetPlnCoef()) == (0, 0, 1, -1)
-        collinear = nm.CPlane(nm.XYZ(0, 0, 1), nm.XYZ(1, 1, 1), nm.XYZ(2, 2, 1))
+        with pytest.raises(nm.GeometryError):
+            nm.CPlane(nm.XYZ(0, 0, 1), nm.XYZ(1, 1, 1), nm.XYZ(2, 2, 1))
+        collinear = nm.CPlane.WithFallback(nm.XYZ(0, 0, 1), nm.XYZ(1, 1, 1), nm.XYZ(2, 2, 1))
         assert tuple(collinear.GetPlnCoef()) == (0, 0, 1, 0)  # the XY plane
 
     def test_distances_and_angles(self):

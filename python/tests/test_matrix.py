@@ -135,7 +135,9 @@ def test_frame_from_three_points_maps_world_to_local():
 def test_frame_constructors():
     m = nm.CMatrix(nm.XYZ(1, 2, 3), nm.CVector(2, 0, 0), nm.CVector(0, 0, 5))
     assert tuple(m.GetYAx()) == (0, 1, 0) and tuple(m.GetOri()) == (1, 2, 3)
-    assert nm.CMatrix(nm.XYZ(1, 2, 3), nm.CVector(1, 0, 0), nm.CVector(2, 0, 0)).IsUnit()
+    with pytest.raises(nm.GeometryError):  # parallel axes
+        nm.CMatrix(nm.XYZ(1, 2, 3), nm.CVector(1, 0, 0), nm.CVector(2, 0, 0))
+    assert nm.CMatrix.WithFallback(nm.XYZ(1, 2, 3), nm.CVector(1, 0, 0), nm.CVector(2, 0, 0)).IsUnit()
     n = nm.CMatrix(nm.XYZ(), nm.CVector(0, 0, 1), nm.SYM_XY)
     assert tuple(n.GetZAx()) == (0, 0, 1)
 
