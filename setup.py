@@ -1,7 +1,8 @@
 """Builds the extension of the Python module norvmath with the project's CMake build.
 
 The library is built static and linked into the extension, so that the wheel needs nothing
-beside it; the version is the one CMakeLists.txt states.
+beside it; the stubs come from the build too, with their docstrings. The version is the one
+CMakeLists.txt states.
 """
 
 import os
@@ -40,10 +41,13 @@ class CMakeBuild(build_ext):
             check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
         subprocess.run(["cmake", "--build", str(build), "--target", "norvmath_python",
-                        "--parallel", jobs], check=True)
-        built = next((build / "python" / "norvmath").glob("_norvmath*.so"))
+                        "norvmath_python_stubs", "--parallel", jobs], check=True)
+        package = build / "python" / "norvmath"
+        built = next(package.glob("_norvmath*.so"))
         target.parent.mkdir(parents=True, exist_ok=True)
         self.copy_file(str(built), str(target))
+        # The stubs with the docstrings, in place of the plain ones of the source tree.
+        self.copy_file(str(package / "__init__.pyi"), str(target.parent / "__init__.pyi"))
 
 
 setup(

@@ -46,7 +46,9 @@ public:
   /// values), or a normalised frame that `CMatrix::Inverse` refuses (the inverse would be the
   /// position matrix); `out` untouched.
   static Norv::ERR Make(CMatrix const& m, Math::SYM s, CCoord& out);
+  /// \overload
   static Norv::ERR Make(XYZ const& o, CVector const& x, CVector const& z, Math::SYM s, CCoord& out);
+  /// \overload
   static Norv::ERR Make(double const (*a)[4], Math::SYM s, CCoord& out);
   /// The user frame of three points: origin p1, X towards p2, Z along the normal of
   /// `CPlane(p1, p2, p3)` (p2 − p1) × (p3 − p1), so that p3 lies on the positive-Y side of the

@@ -189,9 +189,11 @@ public:
   /// The same maps on arrays of points and vectors: `count` of them from `src` to `dst`, each
   /// exactly as `Trans` would; `dst` may be `src`, other overlaps are not allowed.
   void TransPts(XYZ const* src, XYZ* dst, std::size_t count) const;
+  /// \copydoc TransPts(XYZ const*, XYZ*, std::size_t) const
   void TransVecs(CVector const* src, CVector* dst, std::size_t count) const;
   /// Every point (vector) of the container mapped in place.
   void TransPts(std::vector<XYZ>& pts) const;
+  /// \copydoc TransPts(std::vector<XYZ>&) const
   void TransVecs(std::vector<CVector>& vecs) const;
 
   // ---------------------------------------------------------------------------------------------

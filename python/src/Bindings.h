@@ -97,6 +97,8 @@ void DefLines(Classes& c);
 void DefFrames(Classes& c);
 void DefPersistence(Classes& c);
 void DefExpression(py::module_& m);
+/// Appends the doc comments of the headers to the docstrings; called after every Def.
+void ApplyDocstrings(py::module_& m);
 
 /// `==` and `!=` from the exact C++ comparison, for two objects of the very same class (any other
 /// operand gives NotImplemented, so a ray never equals a line), and no hash: the objects are

@@ -70,4 +70,5 @@ PYBIND11_MODULE(_norvmath, m) {
   DefFrames(classes);
   DefPersistence(classes);
   DefExpression(m);
+  ApplyDocstrings(m);
 }
