@@ -1,6 +1,7 @@
 #ifndef NORVMATH_CCOORD_H
 #define NORVMATH_CCOORD_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -145,6 +146,10 @@ public:
   Norv::ERR UCSToWCS(CVector const& v, CVector& w) const;
   /// The world vector v in UCS components (axis rows of the inverse; no translation).
   Norv::ERR WCSToUCS(CVector const& v, CVector& w) const;
+  /// Converts `count` world points stored as interleaved x, y, z in `src` into `dst`, each
+  /// exactly as `WCSToUCS(XYZ const&, XYZ&)` would. `dst` may be `src` (in place); other
+  /// overlaps are not allowed.
+  void WCSToUCSPts(double const* src, double* dst, std::size_t count) const;
 
   /// `ERR_YES` when the position matrices are the same by `CMatrix::IsSame`; the inverses, plane
   /// and name are not compared.
@@ -246,6 +251,25 @@ inline Norv::ERR CCoord::WCSToUCS(XYZ const& p, XYZ& q) const {
     return Norv::ERR_OK;
   }
   return m_InvrsMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
+}
+
+inline void CCoord::WCSToUCSPts(double const* src, double* dst, std::size_t count) const {
+  if (!m_InvrsOfFrame) {
+    m_InvrsMat.TransPts(src, dst, count);
+    return;
+  }
+  XYZ o;
+  CVector x, y, z;
+  m_PosMat.GetOri(o);
+  m_InvrsMat.GetXAx(x);
+  m_InvrsMat.GetYAx(y);
+  m_InvrsMat.GetZAx(z);
+  for (std::size_t i = 0; i < count; ++i) {
+    double const dx = src[3 * i] - o.m_X, dy = src[3 * i + 1] - o.m_Y, dz = src[3 * i + 2] - o.m_Z;
+    dst[3 * i] = dx * x.m_X + dy * y.m_X + dz * z.m_X;
+    dst[3 * i + 1] = dx * x.m_Y + dy * y.m_Y + dz * z.m_Y;
+    dst[3 * i + 2] = dx * x.m_Z + dy * y.m_Z + dz * z.m_Z;
+  }
 }
 
 inline Norv::ERR CCoord::UCSToWCS(CVector const& v, CVector& w) const {

@@ -263,6 +263,10 @@ py::array QueryRows(py::object const& pts, char const* what, Query const& query)
 /// the GIL released; returns the array written.
 py::object TransRows(CMatrix const& m, bool points, py::object const& src, py::object const& out,
                      char const* what);
+/// The world points in the rows of `src` in the UCS of `cs`, as `CCoord::WCSToUCS` converts one,
+/// in place (or into `out`), with the GIL released; returns the array written.
+py::object WCSToUCSRows(CCoord const& cs, py::object const& src, py::object const& out,
+                        char const* what);
 
 }  // namespace norvpy
 

@@ -188,7 +188,7 @@ void DefCoord(Classes& c) {
         return w;
       },
       py::arg("v"));
-  // The rows go through the very matrices the one-point conversions apply.
+  // The rows go through the very matrices, and the very forms, the one-point conversions apply.
   cls.def(
       "UCSToWCSPts",
       [](CCoord const& cs, py::object const& pts, py::object const& out) {
@@ -200,7 +200,7 @@ void DefCoord(Classes& c) {
   cls.def(
       "WCSToUCSPts",
       [](CCoord const& cs, py::object const& pts, py::object const& out) {
-        return TransRows(MatrixOf<&CCoord::GetInvrsMat>(cs), true, pts, out, "CCoord.WCSToUCSPts");
+        return WCSToUCSRows(cs, pts, out, "CCoord.WCSToUCSPts");
       },
       py::arg("pts"), py::arg("out") = py::none(), "As UCSToWCSPts, world to UCS.");
   cls.def(

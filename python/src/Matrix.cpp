@@ -76,8 +76,8 @@ bool Overlap(void const* a, std::size_t aBytes, void const* b, std::size_t bByte
 
 /// Applies the batch operation `apply` of a copy of `m` to the rows of `src` into `out` (or into
 /// `src` itself when `out` is None), with the GIL released, and returns the array written.
-template <void (CMatrix::*Apply)(double const*, double*, std::size_t) const>
-py::object Batch(CMatrix const& m, py::object const& src, py::object const& out, char const* what) {
+template <class T, void (T::*Apply)(double const*, double*, std::size_t) const>
+py::object Batch(T const& m, py::object const& src, py::object const& out, char const* what) {
   py::object const& dst = out.is_none() ? src : out;
   double* const to = WritableRows(dst, what);
   double const* const from = ReadableRows(src, what);
@@ -89,7 +89,7 @@ py::object Batch(CMatrix const& m, py::object const& src, py::object const& out,
   if (from != to && Overlap(from, bytes, to, bytes)) {
     throw py::value_error(std::string(what) + ": out overlaps the input without being it");
   }
-  CMatrix const frozen(m);  // another thread may change m while the GIL is released
+  T const frozen(m);  // another thread may change m while the GIL is released
   {
     py::gil_scoped_release release;
     (frozen.*Apply)(from, to, count);
@@ -101,8 +101,13 @@ py::object Batch(CMatrix const& m, py::object const& src, py::object const& out,
 
 py::object TransRows(CMatrix const& m, bool points, py::object const& src, py::object const& out,
                      char const* what) {
-  return points ? Batch<&CMatrix::TransPts>(m, src, out, what)
-                : Batch<&CMatrix::TransVecs>(m, src, out, what);
+  return points ? Batch<CMatrix, &CMatrix::TransPts>(m, src, out, what)
+                : Batch<CMatrix, &CMatrix::TransVecs>(m, src, out, what);
+}
+
+py::object WCSToUCSRows(CCoord const& cs, py::object const& src, py::object const& out,
+                        char const* what) {
+  return Batch<CCoord, &CCoord::WCSToUCSPts>(cs, src, out, what);
 }
 
 namespace {
@@ -240,7 +245,7 @@ void DefApplication(py::class_<CMatrix>& cls) {
   cls.def(
       "TransPts",
       [](CMatrix const& m, py::object const& pts, py::object const& out) {
-        return Batch<&CMatrix::TransPts>(m, pts, out, "CMatrix.TransPts");
+        return Batch<CMatrix, &CMatrix::TransPts>(m, pts, out, "CMatrix.TransPts");
       },
       py::arg("pts"), py::arg("out") = py::none(),
       "Maps the rows of an (N, 3) float64 C-contiguous array as points, in place (or into out), "
@@ -248,7 +253,7 @@ void DefApplication(py::class_<CMatrix>& cls) {
   cls.def(
       "TransVecs",
       [](CMatrix const& m, py::object const& vecs, py::object const& out) {
-        return Batch<&CMatrix::TransVecs>(m, vecs, out, "CMatrix.TransVecs");
+        return Batch<CMatrix, &CMatrix::TransVecs>(m, vecs, out, "CMatrix.TransVecs");
       },
       py::arg("vecs"), py::arg("out") = py::none(), "As TransPts, as vectors (no translation).");
 }

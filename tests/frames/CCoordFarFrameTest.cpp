@@ -90,3 +90,26 @@ TEST(CCoord, PointsIntoAFrameWithoutInverseUseTheStoredCopy) {
 }
 
 }  // namespace
+
+TEST(CCoord, RowsConvertAsSinglePoints) {
+  // The batch conversion takes the one-point form of each frame: the accurate one for a far
+  // frame, the stored inverse for a projective one and for a frame without inverse.
+  double const singular[4][4] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}};
+  CCoord const far(XYZ(100000.1, -66666.7, 314159.3), CVector(0.6, 0.8, 0), CVector(0, 0, 1),
+                   Math::SYM_XY);
+  CCoord projective(far);
+  projective.SetPAxis(CVector(0.5, 0, 0));
+  CCoord flat;
+  flat.SetMatrix(CMatrix(singular));
+  double const rows[6] = {100000.35, -66666.2, 314159.425, 99999.9, -66667.1, 314160.0};
+  for (CCoord const* c :
+       {&far, static_cast<CCoord const*>(&projective), static_cast<CCoord const*>(&flat)}) {
+    double out[6];
+    c->WCSToUCSPts(rows, out, 2);
+    for (int i = 0; i < 2; ++i) {
+      XYZ q;
+      c->WCSToUCS(XYZ(rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]), q);
+      EXPECT_COORDS_EQ(XYZ(out[3 * i], out[3 * i + 1], out[3 * i + 2]), q);
+    }
+  }
+}
