@@ -50,8 +50,10 @@ inline void CheckWithin(double value, double bound, char const* what) {
   FUZZ_CHECK(false, what);
 }
 
+/// The line's distance from `p`; NaN, which no bound lets through, when the line refuses it
+/// (moderate inputs always have a finite distance).
 inline double DistTo(CLine const& ln, XYZ const& p) {
-  double dist = 0.0;
+  double dist = std::numeric_limits<double>::quiet_NaN();
   ln.GetDistToPt(p, dist);
   return dist;
 }

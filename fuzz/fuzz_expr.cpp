@@ -3,7 +3,8 @@
 // recomputation of the dependent variables and changes to both tables, all with names and texts
 // from the input. Two evaluators take every step: one keeps compiled programs, the other reads
 // every text in one pass; they must agree on every value, code, offset and callback. Nothing may
-// crash, hang or raise a sanitizer report, and every code stays in 0 to 10.
+// crash, hang or raise a sanitizer report, and every code stays in 0 to 11 (11, a result that is
+// not finite, in the strict reading).
 //
 // Input: a byte for the number of variables, each variable as a type byte, a name, an expression,
 // a value and a position byte; a host function name; then steps, each a byte choosing an
@@ -36,7 +37,9 @@ void RecordError(int code, void* context) {
 /// A host function whose answer is NaN or infinite for some arguments, as real ones can be.
 double HostReciprocal(double x) { return 1.0 / x; }
 
-void CheckCode(int code) { FUZZ_CHECK(code >= 0 && code <= 10, "an evaluation code is 0 to 10"); }
+void CheckCode(int code) {
+  FUZZ_CHECK(code >= 0 && code <= CExp::kNotFinite, "an evaluation code is 0 to 11");
+}
 
 bool Same(double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);

@@ -218,8 +218,10 @@ protected:
   /// distance D of the rounded v (generously: about 6u and 11u), and |v| ≤ 1.01·(D + |t|); so
   /// the distance is at least (1 − 34u)·R − 34u·|t| for the residual's root R. Its square above
   /// 4·tol·tol makes R ≥ √2·tol (see `IsRootAtMost`), above 2⁻⁹⁹⁸ keeps every square normal, and
-  /// |t| ≤ 2⁴⁰·tol (or, where that overflows, any finite t, then below 2⁴¹·tol) leaves the
-  /// distance above 1.40·tol. NaN, infinities and directions of other lengths take the distance.
+  /// |t| ≤ 2⁴⁰·tol leaves the distance above 1.40·tol. A yes needs 4·tol·tol finite, so tol
+  /// below 2⁵¹¹ and |t| below 2⁵⁵¹: the foot m_Pt + t·d of a point surely off is within 2⁵⁵² of
+  /// a finite point and rounds to a finite double. NaN, infinities and directions of other
+  /// lengths take the distance.
   static bool IsSurelyOff(Perp const& perp, double tol);
   /// Exactly `std::sqrt(sq) <= tol`, the root taken only where the squares leave it open.
   /// tol·tol is rounded once, within a relative 2⁻⁵³ when normal and within 2⁻¹⁰⁷⁵ (half the
@@ -232,9 +234,15 @@ protected:
   /// information object belongs to one type, so equal addresses prove it; without RTTI, or
   /// with a second copy of the type information, the answer is no, which only costs the call.
   bool IsPlainLine() const;
-  /// foot = m_Pt + t·m_Dir when that point is finite; `foot` may be any point, this line's own
-  /// included. False, `foot` untouched, when it is not.
-  bool SetFootAt(double t, XYZ& foot) const;
+  /// foot = m_Pt + t·m_Dir; `foot` may be any point, this line's own included.
+  void SetFootAt(double t, XYZ& foot) const;
+  /// `SetFootAt` when that point is finite; false, `foot` untouched, when it is not. Out of
+  /// line: the feet that may not be finite are off the hot paths.
+  bool SetFiniteFootAt(double t, XYZ& foot) const;
+  /// `GetPerpPt` where the residual does not settle the decision: `p` itself when it is on the
+  /// line (`IsOn`, or its carrier-line form on a plain line), else the foot at `t` when it is
+  /// finite. Out of line.
+  Norv::ERR DecidedPerpPt(XYZ const& p, double t, XYZ& foot) const;
 
   XYZ m_Pt;       ///< Base point: any point of the line (the start of a ray).
   CVector m_Dir;  ///< Direction, unit after construction.
@@ -301,17 +309,13 @@ inline Norv::ERR CLine::GetDistToPt(XYZ const& p, double& dist) const {
 
 inline Norv::ERR CLine::GetPerpPt(XYZ const& p, XYZ& foot) const {
   Perp const perp = CarrierPerp(p);
-  // On a plain line the residual of the foot settles the decision wherever it is clear; only
-  // near the tolerance (or far along the line) is the distance itself computed, out of line.
-  bool const on = IsPlainLine() ? !IsSurelyOff(perp, CMT::GetTol().GetDist()) && IsOnCarrier(p)
-                                : IsOn(p) == Norv::ERR_YES;
-  if (on) {
-    foot.m_X = p.m_X;
-    foot.m_Y = p.m_Y;
-    foot.m_Z = p.m_Z;
+  // On a plain line the residual of the foot settles the decision wherever it is clear, and
+  // the foot is then finite (|t| < 2⁵⁵¹, a unit direction); the rest is out of line.
+  if (IsPlainLine() && IsSurelyOff(perp, CMT::GetTol().GetDist())) {
+    SetFootAt(perp.t, foot);
     return Norv::ERR_OK;
   }
-  return SetFootAt(perp.t, foot) ? Norv::ERR_OK : Norv::ERR_FAIL;
+  return DecidedPerpPt(p, perp.t, foot);
 }
 
 inline Norv::ERR CLine::IsOn(XYZ const& p) const {
@@ -388,15 +392,10 @@ inline bool CLine::IsPlainLine() const {
 #endif
 }
 
-inline bool CLine::SetFootAt(double t, XYZ& foot) const {
-  double const x = m_Pt.m_X + t * m_Dir.m_X;
-  double const y = m_Pt.m_Y + t * m_Dir.m_Y;
-  double const z = m_Pt.m_Z + t * m_Dir.m_Z;
-  if (!norvmath_detail::AreFinite(x, y, z)) return false;
-  foot.m_X = x;
-  foot.m_Y = y;
-  foot.m_Z = z;
-  return true;
+inline void CLine::SetFootAt(double t, XYZ& foot) const {
+  foot.m_X = m_Pt.m_X + t * m_Dir.m_X;
+  foot.m_Y = m_Pt.m_Y + t * m_Dir.m_Y;
+  foot.m_Z = m_Pt.m_Z + t * m_Dir.m_Z;
 }
 
 #endif

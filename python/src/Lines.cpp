@@ -1,5 +1,6 @@
 // Lines, rays and planes.
 
+#include <limits>
 #include <string>
 
 #include "Bindings.h"
@@ -75,6 +76,7 @@ void DefLineRows(Cls& cls) {
       [](L const& ln, py::object const& pts) {
         L const frozen(ln);
         return QueryRows<double>(pts, "GetDistToPts", [&frozen](XYZ const& p, double& d) {
+          d = std::numeric_limits<double>::quiet_NaN();  // left so where the distance is refused
           frozen.GetDistToPt(p, d);
           return Norv::ERR_OK;  // a value in every case, as GetDistToPt
         });
@@ -123,11 +125,12 @@ void DefLine(Classes& c) {
       "Trans", [](CLine& ln, CMatrix const& m) { Check(ln.Trans(m), "CLine.Trans"); }, py::arg("m"),
       "Moves the line; raises when the moved direction is degenerate (it stays).");
   // The distances are values in every case: a ray's ERR_FAIL reports that the nearest point is
-  // its start, whose distance is returned.
+  // its start, whose distance is returned; a distance that is not a finite double (NaN input,
+  // beyond the largest double) is refused and left as NaN.
   cls.def(
       "GetDistToPt",
       [](CLine const& ln, XYZ const& p) {
-        double d = 0.0;
+        double d = std::numeric_limits<double>::quiet_NaN();
         ln.GetDistToPt(p, d);
         return d;
       },
@@ -135,7 +138,7 @@ void DefLine(Classes& c) {
   cls.def(
       "GetDistToLn",
       [](CLine const& ln, CLine const& other) {
-        double d = 0.0;
+        double d = std::numeric_limits<double>::quiet_NaN();
         ln.GetDistToLn(other, d);
         return d;
       },

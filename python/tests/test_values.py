@@ -203,15 +203,17 @@ def test_line_rows_are_the_one_point_queries(ln):
 
 def test_plane_rows_are_the_one_point_queries():
     pl = nm.CPlane(nm.XYZ(0, 0, 2), nm.CVector(0.2, -0.1, 1))
-    pts = cloud()
+    with pytest.raises(nm.GeometryError):  # a NaN row has no distance, as GetDistTo raises
+        pl.GetDistToPts(cloud())
+    pts = np.delete(cloud(), 3, axis=0)
     dist, on, feet = pl.GetDistToPts(pts), pl.IsOnPts(pts), pl.GetProjPts(pts)
-    for i, row in enumerate(pts[4:], start=4):
+    for i, row in enumerate(pts[3:], start=3):
         p = nm.XYZ(*row)
         assert dist[i] == pl.GetDistTo(p) and on[i] == pl.IsOn(p)
         assert nm.XYZ(*feet[i]) == p.GetProjPt(pl)
     degenerate = nm.CPlane.WithFallback(nm.XYZ(), nm.CVector(0, 0, 0))
     with pytest.raises(nm.GeometryError):
-        degenerate.GetDistToPts(pts)
+        degenerate.GetDistToPts(cloud())
 
 
 def test_frame_rows_are_the_one_point_conversions():

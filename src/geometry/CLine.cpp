@@ -90,6 +90,27 @@ Norv::ERR CLine::Trans(CMatrix const& m) {
   return m_Dir.Length() > Tol() ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
+Norv::ERR CLine::DecidedPerpPt(XYZ const& p, double t, XYZ& foot) const {
+  if (IsPlainLine() ? IsOnCarrier(p) : IsOn(p) == Norv::ERR_YES) {
+    foot.m_X = p.m_X;
+    foot.m_Y = p.m_Y;
+    foot.m_Z = p.m_Z;
+    return Norv::ERR_OK;
+  }
+  return SetFiniteFootAt(t, foot) ? Norv::ERR_OK : Norv::ERR_FAIL;
+}
+
+bool CLine::SetFiniteFootAt(double t, XYZ& foot) const {
+  double const x = m_Pt.m_X + t * m_Dir.m_X;
+  double const y = m_Pt.m_Y + t * m_Dir.m_Y;
+  double const z = m_Pt.m_Z + t * m_Dir.m_Z;
+  if (!norvmath_detail::AreFinite(x, y, z)) return false;
+  foot.m_X = x;
+  foot.m_Y = y;
+  foot.m_Z = z;
+  return true;
+}
+
 double CLine::ScaledCarrierDist(XYZ const& p) const {
   // Halves of finite coordinates are exact and their difference finite; d scaled by a power of
   // two to a largest component in [0.5, 1): every product of the moment is below half the
@@ -132,7 +153,7 @@ Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
   // w = ln.m_Pt − m_Pt, e = ln.m_Dir and n = m_Dir × e. For nearly parallel lines w × e
   // cancels as the common normal does, so it is taken accurately too.
   CVector const moment = norvmath_detail::AccurateMoment(m_Pt, ln.m_Pt, ln.m_Dir);
-  return SetFootAt(moment.Dot(perp.normal) / perp.length, pt) ? Norv::ERR_OK : Norv::ERR_FAIL;
+  return SetFiniteFootAt(moment.Dot(perp.normal) / perp.length, pt) ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 Norv::ERR CLine::GetAngTo(CLine const& ln, double& ang) const {

@@ -60,7 +60,7 @@ Norv::ERR CRay::GetPerpPt(XYZ const& p, XYZ& foot) const {
     return Norv::ERR_YES;
   }
   if (IsBehind(p)) return Norv::ERR_FAIL;
-  return SetFootAt(CarrierPerp(p).t, foot) ? Norv::ERR_OK : Norv::ERR_FAIL;
+  return SetFiniteFootAt(CarrierPerp(p).t, foot) ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 Norv::ERR CRay::IfOverlap(CLine const& ln) const {

@@ -2,6 +2,7 @@
 // is exact: the coordinates are small integers times powers of two, so the distances are too
 // (3·2^k and 4·2^k give 5·2^k).
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -139,4 +140,24 @@ TEST(FiniteResults, NoSuccessWithANonFinitePoint) {
   proj = sentinel;
   EXPECT_EQ(XYZ(kMax / 2, 0, 0).GetMirrorPt(wall, proj), ERR_FAIL);
   EXPECT_COORDS_EQ(proj, sentinel);
+}
+
+TEST(FiniteResults, ScaledDistancesAgreeWithThePlainOnes) {
+  // Scaling every input by 2^600 scales the distance by 2^600; the scaled inputs take the out-
+  // of-line form (their squares overflow), the plain ones the inline form. The point distance
+  // is the same formula on exactly scaled components, so the same bits; the line distance is
+  // |v × d| / |d| in both, rounded differently, so within a few ulps.
+  SeededInputs in(30);
+  double const up = std::ldexp(1.0, 600);
+  for (int i = 0; i < 2000; ++i) {
+    XYZ const a = in.Point(), b = in.Point();
+    double plain = kSentinel, scaled = kSentinel;
+    ASSERT_EQ(a.GetDistToPt(b, plain), ERR_OK);
+    ASSERT_EQ((a * up).GetDistToPt(b * up, scaled), ERR_OK);
+    EXPECT_EQ(scaled, plain * up) << a << " " << b;
+    CVector const d = in.UnitDirection();
+    ASSERT_EQ(CLine(a, d).GetDistToPt(b, plain), ERR_OK);
+    ASSERT_EQ(CLine(a * up, d).GetDistToPt(b * up, scaled), ERR_OK);
+    EXPECT_NEAR(scaled / up, plain, 8.0 * DBL_EPSILON * plain) << a << " " << b << " " << d;
+  }
 }
