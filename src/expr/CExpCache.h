@@ -5,6 +5,8 @@
 
 #include <norvmath/CExp.h>
 
+#include "CExpImpl.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,7 +20,7 @@
 /// a handed-out function record is seen changed (the programs go stale), and is odd while
 /// function records are handed out for writing, so that a program runs only after they were
 /// compared with what the programs relied on (their name, parameter count and implementation).
-struct CExp::SharedNames {
+struct CExp::Impl::SharedNames {
   struct Watched {
     std::shared_ptr<Function> record;
     std::string name;
@@ -237,7 +239,7 @@ inline bool SameText(std::string const& stored, char const* text) {
 /// The programs of one evaluator, found by their text. Bounded by a number of programs and by
 /// memory; when it is full a new text is read in one pass, and the cache starts afresh once
 /// misses far outnumber hits (the texts in use have changed).
-class CExp::Cache {
+class CExp::Impl::Cache {
 public:
   static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
   static constexpr std::size_t kMaxProgramBytes = std::size_t{1} << 20;
@@ -328,19 +330,19 @@ public:
   void Forget();
 
   /// The program of `text` (`length` bytes, `hash`), or null when it is too large to keep.
-  std::unique_ptr<norvexpr::Program> Compile(CExp& exp, char const* text, std::size_t length,
+  std::unique_ptr<norvexpr::Program> Compile(Impl& exp, char const* text, std::size_t length,
                                              std::uint64_t hash);
   /// Runs `program` for `exp`: the value (or the partial value) into `*result`, the code, the
   /// offset and the callback as the one-pass reading gives them.
-  int Run(CExp& exp, norvexpr::Program const& program, double* result);
+  int Run(Impl& exp, norvexpr::Program const& program, double* result);
   /// `Run` of a program that may call host functions: the evaluator is marked busy meanwhile,
   /// so that a call entering it reads in one pass, and a clearing asked for is done after.
-  int RunProgram(CExp& exp, norvexpr::Program const& program, double* result);
+  int RunProgram(Impl& exp, norvexpr::Program const& program, double* result);
   /// Runs a program that has no short form, as a hit does: the stored error reset first in
   /// the strict reading.
-  int RunGeneral(CExp& exp, norvexpr::Program const& program, double* result);
+  int RunGeneral(Impl& exp, norvexpr::Program const& program, double* result);
   /// `RunProgram` of a program that calls no host function.
-  int RunArithmetic(CExp& exp, norvexpr::Program const& program, double* result);
+  int RunArithmetic(Impl& exp, norvexpr::Program const& program, double* result);
 
 private:
   std::vector<std::unique_ptr<norvexpr::Program>> programs;

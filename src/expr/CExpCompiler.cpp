@@ -26,13 +26,13 @@ using norvexpr::Program;
 /// while compiling: a constant or a variable not yet copied into it, or a value stored in it.
 /// Before any operation that can fail, the result slot 0 is stored, so that a failure leaves
 /// the partial value the one-pass reading leaves.
-class CExp::Compilation {
+class CExp::Impl::Compilation {
 public:
   struct Dest {
     int slot = -1;
   };
 
-  Compilation(Program& program, CExp const& exp) : p(program), e(exp) {
+  Compilation(Program& program, Impl const& exp) : p(program), e(exp) {
     held.push_back(Held{kStored, 0.0, nullptr});
   }
 
@@ -121,8 +121,8 @@ public:
     if (count == 0) {
       // The built-in "pi" ignores its argument: its value is a constant for as long as the
       // record holds it (a record handed out and changed makes the program stale).
-      if (function.func == &CExp::pi) {
-        At(dest) = Held{kConstant, CExp::pi(0.0), nullptr};
+      if (function.func == &CExp::Impl::pi) {
+        At(dest) = Held{kConstant, CExp::Impl::pi(0.0), nullptr};
         return true;
       }
       if (function.func == nullptr) return Fail(2, at, norvexpr::Fault::kOfCode);
@@ -229,7 +229,8 @@ private:
 
   /// A call of a host function: host code runs while the program runs.
   void Calls(double (*func)(double)) {
-    if (!norvexpr::IsMathFunction(func) && func != &CExp::sign && func != &CExp::pi) p.calls = true;
+    if (!norvexpr::IsMathFunction(func) && func != &CExp::Impl::sign && func != &CExp::Impl::pi)
+      p.calls = true;
   }
 
   /// A fused operation (and a power of a variable) first writes its left operand into its
@@ -290,7 +291,7 @@ private:
   }
 
   Program& p;
-  CExp const& e;
+  Impl const& e;
   std::vector<Held> held;
   int next = 1;
 };
@@ -445,8 +446,8 @@ void FindForm(Program& p) {
 }  // namespace
 }  // namespace norvexpr
 
-std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::size_t length,
-                                              std::uint64_t hash) {
+std::unique_ptr<Program> CExp::Impl::Cache::Compile(Impl& exp, char const* text, std::size_t length,
+                                                    std::uint64_t hash) {
   auto compiled = std::make_unique<Program>();
   compiled->text.assign(text, length);
   compiled->hash = hash;

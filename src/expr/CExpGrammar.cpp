@@ -10,11 +10,11 @@
 
 /// The backend of the one-pass reading: a destination is a double, every operation is applied
 /// at once and the first failure ends the reading.
-class CExp::Evaluation {
+class CExp::Impl::Evaluation {
 public:
   using Dest = double;
 
-  explicit Evaluation(CExp& exp) : e(exp) {}
+  explicit Evaluation(Impl& exp) : e(exp) {}
 
   static double Scratch() { return 0.0; }
   static void Free(double&) {}
@@ -60,10 +60,10 @@ public:
 private:
   bool Check(int code, int at) { return code == 0 || Fail(code, at, norvexpr::Fault::kOfCode); }
 
-  CExp& e;
+  Impl& e;
 };
 
-int CExp::ReadOnePass(char const* text, double* result) {
+int CExp::Impl::ReadOnePass(char const* text, double* result) {
   *result = 0.0;
   m_Text = text;
   m_Pos = text;
@@ -79,9 +79,9 @@ int CExp::ReadOnePass(char const* text, double* result) {
   return 0;
 }
 
-int CExp::TokenOffset() const { return static_cast<int>(m_TokenStart - m_Text); }
+int CExp::Impl::TokenOffset() const { return static_cast<int>(m_TokenStart - m_Text); }
 
-void CExp::Error() {
+void CExp::Impl::Error() {
   if (m_Error == 0) return;
   if (m_ErrorFunc != nullptr) {
     m_ErrorFunc(m_Error);
@@ -105,7 +105,7 @@ bool CantRead(std::uint8_t& kept, norvexpr::Fault fault) {
 
 }  // namespace
 
-bool CExp::GetToken() {
+bool CExp::Impl::GetToken() {
   using norvexpr::Is;
   m_TokenType = norvexpr::kEnd;
   m_Token[0] = '\0';
@@ -149,7 +149,7 @@ bool CExp::GetToken() {
 /// Copies the run of characters up to the next delimiter into m_Token after its first `length`
 /// characters. A run longer than the token is cut and its rest read as the next token; in the
 /// strict reading it cannot be read (false).
-bool CExp::ReadRun(std::size_t length) {
+bool CExp::Impl::ReadRun(std::size_t length) {
   while (length < norvexpr::kMaxTokenLength && !norvexpr::Is(*m_Pos, norvexpr::kDelim)) {
     m_Token[length++] = *m_Pos++;
   }
@@ -204,7 +204,7 @@ char const* SkipCNumber(char const* p) {
 
 /// A number of the C form that a delimiter ends, of at most 79 characters in the token (a
 /// leading point counts the "0" put before it).
-bool CExp::ReadStrictNumber() {
+bool CExp::Impl::ReadStrictNumber() {
   char const* const end = SkipCNumber(m_Pos);
   if (end == nullptr || !norvexpr::Is(*end, norvexpr::kDelim)) {
     bool const comparison = end != nullptr && IsComparison(*end);

@@ -15,6 +15,8 @@
 
 #include <norvmath/CExp.h>
 
+#include "CExpImpl.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -36,11 +38,11 @@ constexpr int kMaxArguments = 6;
 }  // namespace norvexpr
 
 template <class Backend>
-class CExp::Grammar {
+class CExp::Impl::Grammar {
 public:
   using Dest = typename Backend::Dest;
 
-  Grammar(CExp& exp, Backend& backend) : e(exp), b(backend) {}
+  Grammar(Impl& exp, Backend& backend) : e(exp), b(backend) {}
 
   /// assignment: `variable = sum`, or a sum; in the strict reading nothing may follow.
   bool Assignment(Dest& result) {
@@ -218,7 +220,7 @@ private:
     return e.GetToken() ? norvexpr::Fault::kNone : static_cast<norvexpr::Fault>(e.m_TokenFault);
   }
 
-  CExp& e;
+  Impl& e;
   Backend& b;
 };
 

@@ -6,11 +6,11 @@
 
 #include "CExpCache.h"
 
-CExp::Compiled CExp::Compile(char const* text) {
+CExp::Compiled CExp::Impl::Compile(char const* text) {
   return Compile(text != nullptr ? std::string_view(text) : std::string_view());
 }
 
-CExp::Compiled CExp::Compile(std::string_view text) {
+CExp::Compiled CExp::Impl::Compile(std::string_view text) {
   Cache& cache = *m_Cache;
   std::size_t const length = std::min(text.size(), text.find('\0'));
   // A position is reused only when no program or reading of a released text may be under way.
@@ -34,7 +34,7 @@ CExp::Compiled CExp::Compile(std::string_view text) {
   return Compiled{index, state.serial};
 }
 
-void CExp::Release(Compiled handle) {
+void CExp::Impl::Release(Compiled handle) {
   Cache& cache = *m_Cache;
   Cache::KeptState* const state = cache.StateOf(handle);
   if (state == nullptr) return;
@@ -49,7 +49,7 @@ void CExp::Release(Compiled handle) {
   cache.released.push_back(handle.index);
 }
 
-int CExp::CalExp(Compiled handle, double& result) {
+int CExp::Impl::CalExp(Compiled handle, double& result) {
   Cache& cache = *m_Cache;
   Cache::KeptState const* const k = cache.StateOf(handle);
   if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
@@ -67,7 +67,7 @@ int CExp::CalExp(Compiled handle, double& result) {
 
 /// The compiled text is compiled again when it is stale (the handed-out function records are
 /// compared first); what cannot run as a program is evaluated as its text.
-NORVEXPR_NOINLINE int CExp::RunCompiledAfresh(Compiled handle, double& result) {
+NORVEXPR_NOINLINE int CExp::Impl::RunCompiledAfresh(Compiled handle, double& result) {
   Cache& cache = *m_Cache;
   Cache::KeptState* const state = cache.StateOf(handle);
   if (state == nullptr) return Evaluate(nullptr, &result);
@@ -98,3 +98,13 @@ NORVEXPR_NOINLINE int CExp::RunCompiledAfresh(Compiled handle, double& result) {
   cache.reading = wasReading;
   return code;
 }
+
+// --- The facade's compiled texts ---------------------------------------------------------------
+
+CExp::Compiled CExp::Compile(std::string_view text) { return m_Impl->Compile(text); }
+
+CExp::Compiled CExp::Compile(char const* text) { return m_Impl->Compile(text); }
+
+int CExp::CalExp(Compiled handle, double& result) { return m_Impl->CalExp(handle, result); }
+
+void CExp::Release(Compiled handle) { m_Impl->Release(handle); }
