@@ -49,7 +49,7 @@ public:
   void Number(Dest& dest, double value) { At(dest) = Held{kConstant, value, nullptr}; }
   bool Variable(Dest& dest, _table* record) {
     if (e.m_Strict) {
-      Op& o = Emit(norvexpr::kCheckV, 0, 0, e.TokenOffset());
+      Op& o = Emit(norvexpr::kCheckV, 0, 0, e.m_Reader.TokenOffset());
       o.var = record;
       Name(record);
     }
@@ -452,12 +452,11 @@ std::unique_ptr<Program> CExp::Impl::Cache::Compile(Impl& exp, char const* text,
   compiled->text.assign(text, length);
   compiled->hash = hash;
   compiled->ops.reserve(length / 2 + 2);
-  exp.m_Text = text;
-  exp.m_Pos = text;
-  exp.m_Depth = 0;
+  exp.m_Reader.Start(text);
   Compilation compilation(*compiled, exp);
-  if (!exp.GetToken()) {
-    compilation.Fail(2, exp.TokenOffset(), static_cast<norvexpr::Fault>(exp.m_TokenFault));
+  if (!exp.m_Reader.GetToken()) {
+    compilation.Fail(2, exp.m_Reader.TokenOffset(),
+                     static_cast<norvexpr::Fault>(exp.m_Reader.m_TokenFault));
   } else {
     Grammar<Compilation> grammar(exp, compilation);
     Compilation::Dest top{0};

@@ -89,10 +89,6 @@ struct CExp::Impl {
   int ReadOnce(char const* text, double* result);
   int ReadOnePass(char const* text, double* result);
   int Finish(int code, int offset, int fault, char const* text);
-  bool GetToken();
-  bool ReadRun(std::size_t length);
-  bool ReadStrictNumber();
-  int TokenOffset() const;
   void Error();
   void InvalidatePrograms();
 
@@ -122,9 +118,6 @@ struct CExp::Impl {
 
   std::vector<std::shared_ptr<Function>> m_FuncList;
   std::deque<std::shared_ptr<_table>> m_VarList;
-  char m_Token[80];
-  unsigned char m_TokenType;
-  char const* m_Pos;
   int m_Error;
   bool m_Degree;
   void (*m_ErrorFunc)(int);
@@ -135,14 +128,43 @@ struct CExp::Impl {
   std::string m_ErrorMessage;  ///< meaningful while m_ErrorOffset >= 0
   std::string m_ErrorName;
 
-  // Working state of one reading.
-  char const* m_Text;
-  char const* m_TokenStart;
-  std::size_t m_TokenLen;
-  Function* m_TokenFunc;  ///< The record a function token names.
-  _table* m_TokenVar;     ///< The record a variable token names.
-  int m_Depth;
-  std::uint8_t m_TokenFault;  ///< why the last token could not be read
+  /// The reader of tokens: the working state of one reading, over the tables of its owner.
+  class Reader {
+  public:
+    explicit Reader(Impl const& owner) : m_Owner(owner) {}
+    Reader(Reader const&) = delete;
+    Reader& operator=(Reader const&) = delete;
+
+    /// Starts reading `text`.
+    void Start(char const* text) {
+      m_Text = text;
+      m_Pos = text;
+      m_Depth = 0;
+    }
+    /// Reads the next token into m_Token and m_TokenType; false (with m_TokenFault) when none
+    /// can be read.
+    bool GetToken();
+    /// Byte offset of the current token in the text.
+    int TokenOffset() const { return static_cast<int>(m_TokenStart - m_Text); }
+
+    char m_Token[80] = {};
+    unsigned char m_TokenType = 0;
+    char const* m_Pos = nullptr;
+    char const* m_Text = nullptr;
+    char const* m_TokenStart = nullptr;
+    std::size_t m_TokenLen = 0;
+    Function* m_TokenFunc = nullptr;  ///< The record a function token names.
+    _table* m_TokenVar = nullptr;     ///< The record a variable token names.
+    int m_Depth = 0;                  ///< nesting of groups and argument lists
+    std::uint8_t m_TokenFault = 0;    ///< why the last token could not be read
+
+  private:
+    bool ReadRun(std::size_t length);
+    bool ReadStrictNumber();
+
+    Impl const& m_Owner;
+  };
+  Reader m_Reader{*this};
 
   // Name index of the variable table (exact while m_IndexGeneration equals the shared counter).
   std::shared_ptr<SharedNames> m_Shared;

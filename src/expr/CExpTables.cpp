@@ -55,23 +55,13 @@ bool norvexpr::IsMathFunction(double (*func)(double)) {
 }
 
 CExp::Impl::Impl()
-    : m_Token{},
-      m_TokenType(0),
-      m_Pos(nullptr),
-      m_Error(0),
+    : m_Error(0),
       m_Degree(true),
       m_ErrorFunc(nullptr),
       m_ErrorFuncWithContext(nullptr),
       m_ErrorContext(nullptr),
       m_Strict(false),
       m_ErrorOffset(-1),
-      m_Text(nullptr),
-      m_TokenStart(nullptr),
-      m_TokenLen(0),
-      m_TokenFunc(nullptr),
-      m_TokenVar(nullptr),
-      m_Depth(0),
-      m_TokenFault(0),
       m_Shared(std::make_shared<SharedNames>()),
       m_IndexCount(0),
       m_IndexGeneration(0),
@@ -83,9 +73,6 @@ CExp::Impl::Impl()
 CExp::Impl::Impl(Impl const& other)
     : m_FuncList(other.m_FuncList),
       m_VarList(other.m_VarList),
-      m_Token{},
-      m_TokenType(other.m_TokenType),
-      m_Pos(other.m_Pos),
       m_Error(other.m_Error),
       m_Degree(other.m_Degree),
       m_ErrorFunc(other.m_ErrorFunc),
@@ -95,20 +82,12 @@ CExp::Impl::Impl(Impl const& other)
       m_ErrorOffset(other.m_ErrorOffset),
       m_ErrorMessage(other.m_ErrorMessage),
       m_ErrorName(other.m_ErrorName),
-      m_Text(nullptr),
-      m_TokenStart(nullptr),
-      m_TokenLen(0),
-      m_TokenFunc(nullptr),
-      m_TokenVar(nullptr),
-      m_Depth(0),
-      m_TokenFault(0),
       m_Shared(other.m_Shared),
       m_Index(other.m_Index),
       m_IndexCount(other.m_IndexCount),
       m_IndexGeneration(other.m_IndexGeneration),
       m_FrontSlot(other.m_FrontSlot),
       m_Cache(std::make_unique<Cache>()) {
-  std::memcpy(m_Token, other.m_Token, sizeof m_Token);
   m_Cache->limit = other.m_Cache->limit;
   m_Cache->CopyKept(*other.m_Cache);
 }
@@ -118,9 +97,6 @@ CExp::Impl& CExp::Impl::operator=(Impl const& other) {
   Impl copy(other);
   std::swap(m_FuncList, copy.m_FuncList);
   std::swap(m_VarList, copy.m_VarList);
-  std::memcpy(m_Token, other.m_Token, sizeof m_Token);
-  m_TokenType = other.m_TokenType;
-  m_Pos = other.m_Pos;
   m_Error = other.m_Error;
   m_Degree = other.m_Degree;
   m_ErrorFunc = other.m_ErrorFunc;
@@ -211,7 +187,7 @@ void CExp::Impl::Init() {
   IniFuncTable();
   m_Degree = true;
   m_Error = 0;
-  m_Pos = nullptr;
+  m_Reader.m_Pos = nullptr;
   m_VarList.clear();
   m_Index.clear();
   m_IndexCount = 0;
