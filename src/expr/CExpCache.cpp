@@ -107,18 +107,3 @@ Program const* CExp::Impl::Cache::Insert(std::unique_ptr<Program> program) {
   if (slots.size() < programs.back()->slots) slots.resize(programs.back()->slots);
   return programs.back().get();
 }
-
-void CExp::Impl::Cache::CopyKept(Cache const& other) {
-  kept.reserve(other.kept.size());
-  for (std::unique_ptr<KeptText> const& k : other.kept) {
-    kept.push_back(std::make_unique<KeptText>(KeptText{k->text, nullptr}));
-  }
-  states.reserve(other.states.size());
-  for (KeptState const& k : other.states) {
-    KeptState copy;
-    copy.serial = k.serial;
-    copy.live = k.live;
-    states.push_back(copy);
-  }
-  released = other.released;
-}

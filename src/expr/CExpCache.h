@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ExprHandles.h"
 #include "ExprOps.h"
 
 /// State shared by every copy listing the same records: a counter bumped whenever a record is
@@ -48,89 +49,6 @@ struct CExp::Impl::SharedNames {
 };
 
 namespace norvexpr {
-
-/// One operation of a program. Slot 0 is the result; an operand is a constant (`k`), a
-/// variable record (`var`, read when the operation runs) or a slot (`src`). The fused forms of
-/// "+", "-" and "*" also take their left operand from `left` or `k`.
-struct Op {
-  std::uint8_t code;
-  Checked kind;
-  std::uint16_t dst;
-  std::uint16_t src;
-  std::uint8_t fault;  ///< of a FAIL: what the failure is about (`Fault`)
-  std::int32_t at;     ///< offset of the token a failure of this operation reports
-  union {
-    double (*func)(double);  ///< the implementation of a call
-    CExp::_table* left;
-  };
-  double k;
-  CExp::_table* var;
-};
-
-/// A program of one or two operations on one variable and constants, run without the
-/// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kDifference` v - c, `kProduct`
-/// v * m, `kLinear` v * m + c, `kLinearDifference` v * m - c: the operations of the program in
-/// its order.
-struct ShortForm {
-  enum Kind : std::uint8_t {
-    kGeneral,
-    kConstant,
-    kVariable,
-    kSum,
-    kDifference,
-    kProduct,
-    kLinear,
-    kLinearDifference
-  };
-  Kind kind = kGeneral;
-  CExp::_table const* var = nullptr;
-  double m = 0.0;
-  double c = 0.0;
-
-  double Run() const {
-    switch (kind) {
-      case kVariable:
-        return var->value;
-      case kSum:
-        return var->value + c;
-      case kDifference:
-        return var->value - c;
-      case kProduct:
-        return var->value * m;
-      case kLinear:
-        return var->value * m + c;
-      case kLinearDifference:
-        return var->value * m - c;
-      default:
-        return c;
-    }
-  }
-};
-
-/// A compiled text: the operations in the order the one-pass reading applies them, ending with
-/// END or FAIL, and the variable records they name (checked against the result's address).
-struct Program {
-  std::string text;
-  std::uint64_t hash = 0;
-  std::vector<Op> ops;
-  std::vector<CExp::_table const*> records;
-  std::size_t slots = 1;
-  bool calls = false;    ///< a call of a host function: host code may run meanwhile
-  double initial = 0.0;  ///< the value the result slot starts with
-  ShortForm form;
-
-  /// True when `result` is the value of a variable the program names.
-  bool Names(double const* result) const {
-    for (CExp::_table const* record : records) {
-      if (&record->value == result) return true;
-    }
-    return false;
-  }
-  std::size_t Bytes() const {
-    return sizeof(Program) + text.capacity() + ops.capacity() * sizeof(Op) +
-           records.capacity() * sizeof(void*);
-  }
-};
 
 /// True when the `length` bytes at `a` and `b` are equal, read as whole words where they can be
 /// (every read lies inside the `length` bytes).
@@ -266,36 +184,8 @@ public:
   /// from the cache knows it must be compiled again.
   std::uint64_t epoch = 0;
 
-  /// A text compiled for a host and its program (null: not compiled yet, or too large).
-  struct KeptText {
-    std::string text;
-    std::unique_ptr<norvexpr::Program> program;
-  };
-  /// What a hit on a compiled text reads, kept apart in one array so that it is reached in few
-  /// steps.
-  struct KeptState {
-    norvexpr::ShortForm form;  ///< that of the program
-    norvexpr::Program const* program = nullptr;
-    double const* result = nullptr;  ///< a result address that the program does not name
-    std::uint64_t epoch = 0;         ///< the `epoch` and shared stamp it was compiled under
-    std::uint64_t stamp = 0;
-    std::uint32_t serial = 0;
-    bool live = false;
-  };
-  std::vector<std::unique_ptr<KeptText>> kept;
-  std::vector<KeptState> states;        ///< by the position of `kept`
-  std::vector<std::uint32_t> released;  ///< positions free for a new text
-  /// A compiled text is being read in one pass: its position is not reused meanwhile.
-  bool reading = false;
-
-  /// The state of the live text a handle names, or null.
-  KeptState* StateOf(Compiled handle) {
-    if (handle.index == 0 || handle.index > kept.size()) return nullptr;  // as many as states
-    KeptState* const h = &states[handle.index - 1];
-    return h->live && h->serial == handle.serial ? h : nullptr;
-  }
-  /// Copies the texts (not the programs) of `other`, for a copy of the evaluator.
-  void CopyKept(Cache const& other);
+  /// The texts compiled for the host.
+  norvexpr::CompiledTexts handles;
 
   std::vector<double> slots;
   std::string viewText;  ///< the text of a `std::string_view` call, zero-terminated

@@ -5,6 +5,22 @@
 #include <algorithm>
 
 #include "CExpCache.h"
+#include "ExprHandles.h"
+
+void norvexpr::CompiledTexts::CopyFrom(CompiledTexts const& other) {
+  kept.reserve(other.kept.size());
+  for (std::unique_ptr<KeptText> const& k : other.kept) {
+    kept.push_back(std::make_unique<KeptText>(KeptText{k->text, nullptr}));
+  }
+  states.reserve(other.states.size());
+  for (KeptState const& k : other.states) {
+    KeptState copy;
+    copy.serial = k.serial;
+    copy.live = k.live;
+    states.push_back(copy);
+  }
+  released = other.released;
+}
 
 CExp::Compiled CExp::Impl::Compile(char const* text) {
   return Compile(text != nullptr ? std::string_view(text) : std::string_view());
@@ -15,18 +31,18 @@ CExp::Compiled CExp::Impl::Compile(std::string_view text) {
   std::size_t const length = std::min(text.size(), text.find('\0'));
   // A position is reused only when no program or reading of a released text may be under way.
   std::uint32_t index;
-  if (!cache.released.empty() && !cache.running && !cache.reading) {
-    index = cache.released.back();
-    cache.released.pop_back();
+  if (!cache.handles.released.empty() && !cache.running && !cache.handles.reading) {
+    index = cache.handles.released.back();
+    cache.handles.released.pop_back();
   } else {
-    cache.kept.push_back(std::make_unique<Cache::KeptText>());
-    cache.states.emplace_back();
-    index = static_cast<std::uint32_t>(cache.kept.size());
+    cache.handles.kept.push_back(std::make_unique<norvexpr::CompiledTexts::KeptText>());
+    cache.handles.states.emplace_back();
+    index = static_cast<std::uint32_t>(cache.handles.kept.size());
   }
-  Cache::KeptText& k = *cache.kept[index - 1];
+  norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[index - 1];
   k.text.assign(text.data(), length);
   k.program.reset();
-  Cache::KeptState& state = cache.states[index - 1];
+  norvexpr::CompiledTexts::KeptState& state = cache.handles.states[index - 1];
   state.form = norvexpr::ShortForm{};
   state.program = nullptr;
   state.result = nullptr;
@@ -36,22 +52,22 @@ CExp::Compiled CExp::Impl::Compile(std::string_view text) {
 
 void CExp::Impl::Release(Compiled handle) {
   Cache& cache = *m_Cache;
-  Cache::KeptState* const state = cache.StateOf(handle);
+  norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return;
   state->live = false;
   ++state->serial;
   state->program = nullptr;
-  if (!cache.running && !cache.reading) {
-    Cache::KeptText& k = *cache.kept[handle.index - 1];
+  if (!cache.running && !cache.handles.reading) {
+    norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[handle.index - 1];
     k.program.reset();
     k.text.clear();
   }
-  cache.released.push_back(handle.index);
+  cache.handles.released.push_back(handle.index);
 }
 
 int CExp::Impl::CalExp(Compiled handle, double& result) {
   Cache& cache = *m_Cache;
-  Cache::KeptState const* const k = cache.StateOf(handle);
+  norvexpr::CompiledTexts::KeptState const* const k = cache.handles.StateOf(handle);
   if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
       k->epoch == cache.epoch && !cache.running) {
     if (k->form.kind == norvexpr::ShortForm::kGeneral) {
@@ -69,9 +85,9 @@ int CExp::Impl::CalExp(Compiled handle, double& result) {
 /// compared first); what cannot run as a program is evaluated as its text.
 NORVEXPR_NOINLINE int CExp::Impl::RunCompiledAfresh(Compiled handle, double& result) {
   Cache& cache = *m_Cache;
-  Cache::KeptState* const state = cache.StateOf(handle);
+  norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return Evaluate(nullptr, &result);
-  Cache::KeptText& k = *cache.kept[handle.index - 1];
+  norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[handle.index - 1];
   if (!cache.running && !k.text.empty()) {
     std::uint64_t const stamp = m_Shared->Check();
     if (k.program == nullptr || state->stamp != stamp || state->epoch != cache.epoch) {
@@ -92,10 +108,10 @@ NORVEXPR_NOINLINE int CExp::Impl::RunCompiledAfresh(Compiled handle, double& res
     }
   }
   // Read in one pass: the text stays where it is until the reading ends.
-  bool const wasReading = cache.reading;
-  cache.reading = true;
+  bool const wasReading = cache.handles.reading;
+  cache.handles.reading = true;
   int const code = Evaluate(k.text.c_str(), &result);
-  cache.reading = wasReading;
+  cache.handles.reading = wasReading;
   return code;
 }
 

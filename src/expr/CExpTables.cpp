@@ -89,7 +89,7 @@ CExp::Impl::Impl(Impl const& other)
       m_FrontSlot(other.m_FrontSlot),
       m_Cache(std::make_unique<Cache>()) {
   m_Cache->limit = other.m_Cache->limit;
-  m_Cache->CopyKept(*other.m_Cache);
+  m_Cache->handles.CopyFrom(other.m_Cache->handles);
 }
 
 CExp::Impl& CExp::Impl::operator=(Impl const& other) {

@@ -1,12 +1,19 @@
-// The operations of a compiled program, shared by the compiler, the interpreter and the
-// cache.
+// A compiled program and its operations, shared by the compiler, the interpreter, the cache and
+// the compiled handles.
 
 #ifndef NORVMATH_SRC_EXPR_EXPRPROGRAM_H
 #define NORVMATH_SRC_EXPR_EXPRPROGRAM_H
 
+#include <norvmath/CExp.h>
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "ExprOps.h"
 
 namespace norvexpr {
 
@@ -143,6 +150,89 @@ inline std::uint64_t HashText(char const* text, std::size_t length) {
   std::memcpy(&tail, text + i, length - i);
   return Mix(h ^ tail);
 }
+
+/// One operation of a program. Slot 0 is the result; an operand is a constant (`k`), a
+/// variable record (`var`, read when the operation runs) or a slot (`src`). The fused forms of
+/// "+", "-" and "*" also take their left operand from `left` or `k`.
+struct Op {
+  std::uint8_t code;
+  Checked kind;
+  std::uint16_t dst;
+  std::uint16_t src;
+  std::uint8_t fault;  ///< of a FAIL: what the failure is about (`Fault`)
+  std::int32_t at;     ///< offset of the token a failure of this operation reports
+  union {
+    double (*func)(double);  ///< the implementation of a call
+    CExp::_table* left;
+  };
+  double k;
+  CExp::_table* var;
+};
+
+/// A program of one or two operations on one variable and constants, run without the
+/// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kDifference` v - c, `kProduct`
+/// v * m, `kLinear` v * m + c, `kLinearDifference` v * m - c: the operations of the program in
+/// its order.
+struct ShortForm {
+  enum Kind : std::uint8_t {
+    kGeneral,
+    kConstant,
+    kVariable,
+    kSum,
+    kDifference,
+    kProduct,
+    kLinear,
+    kLinearDifference
+  };
+  Kind kind = kGeneral;
+  CExp::_table const* var = nullptr;
+  double m = 0.0;
+  double c = 0.0;
+
+  double Run() const {
+    switch (kind) {
+      case kVariable:
+        return var->value;
+      case kSum:
+        return var->value + c;
+      case kDifference:
+        return var->value - c;
+      case kProduct:
+        return var->value * m;
+      case kLinear:
+        return var->value * m + c;
+      case kLinearDifference:
+        return var->value * m - c;
+      default:
+        return c;
+    }
+  }
+};
+
+/// A compiled text: the operations in the order the one-pass reading applies them, ending with
+/// END or FAIL, and the variable records they name (checked against the result's address).
+struct Program {
+  std::string text;
+  std::uint64_t hash = 0;
+  std::vector<Op> ops;
+  std::vector<CExp::_table const*> records;
+  std::size_t slots = 1;
+  bool calls = false;    ///< a call of a host function: host code may run meanwhile
+  double initial = 0.0;  ///< the value the result slot starts with
+  ShortForm form;
+
+  /// True when `result` is the value of a variable the program names.
+  bool Names(double const* result) const {
+    for (CExp::_table const* record : records) {
+      if (&record->value == result) return true;
+    }
+    return false;
+  }
+  std::size_t Bytes() const {
+    return sizeof(Program) + text.capacity() + ops.capacity() * sizeof(Op) +
+           records.capacity() * sizeof(void*);
+  }
+};
 
 }  // namespace norvexpr
 
