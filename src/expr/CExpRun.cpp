@@ -10,7 +10,6 @@
 #include "ExprOps.h"
 #include "ExprProgram.h"
 
-using norvexpr::Op;
 using norvexpr::Program;
 
 namespace norvexpr {

@@ -215,8 +215,7 @@ char const* CExp::GetErrorText(int code) {
       "a function name without \"(\" or a missing \")\"",
       "a dependent variable could not be recomputed",
       "tangent at a pole: an odd multiple of 90 degrees (of pi/2 in radians)",
-      "arc sine or arc cosine of a value outside its domain ((-1, 1); [-1, 1] in the strict "
-      "reading)",
+      "arc sine or arc cosine of a value outside its domain: (-1, 1), [-1, 1] when strict",
       "square root of a value below -1e-10",
       "logarithm of a value below 1e-10",
       "division or remainder by a divisor below 1e-8 in magnitude",
