@@ -258,7 +258,7 @@ private:
     Held const h = At(operand);
     switch (h.kind) {
       case kConstant: {
-        Op& o = Emit(static_cast<std::uint8_t>(base + norvexpr::kConstant), 0, 0, 0);
+        Op& o = Emit(static_cast<std::uint8_t>(base + norvexpr::kConstantOperand), 0, 0, 0);
         o.k = h.k;
         return o;
       }
@@ -269,7 +269,7 @@ private:
         return o;
       }
       default:
-        return Emit(static_cast<std::uint8_t>(base + norvexpr::kSlot), 0, operand.slot, 0);
+        return Emit(static_cast<std::uint8_t>(base + norvexpr::kSlotOperand), 0, operand.slot, 0);
     }
   }
 

@@ -91,7 +91,7 @@ enum Code : std::uint8_t {
   kStop
 };
 
-enum Operand : std::uint8_t { kConstant = 0, kVariableOperand = 1, kSlot = 2 };
+enum Operand : std::uint8_t { kConstantOperand = 0, kVariableOperand = 1, kSlotOperand = 2 };
 
 /// The first fused form of "+", "-", "*" or "/", or 0 for the other operators.
 inline std::uint8_t FusedBase(char op) {
