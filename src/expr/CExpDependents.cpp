@@ -14,14 +14,14 @@ bool CExp::Impl::UpdateSlaveVar() {
   if (m_Strict) m_Error = 0;
   m_ErrorOffset = -1;
   // The definitions are recomputed on every change of the model: compiled at once.
-  m_Cache->eager = true;
+  m_Cache.eager = true;
   bool const updated = RecomputeDependents();
-  m_Cache->eager = false;
+  m_Cache.eager = false;
   return updated;
 }
 
 bool CExp::Impl::RecomputeDependents() {
-  Cache& cache = *m_Cache;
+  Cache& cache = m_Cache;
   for (std::size_t i = 0; i < m_VarList.size(); ++i) {
     _table& record = *m_VarList[i];
     if (record.exp.empty()) continue;
@@ -76,7 +76,7 @@ bool CExp::Impl::UpdateSlaveVarInOrder() {
   if (!OrderDependents(order)) return false;
   std::vector<double> kept(m_VarList.size());
   for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = m_VarList[i]->value;
-  m_Cache->eager = true;
+  m_Cache.eager = true;
   bool updated = true;
   for (std::size_t const i : order) {
     _table& record = *m_VarList[i];
@@ -87,7 +87,7 @@ bool CExp::Impl::UpdateSlaveVarInOrder() {
     }
     record.value = value;
   }
-  m_Cache->eager = false;
+  m_Cache.eager = false;
   if (!updated) {
     // Every value as it was, also those an assignment inside a definition changed.
     for (std::size_t i = 0; i < kept.size() && i < m_VarList.size(); ++i) {

@@ -15,7 +15,7 @@ using norvexpr::Program;
 // A hit on the text of the last call, with the same result address: only the text is read
 // again, to confirm it; everything else the program relies on is stated by the stamp.
 int CExp::Impl::CalExp(char const* text, double* result) {
-  Cache& cache = *m_Cache;
+  Cache& cache = m_Cache;
   if (!cache.Hit(text, result, m_Shared->stamp)) return Evaluate(text, result);
   if (cache.lastForm.kind == norvexpr::ShortForm::kGeneral) {
     return cache.RunGeneral(*this, *cache.last, result);
@@ -27,7 +27,7 @@ int CExp::Impl::CalExp(char const* text, double* result) {
 }
 
 int CExp::Impl::CalExp(std::string_view text, double* result) {
-  std::string& buffer = m_Cache->viewText;
+  std::string& buffer = m_Cache.viewText;
   if (text.empty()) {
     buffer.clear();
   } else {
@@ -68,7 +68,7 @@ NORVEXPR_NOINLINE int CExp::Impl::Evaluate(char const* text, double* result) {
 }
 
 int CExp::Impl::EvaluateAfresh(char const* text, double* result) {
-  Cache& cache = *m_Cache;
+  Cache& cache = m_Cache;
   if (cache.limit == 0 || cache.running) return ReadOnce(text, result);
   SharedNames& shared = *m_Shared;
   std::uint64_t const stamp = shared.Check();
@@ -107,16 +107,16 @@ int CExp::Impl::ReadOnce(char const* text, double* result) {
 }
 
 void CExp::Impl::InvalidatePrograms() {
-  ++m_Cache->epoch;
-  if (!m_Cache->Empty()) m_Cache->Clear();
+  ++m_Cache.epoch;
+  if (!m_Cache.Empty()) m_Cache.Clear();
 }
 
 void CExp::Impl::SetCacheLimit(std::size_t programs) {
-  if (programs < m_Cache->limit) m_Cache->Forget();
-  m_Cache->limit = programs;
+  if (programs < m_Cache.limit) m_Cache.Forget();
+  m_Cache.limit = programs;
 }
 
-std::size_t CExp::Impl::GetCacheLimit() const { return m_Cache->limit; }
+std::size_t CExp::Impl::GetCacheLimit() const { return m_Cache.limit; }
 
 void CExp::Impl::SetStrict(bool strict) {
   if (strict != m_Strict) InvalidatePrograms();

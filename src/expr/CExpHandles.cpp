@@ -27,7 +27,7 @@ CExp::Compiled CExp::Impl::Compile(char const* text) {
 }
 
 CExp::Compiled CExp::Impl::Compile(std::string_view text) {
-  Cache& cache = *m_Cache;
+  Cache& cache = m_Cache;
   std::size_t const length = std::min(text.size(), text.find('\0'));
   // A position is reused only when no program or reading of a released text may be under way.
   std::uint32_t index;
@@ -51,7 +51,7 @@ CExp::Compiled CExp::Impl::Compile(std::string_view text) {
 }
 
 void CExp::Impl::Release(Compiled handle) {
-  Cache& cache = *m_Cache;
+  Cache& cache = m_Cache;
   norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return;
   state->live = false;
@@ -66,7 +66,7 @@ void CExp::Impl::Release(Compiled handle) {
 }
 
 int CExp::Impl::CalExp(Compiled handle, double& result) {
-  Cache& cache = *m_Cache;
+  Cache& cache = m_Cache;
   norvexpr::CompiledTexts::KeptState const* const k = cache.handles.StateOf(handle);
   if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
       k->epoch == cache.epoch && !cache.running) {
@@ -84,7 +84,7 @@ int CExp::Impl::CalExp(Compiled handle, double& result) {
 /// The compiled text is compiled again when it is stale (the handed-out function records are
 /// compared first); what cannot run as a program is evaluated as its text.
 NORVEXPR_NOINLINE int CExp::Impl::RunCompiledAfresh(Compiled handle, double& result) {
-  Cache& cache = *m_Cache;
+  Cache& cache = m_Cache;
   norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return Evaluate(nullptr, &result);
   norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[handle.index - 1];

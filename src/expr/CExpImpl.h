@@ -17,6 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ExprHandles.h"
+#include "ExprProgram.h"
+
 struct CExp::Impl {
   Impl();
   Impl(Impl const& other);
@@ -76,7 +79,6 @@ struct CExp::Impl {
     std::uint64_t hash;
     std::int64_t slot;  ///< `m_FrontSlot` + 0-based position; `kEmptySlot` when unused.
   };
-  class Cache;
   template <class Backend>
   class Grammar;
   class Evaluation;
@@ -128,6 +130,99 @@ struct CExp::Impl {
   std::string m_ErrorMessage;  ///< meaningful while m_ErrorOffset >= 0
   std::string m_ErrorName;
 
+  /// The programs of one evaluator, found by their text. Bounded by a number of programs and by
+  /// memory; when it is full a new text is read in one pass, and the cache starts afresh once
+  /// misses far outnumber hits (the texts in use have changed).
+  class Cache {
+  public:
+    static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+    static constexpr std::size_t kMaxProgramBytes = std::size_t{1} << 20;
+
+    static constexpr std::size_t kSeenCells = 1024;
+    static constexpr std::size_t kSeenWays = 4;
+    static constexpr std::size_t kMaxSeenCells = std::size_t{1} << 17;
+
+    std::size_t limit = kDefaultCacheLimit;
+    std::uint64_t stamp = 0;  ///< the shared stamp the programs were compiled under
+    bool running = false;     ///< a program is running: a nested call reads in one pass
+    bool pendingClear = false;
+    bool eager = false;  ///< compile a text at its first evaluation (dependent variables)
+
+    // The program of the last call and what a hit on it reads, side by side.
+    char const* lastText = nullptr;
+    double const* lastResult = nullptr;  ///< a result address that `last` does not name
+    char const* lastKnown = nullptr;     ///< the text of `last`, and its length
+    std::size_t lastLength = 0;
+    norvexpr::ShortForm lastForm;  ///< that of `last`
+    norvexpr::Program const* last = nullptr;
+
+    /// Grows at every change that makes the programs stale, so that a compiled text held apart
+    /// from the cache knows it must be compiled again.
+    std::uint64_t epoch = 0;
+
+    /// The texts compiled for the host.
+    norvexpr::CompiledTexts handles;
+
+    std::vector<double> slots;
+    std::string viewText;  ///< the text of a `std::string_view` call, zero-terminated
+
+    /// True when `text` and `result` are those of the last call and that program still holds.
+    bool Hit(char const* text, double const* result, std::uint64_t shared) const {
+      return text == lastText && text != nullptr && result == lastResult && stamp == shared &&
+             !running && norvexpr::SameText(lastKnown, lastLength, text);
+    }
+    void Clear();
+    bool Empty() const { return programs.empty(); }
+    norvexpr::Program const* Find(char const* text, std::size_t length, std::uint64_t hash) const;
+    /// Whether a new program may be added, after starting afresh if the cache no longer helps.
+    bool Admit();
+    norvexpr::Program const* Insert(std::unique_ptr<norvexpr::Program> program);
+    /// The program the dependent variable at `position` ran last, or null (none yet, the cache
+    /// is not current for the shared `stamp`, or a program is running).
+    norvexpr::Program const* Dependent(std::size_t position, std::uint64_t shared) const {
+      if (running || stamp != shared || position >= dependents.size()) return nullptr;
+      return dependents[position];
+    }
+    void SetDependent(std::size_t position, norvexpr::Program const* program) {
+      if (program == nullptr) return;
+      if (dependents.size() <= position) dependents.resize(position + 1, nullptr);
+      dependents[position] = program;
+    }
+    void CountHit() { ++hits; }
+    /// True when a text of this hash was seen before; marks it seen. A text is compiled on its
+    /// second evaluation, so that a text evaluated once costs one reading.
+    bool Seen(std::uint64_t hash);
+    /// Empties the cache and forgets which texts were seen.
+    void Forget();
+
+    /// The program of `text` (`length` bytes, `hash`), or null when it is too large to keep.
+    std::unique_ptr<norvexpr::Program> Compile(Impl& exp, char const* text, std::size_t length,
+                                               std::uint64_t hash);
+    /// Runs `program` for `exp`: the value (or the partial value) into `*result`, the code, the
+    /// offset and the callback as the one-pass reading gives them.
+    int Run(Impl& exp, norvexpr::Program const& program, double* result);
+    /// `Run` of a program that may call host functions: the evaluator is marked busy meanwhile,
+    /// so that a call entering it reads in one pass, and a clearing asked for is done after.
+    int RunProgram(Impl& exp, norvexpr::Program const& program, double* result);
+    /// Runs a program that has no short form, as a hit does: the stored error reset first in
+    /// the strict reading.
+    int RunGeneral(Impl& exp, norvexpr::Program const& program, double* result);
+    /// `RunProgram` of a program that calls no host function.
+    int RunArithmetic(Impl& exp, norvexpr::Program const& program, double* result);
+
+  private:
+    std::vector<std::unique_ptr<norvexpr::Program>> programs;
+    std::vector<std::uint32_t> index;  ///< 1 + position in `programs`; 0 is an empty cell
+    std::vector<norvexpr::Program const*> dependents;  ///< by position in the variable table
+    std::size_t used = 0;                              ///< programs listed in `index`
+    std::vector<std::uint64_t> seen;  ///< hashes of texts read once, in buckets of four
+    std::uint64_t seenSalt = 0;       ///< changes when the cache forgets the texts it saw
+    std::size_t marked = 0;           ///< texts marked seen since `seen` last grew
+    std::size_t bytes = 0;
+    std::size_t hits = 0;
+    std::size_t misses = 0;
+  };
+
   /// The reader of tokens: the working state of one reading, over the tables of its owner.
   class Reader {
   public:
@@ -173,7 +268,7 @@ struct CExp::Impl {
   mutable std::uint64_t m_IndexGeneration;
   std::int64_t m_FrontSlot;
 
-  std::unique_ptr<Cache> m_Cache;
+  Cache m_Cache;
 };
 
 #endif

@@ -65,8 +65,7 @@ CExp::Impl::Impl()
       m_Shared(std::make_shared<SharedNames>()),
       m_IndexCount(0),
       m_IndexGeneration(0),
-      m_FrontSlot(0),
-      m_Cache(std::make_unique<Cache>()) {
+      m_FrontSlot(0) {
   IniFuncTable();
 }
 
@@ -86,10 +85,9 @@ CExp::Impl::Impl(Impl const& other)
       m_Index(other.m_Index),
       m_IndexCount(other.m_IndexCount),
       m_IndexGeneration(other.m_IndexGeneration),
-      m_FrontSlot(other.m_FrontSlot),
-      m_Cache(std::make_unique<Cache>()) {
-  m_Cache->limit = other.m_Cache->limit;
-  m_Cache->handles.CopyFrom(other.m_Cache->handles);
+      m_FrontSlot(other.m_FrontSlot) {
+  m_Cache.limit = other.m_Cache.limit;
+  m_Cache.handles.CopyFrom(other.m_Cache.handles);
 }
 
 CExp::Impl& CExp::Impl::operator=(Impl const& other) {

@@ -234,6 +234,108 @@ struct Program {
   }
 };
 
+/// True when the `length` bytes at `a` and `b` are equal, read as whole words where they can be
+/// (every read lies inside the `length` bytes).
+inline bool SameBytes(char const* a, char const* b, std::size_t length) {
+  if (length >= 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    for (std::size_t i = 0; i + 8 <= length; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + length - 8, 8);
+    std::memcpy(&y, b + length - 8, 8);
+    return x == y;
+  }
+  if (length >= 4) {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::uint32_t u;
+    std::uint32_t v;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    std::memcpy(&u, a + length - 4, 4);
+    std::memcpy(&v, b + length - 4, 4);
+    return x == y && u == v;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+/// Texts up to this length are confirmed byte by byte on a hit, without measuring them first.
+constexpr std::size_t kShortText = 16;
+
+/// `SameText` of a text longer than `kShortText`, out of the hit path.
+bool SameLongText(char const* known, std::size_t length, char const* text);
+
+/// True when the zero-terminated `text` is exactly the `length` bytes at `known` (which hold no
+/// zero byte). A short
+/// text is compared byte by byte from its first byte, entering the comparison at its length and
+/// leaving it at the first difference, so that it is read no further than its terminator; a
+/// longer one is measured by strlen first, then compared a word at a time.
+inline bool SameText(char const* known, std::size_t length, char const* text) {
+  switch (length) {
+    case 16:
+      if (text[length - 16] != known[length - 16]) return false;
+      [[fallthrough]];
+    case 15:
+      if (text[length - 15] != known[length - 15]) return false;
+      [[fallthrough]];
+    case 14:
+      if (text[length - 14] != known[length - 14]) return false;
+      [[fallthrough]];
+    case 13:
+      if (text[length - 13] != known[length - 13]) return false;
+      [[fallthrough]];
+    case 12:
+      if (text[length - 12] != known[length - 12]) return false;
+      [[fallthrough]];
+    case 11:
+      if (text[length - 11] != known[length - 11]) return false;
+      [[fallthrough]];
+    case 10:
+      if (text[length - 10] != known[length - 10]) return false;
+      [[fallthrough]];
+    case 9:
+      if (text[length - 9] != known[length - 9]) return false;
+      [[fallthrough]];
+    case 8:
+      if (text[length - 8] != known[length - 8]) return false;
+      [[fallthrough]];
+    case 7:
+      if (text[length - 7] != known[length - 7]) return false;
+      [[fallthrough]];
+    case 6:
+      if (text[length - 6] != known[length - 6]) return false;
+      [[fallthrough]];
+    case 5:
+      if (text[length - 5] != known[length - 5]) return false;
+      [[fallthrough]];
+    case 4:
+      if (text[length - 4] != known[length - 4]) return false;
+      [[fallthrough]];
+    case 3:
+      if (text[length - 3] != known[length - 3]) return false;
+      [[fallthrough]];
+    case 2:
+      if (text[length - 2] != known[length - 2]) return false;
+      [[fallthrough]];
+    case 1:
+      if (text[length - 1] != known[length - 1]) return false;
+      return text[length] == '\0';
+    default:
+      return SameLongText(known, length, text);
+  }
+}
+
+inline bool SameText(std::string const& stored, char const* text) {
+  return SameText(stored.data(), stored.size(), text);
+}
+
 }  // namespace norvexpr
 
 #endif
