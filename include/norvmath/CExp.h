@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -256,106 +255,10 @@ public:
   std::size_t GetCacheLimit() const;
 
 private:
-  /// State shared by every copy listing the same records.
-  struct SharedNames;
-  /// One cell of the open-addressing index from a variable name to its first occurrence.
-  struct NameCell {
-    std::uint64_t hash;
-    std::int64_t slot;  ///< `m_FrontSlot` + 0-based position; `kEmptySlot` when unused.
-  };
-  class Cache;
-  template <class Backend>
-  class Grammar;
-  class Evaluation;
-  class Compilation;
-
-  // Private operations are hidden, so that calls inside the library are direct calls.
-
-  // Reading.
-  NORVMATH_NO_EXPORT int Evaluate(char const* text, double* result);
-  NORVMATH_NO_EXPORT int RunCompiledAfresh(Compiled handle, double& result);
-  NORVMATH_NO_EXPORT int EvaluateAfresh(char const* text, double* result);
-  NORVMATH_NO_EXPORT int ReadOnce(char const* text, double* result);
-  NORVMATH_NO_EXPORT int ReadOnePass(char const* text, double* result);
-  NORVMATH_NO_EXPORT int Finish(int code, int offset, int fault, char const* text);
-  NORVMATH_NO_EXPORT bool GetToken();
-  NORVMATH_NO_EXPORT bool ReadRun(std::size_t length);
-  NORVMATH_NO_EXPORT bool ReadStrictNumber();
-  NORVMATH_NO_EXPORT int TokenOffset() const;
-  NORVMATH_NO_EXPORT void Error();
-  NORVMATH_NO_EXPORT void InvalidatePrograms();
-
-  // Tables.
-  NORVMATH_NO_EXPORT Function* FindFunction(char const* name, std::size_t length) const;
-  NORVMATH_NO_EXPORT std::ptrdiff_t FindPosition(char const* name, std::size_t length) const;
-  NORVMATH_NO_EXPORT _table* FindVariable(char const* name, std::size_t length) const;
-  NORVMATH_NO_EXPORT void IndexVariable(std::size_t position, bool first) const;
-  NORVMATH_NO_EXPORT void RebuildIndex() const;
-  NORVMATH_NO_EXPORT void GrowIndex() const;
-  NORVMATH_NO_EXPORT void WatchFunction(std::shared_ptr<Function> const& record);
-
-  // Conditions.
-  NORVMATH_NO_EXPORT bool DecideCondition(char const* cond, std::size_t length);
-  NORVMATH_NO_EXPORT bool IsSingleBoolTrue(char* cond, char const* start, int& failedAt);
-  NORVMATH_NO_EXPORT bool Refuse(int offset, int fault, char const* text = nullptr);
-  NORVMATH_NO_EXPORT bool RecomputeDependents();
-  NORVMATH_NO_EXPORT bool OrderDependents(std::vector<std::size_t>& order);
-  NORVMATH_NO_EXPORT bool RefuseCycle(std::vector<std::size_t> const& cycle);
-  NORVMATH_NO_EXPORT bool DependentFailed(std::string const& name);
-  NORVMATH_NO_EXPORT void ReadNames(std::string const& text,
-                                    std::vector<std::size_t>& dependents) const;
-
-  NORVMATH_NO_EXPORT static double sign(double x);
-  NORVMATH_NO_EXPORT static double pi(double x);
-
-  static constexpr std::int64_t kEmptySlot = INT64_MIN;
-
-  std::vector<std::shared_ptr<Function>> m_FuncList;
-  std::deque<std::shared_ptr<_table>> m_VarList;
-  char m_Token[80];
-  unsigned char m_TokenType;
-  char const* m_Pos;
-  int m_Error;
-  bool m_Degree;
-  void (*m_ErrorFunc)(int);
-  void (*m_ErrorFuncWithContext)(int, void*);
-  void* m_ErrorContext;
-  bool m_Strict;
-  int m_ErrorOffset;
-  std::string m_ErrorMessage;  ///< meaningful while m_ErrorOffset >= 0
-  std::string m_ErrorName;
-
-  // Working state of one reading.
-  char const* m_Text;
-  char const* m_TokenStart;
-  std::size_t m_TokenLen;
-  Function* m_TokenFunc;  ///< The record a function token names.
-  _table* m_TokenVar;     ///< The record a variable token names.
-  int m_Depth;
-  std::uint8_t m_TokenFault;  ///< why the last token could not be read
-
-  // Name index of the variable table (exact while m_IndexGeneration equals the shared counter).
-  std::shared_ptr<SharedNames> m_Shared;
-  mutable std::vector<NameCell> m_Index;
-  mutable std::size_t m_IndexCount;
-  mutable std::uint64_t m_IndexGeneration;
-  std::int64_t m_FrontSlot;
-
-  std::unique_ptr<Cache> m_Cache;
+  /// The parts of the evaluator: its tables and name index, the reader, the grammar, the
+  /// compiler, the interpreter, the program cache and the compiled handles (src/expr).
+  struct Impl;
+  std::unique_ptr<Impl> m_Impl;
 };
-
-inline bool CExp::IsStrict() const { return m_Strict; }
-
-inline int CExp::GetError() const { return m_Error; }
-
-inline int CExp::GetErrorOffset() const { return m_ErrorOffset; }
-
-inline std::string CExp::GetErrorMessage() const {
-  return m_ErrorOffset >= 0 ? m_ErrorMessage : std::string();
-}
-
-inline std::string CExp::GetErrorName() const {
-  return m_ErrorOffset >= 0 ? m_ErrorName : std::string();
-}
 
 #endif

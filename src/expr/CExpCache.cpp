@@ -18,7 +18,7 @@ NORVEXPR_NOINLINE bool SameLongText(char const* known, std::size_t length, char 
 
 }  // namespace norvexpr
 
-void CExp::Cache::Clear() {
+void CExp::Impl::Cache::Clear() {
   if (running) {
     pendingClear = true;
     return;
@@ -35,7 +35,8 @@ void CExp::Cache::Clear() {
   lastResult = nullptr;
 }
 
-Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint64_t hash) const {
+Program const* CExp::Impl::Cache::Find(char const* text, std::size_t length,
+                                       std::uint64_t hash) const {
   if (used == 0) return nullptr;
   std::size_t const mask = index.size() - 1;
   for (std::size_t cell = static_cast<std::size_t>(hash) & mask;; cell = (cell + 1) & mask) {
@@ -49,7 +50,7 @@ Program const* CExp::Cache::Find(char const* text, std::size_t length, std::uint
   }
 }
 
-bool CExp::Cache::Seen(std::uint64_t hash) {
+bool CExp::Impl::Cache::Seen(std::uint64_t hash) {
   if (seen.empty()) seen.assign(kSeenCells, 0);
   std::uint64_t const mark = hash ^ seenSalt;
   // Four marks per bucket, the newest first, so that texts that meet in one bucket do not
@@ -70,12 +71,12 @@ bool CExp::Cache::Seen(std::uint64_t hash) {
   return false;
 }
 
-void CExp::Cache::Forget() {
+void CExp::Impl::Cache::Forget() {
   Clear();
   seenSalt = norvexpr::Mix(seenSalt + 0x9E3779B97F4A7C15ull);
 }
 
-bool CExp::Cache::Admit() {
+bool CExp::Impl::Cache::Admit() {
   ++misses;
   if (programs.size() < limit && bytes < kMaxBytes) return true;
   // Full: start afresh only when the texts in use have changed, not for a cyclic pass over more
@@ -85,7 +86,7 @@ bool CExp::Cache::Admit() {
   return true;
 }
 
-Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
+Program const* CExp::Impl::Cache::Insert(std::unique_ptr<Program> program) {
   if ((used + 1) * 2 > index.size()) {
     std::size_t const capacity = index.empty() ? 64 : index.size() * 2;
     std::vector<std::uint32_t> cells(capacity, 0);
@@ -105,19 +106,4 @@ Program const* CExp::Cache::Insert(std::unique_ptr<Program> program) {
   bytes += programs.back()->Bytes();
   if (slots.size() < programs.back()->slots) slots.resize(programs.back()->slots);
   return programs.back().get();
-}
-
-void CExp::Cache::CopyKept(Cache const& other) {
-  kept.reserve(other.kept.size());
-  for (std::unique_ptr<KeptText> const& k : other.kept) {
-    kept.push_back(std::make_unique<KeptText>(KeptText{k->text, nullptr}));
-  }
-  states.reserve(other.states.size());
-  for (KeptState const& k : other.states) {
-    KeptState copy;
-    copy.serial = k.serial;
-    copy.live = k.live;
-    states.push_back(copy);
-  }
-  released = other.released;
 }

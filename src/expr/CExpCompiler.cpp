@@ -26,13 +26,13 @@ using norvexpr::Program;
 /// while compiling: a constant or a variable not yet copied into it, or a value stored in it.
 /// Before any operation that can fail, the result slot 0 is stored, so that a failure leaves
 /// the partial value the one-pass reading leaves.
-class CExp::Compilation {
+class CExp::Impl::Compilation {
 public:
   struct Dest {
     int slot = -1;
   };
 
-  Compilation(Program& program, CExp const& exp) : p(program), e(exp) {
+  Compilation(Program& program, Impl const& exp) : p(program), e(exp) {
     held.push_back(Held{kStored, 0.0, nullptr});
   }
 
@@ -49,7 +49,7 @@ public:
   void Number(Dest& dest, double value) { At(dest) = Held{kConstant, value, nullptr}; }
   bool Variable(Dest& dest, _table* record) {
     if (e.m_Strict) {
-      Op& o = Emit(norvexpr::kCheckV, 0, 0, e.TokenOffset());
+      Op& o = Emit(norvexpr::kCheckV, 0, 0, e.m_Reader.TokenOffset());
       o.var = record;
       Name(record);
     }
@@ -121,8 +121,8 @@ public:
     if (count == 0) {
       // The built-in "pi" ignores its argument: its value is a constant for as long as the
       // record holds it (a record handed out and changed makes the program stale).
-      if (function.func == &CExp::pi) {
-        At(dest) = Held{kConstant, CExp::pi(0.0), nullptr};
+      if (function.func == &CExp::Impl::pi) {
+        At(dest) = Held{kConstant, CExp::Impl::pi(0.0), nullptr};
         return true;
       }
       if (function.func == nullptr) return Fail(2, at, norvexpr::Fault::kOfCode);
@@ -229,7 +229,8 @@ private:
 
   /// A call of a host function: host code runs while the program runs.
   void Calls(double (*func)(double)) {
-    if (!norvexpr::IsMathFunction(func) && func != &CExp::sign && func != &CExp::pi) p.calls = true;
+    if (!norvexpr::IsMathFunction(func) && func != &CExp::Impl::sign && func != &CExp::Impl::pi)
+      p.calls = true;
   }
 
   /// A fused operation (and a power of a variable) first writes its left operand into its
@@ -257,7 +258,7 @@ private:
     Held const h = At(operand);
     switch (h.kind) {
       case kConstant: {
-        Op& o = Emit(static_cast<std::uint8_t>(base + norvexpr::kConstant), 0, 0, 0);
+        Op& o = Emit(static_cast<std::uint8_t>(base + norvexpr::kConstantOperand), 0, 0, 0);
         o.k = h.k;
         return o;
       }
@@ -268,7 +269,7 @@ private:
         return o;
       }
       default:
-        return Emit(static_cast<std::uint8_t>(base + norvexpr::kSlot), 0, operand.slot, 0);
+        return Emit(static_cast<std::uint8_t>(base + norvexpr::kSlotOperand), 0, operand.slot, 0);
     }
   }
 
@@ -290,7 +291,7 @@ private:
   }
 
   Program& p;
-  CExp const& e;
+  Impl const& e;
   std::vector<Held> held;
   int next = 1;
 };
@@ -445,18 +446,17 @@ void FindForm(Program& p) {
 }  // namespace
 }  // namespace norvexpr
 
-std::unique_ptr<Program> CExp::Cache::Compile(CExp& exp, char const* text, std::size_t length,
-                                              std::uint64_t hash) {
+std::unique_ptr<Program> CExp::Impl::Cache::Compile(Impl& exp, char const* text, std::size_t length,
+                                                    std::uint64_t hash) {
   auto compiled = std::make_unique<Program>();
   compiled->text.assign(text, length);
   compiled->hash = hash;
   compiled->ops.reserve(length / 2 + 2);
-  exp.m_Text = text;
-  exp.m_Pos = text;
-  exp.m_Depth = 0;
+  exp.m_Reader.Start(text);
   Compilation compilation(*compiled, exp);
-  if (!exp.GetToken()) {
-    compilation.Fail(2, exp.TokenOffset(), static_cast<norvexpr::Fault>(exp.m_TokenFault));
+  if (!exp.m_Reader.GetToken()) {
+    compilation.Fail(2, exp.m_Reader.TokenOffset(),
+                     static_cast<norvexpr::Fault>(exp.m_Reader.m_TokenFault));
   } else {
     Grammar<Compilation> grammar(exp, compilation);
     Compilation::Dest top{0};

@@ -100,17 +100,17 @@ int ConditionFault(bool nested) {
 
 }  // namespace
 
-bool CExp::IsBoolTrue(char const* cond) {
+bool CExp::Impl::IsBoolTrue(char const* cond) {
   if (cond == nullptr) cond = "";
   return DecideCondition(cond, norvexpr::BoundedLength(cond, kMaxCondition + 1));
 }
 
-bool CExp::IsBoolTrue(std::string_view cond) {
+bool CExp::Impl::IsBoolTrue(std::string_view cond) {
   std::size_t const length = std::min(cond.size(), cond.find('\0'));
   return DecideCondition(length == 0 ? "" : cond.data(), std::min(length, kMaxCondition + 1));
 }
 
-bool CExp::DecideCondition(char const* cond, std::size_t length) {
+bool CExp::Impl::DecideCondition(char const* cond, std::size_t length) {
   if (m_Strict) m_Error = 0;
   if (length > kMaxCondition) return Refuse(static_cast<int>(kMaxCondition), kLong);
   char work[kMaxCondition + 1];
@@ -154,7 +154,7 @@ bool CExp::DecideCondition(char const* cond, std::size_t length) {
   return answer && !(m_Strict && failedAt >= 0);
 }
 
-bool CExp::IsSingleBoolTrue(char* cond, char const* start, int& failedAt) {
+bool CExp::Impl::IsSingleBoolTrue(char* cond, char const* start, int& failedAt) {
   Comparison const op = FindComparison(cond);
   char* cursor = cond;
   char* const leftText = NextPiece(cursor);
@@ -173,7 +173,7 @@ bool CExp::IsSingleBoolTrue(char* cond, char const* start, int& failedAt) {
   return Compare(op, left, right);
 }
 
-bool CExp::Refuse(int offset, int fault, char const* text) {
+bool CExp::Impl::Refuse(int offset, int fault, char const* text) {
   m_Error = 2;
   m_ErrorOffset = offset;
   norvexpr::Describe(text, 2, offset, static_cast<norvexpr::Fault>(fault), m_ErrorMessage,
@@ -182,7 +182,7 @@ bool CExp::Refuse(int offset, int fault, char const* text) {
   return false;
 }
 
-bool CExp::IsInStr(char c, char const* s) const {
+bool CExp::Impl::IsInStr(char c, char const* s) const {
   if (c == '\0' || s == nullptr) return false;
   return std::strchr(s, c) != nullptr;
 }

@@ -10,18 +10,18 @@
 #include "CExpCache.h"
 #include "ExprText.h"
 
-bool CExp::UpdateSlaveVar() {
+bool CExp::Impl::UpdateSlaveVar() {
   if (m_Strict) m_Error = 0;
   m_ErrorOffset = -1;
   // The definitions are recomputed on every change of the model: compiled at once.
-  m_Cache->eager = true;
+  m_Cache.eager = true;
   bool const updated = RecomputeDependents();
-  m_Cache->eager = false;
+  m_Cache.eager = false;
   return updated;
 }
 
-bool CExp::RecomputeDependents() {
-  Cache& cache = *m_Cache;
+bool CExp::Impl::RecomputeDependents() {
+  Cache& cache = m_Cache;
   for (std::size_t i = 0; i < m_VarList.size(); ++i) {
     _table& record = *m_VarList[i];
     if (record.exp.empty()) continue;
@@ -46,7 +46,7 @@ bool CExp::RecomputeDependents() {
   return true;
 }
 
-bool CExp::DependentFailed(std::string const& name) {
+bool CExp::Impl::DependentFailed(std::string const& name) {
   m_Error = 4;
   m_ErrorMessage.insert(0, "the dependent variable '" + name + "' could not be recomputed: ");
   m_ErrorName = name;
@@ -55,7 +55,7 @@ bool CExp::DependentFailed(std::string const& name) {
 
 /// The names on a cycle of definitions, the first repeated at the end: error 4 and the
 /// callback with 4.
-bool CExp::RefuseCycle(std::vector<std::size_t> const& cycle) {
+bool CExp::Impl::RefuseCycle(std::vector<std::size_t> const& cycle) {
   m_ErrorName.clear();
   for (std::size_t const position : cycle) {
     m_ErrorName += m_VarList[position]->name;
@@ -69,14 +69,14 @@ bool CExp::RefuseCycle(std::vector<std::size_t> const& cycle) {
   return false;
 }
 
-bool CExp::UpdateSlaveVarInOrder() {
+bool CExp::Impl::UpdateSlaveVarInOrder() {
   if (m_Strict) m_Error = 0;
   m_ErrorOffset = -1;
   std::vector<std::size_t> order;
   if (!OrderDependents(order)) return false;
   std::vector<double> kept(m_VarList.size());
   for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = m_VarList[i]->value;
-  m_Cache->eager = true;
+  m_Cache.eager = true;
   bool updated = true;
   for (std::size_t const i : order) {
     _table& record = *m_VarList[i];
@@ -87,7 +87,7 @@ bool CExp::UpdateSlaveVarInOrder() {
     }
     record.value = value;
   }
-  m_Cache->eager = false;
+  m_Cache.eager = false;
   if (!updated) {
     // Every value as it was, also those an assignment inside a definition changed.
     for (std::size_t i = 0; i < kept.size() && i < m_VarList.size(); ++i) {
@@ -99,7 +99,7 @@ bool CExp::UpdateSlaveVarInOrder() {
 
 /// The positions of the dependent variables that `text` reads, as the reader finds its names:
 /// a name is a function before it is a variable, and a number runs to the next delimiter.
-void CExp::ReadNames(std::string const& text, std::vector<std::size_t>& dependents) const {
+void CExp::Impl::ReadNames(std::string const& text, std::vector<std::size_t>& dependents) const {
   using norvexpr::Is;
   char const* p = text.c_str();
   while (*p != '\0') {
@@ -122,7 +122,7 @@ void CExp::ReadNames(std::string const& text, std::vector<std::size_t>& dependen
 /// The dependent variables in an order where each follows those it reads (a depth-first
 /// search without recursion, so that a long chain cannot exhaust the stack); false, with the
 /// cycle named, when there is none.
-bool CExp::OrderDependents(std::vector<std::size_t>& order) {
+bool CExp::Impl::OrderDependents(std::vector<std::size_t>& order) {
   std::size_t const count = m_VarList.size();
   std::vector<std::vector<std::size_t>> reads(count);
   for (std::size_t i = 0; i < count; ++i) {

@@ -14,8 +14,8 @@ using norvexpr::Program;
 
 // A hit on the text of the last call, with the same result address: only the text is read
 // again, to confirm it; everything else the program relies on is stated by the stamp.
-int CExp::CalExp(char const* text, double* result) {
-  Cache& cache = *m_Cache;
+int CExp::Impl::CalExp(char const* text, double* result) {
+  Cache& cache = m_Cache;
   if (!cache.Hit(text, result, m_Shared->stamp)) return Evaluate(text, result);
   if (cache.lastForm.kind == norvexpr::ShortForm::kGeneral) {
     return cache.RunGeneral(*this, *cache.last, result);
@@ -26,8 +26,8 @@ int CExp::CalExp(char const* text, double* result) {
   return 0;
 }
 
-int CExp::CalExp(std::string_view text, double* result) {
-  std::string& buffer = m_Cache->viewText;
+int CExp::Impl::CalExp(std::string_view text, double* result) {
+  std::string& buffer = m_Cache.viewText;
   if (text.empty()) {
     buffer.clear();
   } else {
@@ -36,27 +36,27 @@ int CExp::CalExp(std::string_view text, double* result) {
   return CalExp(buffer.c_str(), result);
 }
 
-int CExp::exprCalExpByDegree(char const* text, double* result) {
+int CExp::Impl::exprCalExpByDegree(char const* text, double* result) {
   m_Degree = true;
   return CalExp(text, result);
 }
 
-int CExp::exprCalExpByDegree(std::string_view text, double* result) {
+int CExp::Impl::exprCalExpByDegree(std::string_view text, double* result) {
   m_Degree = true;
   return CalExp(text, result);
 }
 
-int CExp::exprCalExpByRadian(char const* text, double* result) {
+int CExp::Impl::exprCalExpByRadian(char const* text, double* result) {
   m_Degree = false;
   return CalExp(text, result);
 }
 
-int CExp::exprCalExpByRadian(std::string_view text, double* result) {
+int CExp::Impl::exprCalExpByRadian(std::string_view text, double* result) {
   m_Degree = false;
   return CalExp(text, result);
 }
 
-NORVEXPR_NOINLINE int CExp::Evaluate(char const* text, double* result) {
+NORVEXPR_NOINLINE int CExp::Impl::Evaluate(char const* text, double* result) {
   double discarded = 0.0;
   if (result == nullptr) result = &discarded;
   if (m_Strict) m_Error = 0;
@@ -67,8 +67,8 @@ NORVEXPR_NOINLINE int CExp::Evaluate(char const* text, double* result) {
   return EvaluateAfresh(text, result);
 }
 
-int CExp::EvaluateAfresh(char const* text, double* result) {
-  Cache& cache = *m_Cache;
+int CExp::Impl::EvaluateAfresh(char const* text, double* result) {
+  Cache& cache = m_Cache;
   if (cache.limit == 0 || cache.running) return ReadOnce(text, result);
   SharedNames& shared = *m_Shared;
   std::uint64_t const stamp = shared.Check();
@@ -100,25 +100,47 @@ int CExp::EvaluateAfresh(char const* text, double* result) {
   return cache.Run(*this, *program, result);
 }
 
-int CExp::ReadOnce(char const* text, double* result) {
+int CExp::Impl::ReadOnce(char const* text, double* result) {
   int const code = ReadOnePass(text, result);
   if (code != 0) Error();
   return code;
 }
 
-void CExp::InvalidatePrograms() {
-  ++m_Cache->epoch;
-  if (!m_Cache->Empty()) m_Cache->Clear();
+void CExp::Impl::InvalidatePrograms() {
+  ++m_Cache.epoch;
+  if (!m_Cache.Empty()) m_Cache.Clear();
 }
 
-void CExp::SetCacheLimit(std::size_t programs) {
-  if (programs < m_Cache->limit) m_Cache->Forget();
-  m_Cache->limit = programs;
+void CExp::Impl::SetCacheLimit(std::size_t programs) {
+  if (programs < m_Cache.limit) m_Cache.Forget();
+  m_Cache.limit = programs;
 }
 
-std::size_t CExp::GetCacheLimit() const { return m_Cache->limit; }
+std::size_t CExp::Impl::GetCacheLimit() const { return m_Cache.limit; }
 
-void CExp::SetStrict(bool strict) {
+void CExp::Impl::SetStrict(bool strict) {
   if (strict != m_Strict) InvalidatePrograms();
   m_Strict = strict;
+}
+
+// --- The facade's evaluations, beside what they call so that it is inlined into them ----------
+
+int CExp::CalExp(char const* text, double* result) { return m_Impl->CalExp(text, result); }
+
+int CExp::CalExp(std::string_view text, double* result) { return m_Impl->CalExp(text, result); }
+
+int CExp::exprCalExpByDegree(char const* text, double* result) {
+  return m_Impl->exprCalExpByDegree(text, result);
+}
+
+int CExp::exprCalExpByDegree(std::string_view text, double* result) {
+  return m_Impl->exprCalExpByDegree(text, result);
+}
+
+int CExp::exprCalExpByRadian(char const* text, double* result) {
+  return m_Impl->exprCalExpByRadian(text, result);
+}
+
+int CExp::exprCalExpByRadian(std::string_view text, double* result) {
+  return m_Impl->exprCalExpByRadian(text, result);
 }

@@ -15,6 +15,8 @@
 
 #include <norvmath/CExp.h>
 
+#include "CExpImpl.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -23,7 +25,7 @@
 
 namespace norvexpr {
 
-// Token kinds held in m_TokenType.
+// Token kinds held in m_Reader.m_TokenType.
 constexpr unsigned char kEnd = 0;
 constexpr unsigned char kDelimiter = 1;
 constexpr unsigned char kVariable = 2;
@@ -36,47 +38,51 @@ constexpr int kMaxArguments = 6;
 }  // namespace norvexpr
 
 template <class Backend>
-class CExp::Grammar {
+class CExp::Impl::Grammar {
 public:
   using Dest = typename Backend::Dest;
 
-  Grammar(CExp& exp, Backend& backend) : e(exp), b(backend) {}
+  Grammar(Impl& exp, Backend& backend) : e(exp), b(backend) {}
 
   /// assignment: `variable = sum`, or a sum; in the strict reading nothing may follow.
   bool Assignment(Dest& result) {
-    if (e.m_TokenType == norvexpr::kVariable) {
-      char kept[sizeof e.m_Token];
-      std::memcpy(kept, e.m_Token, e.m_TokenLen + 1);
-      std::size_t const keptLength = e.m_TokenLen;
-      _table* const target = e.m_TokenVar;
-      char const* const keptStart = e.m_TokenStart;
-      if (!e.GetToken()) return FailToken(2);
+    if (e.m_Reader.m_TokenType == norvexpr::kVariable) {
+      char kept[sizeof e.m_Reader.m_Token];
+      std::memcpy(kept, e.m_Reader.m_Token, e.m_Reader.m_TokenLen + 1);
+      std::size_t const keptLength = e.m_Reader.m_TokenLen;
+      _table* const target = e.m_Reader.m_TokenVar;
+      char const* const keptStart = e.m_Reader.m_TokenStart;
+      if (!e.m_Reader.GetToken()) return FailToken(2);
       if (IsDelimiter('=')) {
-        if (!e.GetToken()) return FailToken(2);
+        if (!e.m_Reader.GetToken()) return FailToken(2);
         if (!Sum(result) || !Complete()) return false;
         b.Assign(target, result);
         return true;
       }
-      e.m_Pos = e.m_TokenStart;  // put the token back
-      std::memcpy(e.m_Token, kept, keptLength + 1);
-      e.m_TokenLen = keptLength;
-      e.m_TokenType = norvexpr::kVariable;
-      e.m_TokenVar = target;
-      e.m_TokenStart = keptStart;
+      e.m_Reader.m_Pos = e.m_Reader.m_TokenStart;  // put the token back
+      std::memcpy(e.m_Reader.m_Token, kept, keptLength + 1);
+      e.m_Reader.m_TokenLen = keptLength;
+      e.m_Reader.m_TokenType = norvexpr::kVariable;
+      e.m_Reader.m_TokenVar = target;
+      e.m_Reader.m_TokenStart = keptStart;
     }
     return Sum(result) && Complete();
   }
 
 private:
   bool IsDelimiter(char c) const {
-    return e.m_TokenType == norvexpr::kDelimiter && e.m_Token[0] == c;
+    return e.m_Reader.m_TokenType == norvexpr::kDelimiter && e.m_Reader.m_Token[0] == c;
   }
-  bool Fail(int code, norvexpr::Fault fault) { return b.Fail(code, e.TokenOffset(), fault); }
+  bool Fail(int code, norvexpr::Fault fault) {
+    return b.Fail(code, e.m_Reader.TokenOffset(), fault);
+  }
   /// A token that cannot be read, for the reason the reader gives.
-  bool FailToken(int code) { return Fail(code, static_cast<norvexpr::Fault>(e.m_TokenFault)); }
+  bool FailToken(int code) {
+    return Fail(code, static_cast<norvexpr::Fault>(e.m_Reader.m_TokenFault));
+  }
 
   bool Complete() {
-    if (!e.m_Strict || e.m_TokenType == norvexpr::kEnd) return true;
+    if (!e.m_Strict || e.m_Reader.m_TokenType == norvexpr::kEnd) return true;
     bool const comparison = IsDelimiter('=');
     return Fail(2, comparison ? norvexpr::Fault::kComparison : norvexpr::Fault::kLeftOver);
   }
@@ -85,10 +91,11 @@ private:
   bool Sum(Dest& result) {
     if (!Product(result)) return false;
     Dest right = b.Scratch();
-    while (e.m_Token[0] == '+' || e.m_Token[0] == '-') {
-      char const op = e.m_Token[0];
-      if (!e.GetToken()) return FailToken(2);
-      int const at = e.TokenOffset();  // a failure of the operator is reported at its operand
+    while (e.m_Reader.m_Token[0] == '+' || e.m_Reader.m_Token[0] == '-') {
+      char const op = e.m_Reader.m_Token[0];
+      if (!e.m_Reader.GetToken()) return FailToken(2);
+      int const at =
+          e.m_Reader.TokenOffset();  // a failure of the operator is reported at its operand
       if (!Product(right) || !b.Arith(op, result, right, at)) return false;
     }
     b.Free(right);
@@ -99,10 +106,12 @@ private:
   bool Product(Dest& result) {
     if (!Power(result)) return false;
     Dest right = b.Scratch();
-    while (e.m_Token[0] == '*' || e.m_Token[0] == '/' || e.m_Token[0] == '%') {
-      char const op = e.m_Token[0];
-      if (!e.GetToken()) return FailToken(2);
-      int const at = e.TokenOffset();  // a failure of the operator is reported at its operand
+    while (e.m_Reader.m_Token[0] == '*' || e.m_Reader.m_Token[0] == '/' ||
+           e.m_Reader.m_Token[0] == '%') {
+      char const op = e.m_Reader.m_Token[0];
+      if (!e.m_Reader.GetToken()) return FailToken(2);
+      int const at =
+          e.m_Reader.TokenOffset();  // a failure of the operator is reported at its operand
       if (!Power(right) || !b.Arith(op, result, right, at)) return false;
     }
     b.Free(right);
@@ -112,14 +121,14 @@ private:
   /// power: `signed { ^ signed }`, left associative. The strict reading refuses the two forms
   /// that calculators read either way: a sign before a power and a chain of powers.
   bool Power(Dest& result) {
-    bool const negated = e.m_Token[0] == '-';
+    bool const negated = e.m_Reader.m_Token[0] == '-';
     if (!Signed(result)) return false;
     Dest right = b.Scratch();
-    for (int count = 0; e.m_Token[0] == '^'; ++count) {
+    for (int count = 0; e.m_Reader.m_Token[0] == '^'; ++count) {
       if (e.m_Strict && negated && count == 0) return Fail(2, norvexpr::Fault::kAmbiguousSign);
       if (e.m_Strict && count > 0) return Fail(2, norvexpr::Fault::kAmbiguousChain);
-      if (!e.GetToken()) return FailToken(2);
-      int const at = e.TokenOffset();
+      if (!e.m_Reader.GetToken()) return FailToken(2);
+      int const at = e.m_Reader.TokenOffset();
       if (!Signed(right) || !b.Arith('^', result, right, at)) return false;
     }
     b.Free(right);
@@ -129,9 +138,9 @@ private:
   /// signed: one optional `+` or `-`, then a call.
   bool Signed(Dest& value) {
     char op = 0;
-    if (e.m_Token[0] == '+' || e.m_Token[0] == '-') {
-      op = e.m_Token[0];
-      if (!e.GetToken()) return FailToken(2);
+    if (e.m_Reader.m_Token[0] == '+' || e.m_Reader.m_Token[0] == '-') {
+      op = e.m_Reader.m_Token[0];
+      if (!e.m_Reader.GetToken()) return FailToken(2);
     }
     if (!Call(value)) return false;
     if (op == '-') b.Negate(value);
@@ -140,16 +149,16 @@ private:
 
   /// call: `name ( [sum {, sum}] )`, else a group.
   bool Call(Dest& result) {
-    if (e.m_TokenType != norvexpr::kFunction) return Group(result);
-    Function const& function = *e.m_TokenFunc;
-    int const at = e.TokenOffset();
-    if (!e.GetToken()) return FailToken(2);
+    if (e.m_Reader.m_TokenType != norvexpr::kFunction) return Group(result);
+    Function const& function = *e.m_Reader.m_TokenFunc;
+    int const at = e.m_Reader.TokenOffset();
+    if (!e.m_Reader.GetToken()) return FailToken(2);
     if (!IsDelimiter('(')) return Fail(3, norvexpr::Fault::kNoParenthesis);
-    if (!e.GetToken()) return FailToken(2);
+    if (!e.m_Reader.GetToken()) return FailToken(2);
     Dest args[norvexpr::kMaxArguments]{};
     int count = 0;
     if (IsDelimiter(')')) {
-      if (!e.GetToken()) return FailToken(3);
+      if (!e.m_Reader.GetToken()) return FailToken(3);
     } else if (!Arguments(args, count)) {
       return false;
     }
@@ -161,30 +170,30 @@ private:
 
   /// `sum {, sum} )`: at most six values, one nesting level deeper.
   bool Arguments(Dest* args, int& count) {
-    if (++e.m_Depth > kMaxNesting) return Fail(2, norvexpr::Fault::kNesting);
+    if (++e.m_Reader.m_Depth > kMaxNesting) return Fail(2, norvexpr::Fault::kNesting);
     for (;;) {
       if (count == norvexpr::kMaxArguments) return Fail(2, norvexpr::Fault::kTooManyArguments);
       args[count] = b.Scratch();
       if (!Sum(args[count])) return false;
       ++count;
-      if (e.m_Token[0] != ',') break;
-      if (!e.GetToken()) return FailToken(2);
+      if (e.m_Reader.m_Token[0] != ',') break;
+      if (!e.m_Reader.GetToken()) return FailToken(2);
     }
-    --e.m_Depth;
-    if (e.m_Token[0] != ')') return Fail(3, norvexpr::Fault::kMissingClose);
-    if (!e.GetToken()) return FailToken(3);
+    --e.m_Reader.m_Depth;
+    if (e.m_Reader.m_Token[0] != ')') return Fail(3, norvexpr::Fault::kMissingClose);
+    if (!e.m_Reader.GetToken()) return FailToken(3);
     return true;
   }
 
   /// group: `( sum )`, else a primary.
   bool Group(Dest& result) {
     if (IsDelimiter('(')) {
-      if (!e.GetToken()) return FailToken(2);
-      if (++e.m_Depth > kMaxNesting) return Fail(2, norvexpr::Fault::kNesting);
+      if (!e.m_Reader.GetToken()) return FailToken(2);
+      if (++e.m_Reader.m_Depth > kMaxNesting) return Fail(2, norvexpr::Fault::kNesting);
       if (!Sum(result)) return false;
-      --e.m_Depth;
-      if (e.m_Token[0] != ')') return Fail(3, norvexpr::Fault::kMissingClose);
-      if (!e.GetToken()) return FailToken(3);
+      --e.m_Reader.m_Depth;
+      if (e.m_Reader.m_Token[0] != ')') return Fail(3, norvexpr::Fault::kMissingClose);
+      if (!e.m_Reader.GetToken()) return FailToken(3);
       return true;
     }
     norvexpr::Fault const fault = Primary(result);
@@ -198,27 +207,28 @@ private:
   /// (an operand missing at the end), except in the strict reading. A number too large for a
   /// double is refused in the strict reading.
   norvexpr::Fault Primary(Dest& result) {
-    switch (e.m_TokenType) {
+    switch (e.m_Reader.m_TokenType) {
       case norvexpr::kEnd:
         return e.m_Strict ? norvexpr::Fault::kMissingOperand : norvexpr::Fault::kNone;
       case norvexpr::kNumber: {
-        double const value = norvexpr::ParseNumber(e.m_Token, e.m_TokenLen);
+        double const value = norvexpr::ParseNumber(e.m_Reader.m_Token, e.m_Reader.m_TokenLen);
         if (e.m_Strict && !std::isfinite(value)) return norvexpr::Fault::kNumberNotFinite;
         b.Number(result, value);
         return Next();
       }
       case norvexpr::kVariable:
-        if (!b.Variable(result, e.m_TokenVar)) return norvexpr::Fault::kVariableNotFinite;
+        if (!b.Variable(result, e.m_Reader.m_TokenVar)) return norvexpr::Fault::kVariableNotFinite;
         return Next();
       default:
         return norvexpr::Fault::kMissingOperand;
     }
   }
   norvexpr::Fault Next() {
-    return e.GetToken() ? norvexpr::Fault::kNone : static_cast<norvexpr::Fault>(e.m_TokenFault);
+    return e.m_Reader.GetToken() ? norvexpr::Fault::kNone
+                                 : static_cast<norvexpr::Fault>(e.m_Reader.m_TokenFault);
   }
 
-  CExp& e;
+  Impl& e;
   Backend& b;
 };
 

@@ -10,7 +10,6 @@
 #include "ExprOps.h"
 #include "ExprProgram.h"
 
-using norvexpr::Op;
 using norvexpr::Program;
 
 namespace norvexpr {
@@ -264,8 +263,8 @@ NORVEXPR_ALWAYS_INLINE int Run(Program const& program, double* s, bool degree, i
 
 /// A program that calls no host function runs no host code, so nothing can enter the evaluator
 /// meanwhile.
-NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunArithmetic(CExp& exp, Program const& program,
-                                                      double* result) {
+NORVEXPR_ALWAYS_INLINE int CExp::Impl::Cache::RunArithmetic(Impl& exp, Program const& program,
+                                                            double* result) {
   double* const s = slots.data();
   int at = -1;
   int const code = norvexpr::Run(program, s, exp.m_Degree, at);
@@ -278,8 +277,8 @@ NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunArithmetic(CExp& exp, Program const& 
                     program.text.c_str());
 }
 
-NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunProgram(CExp& exp, Program const& program,
-                                                   double* result) {
+NORVEXPR_ALWAYS_INLINE int CExp::Impl::Cache::RunProgram(Impl& exp, Program const& program,
+                                                         double* result) {
   double* const s = slots.data();
   int at = -1;
   running = true;
@@ -298,13 +297,14 @@ NORVEXPR_ALWAYS_INLINE int CExp::Cache::RunProgram(CExp& exp, Program const& pro
                     program.text.c_str());
 }
 
-NORVEXPR_NOINLINE int CExp::Cache::RunGeneral(CExp& exp, Program const& program, double* result) {
+NORVEXPR_NOINLINE int CExp::Impl::Cache::RunGeneral(Impl& exp, Program const& program,
+                                                    double* result) {
   if (exp.m_Strict) exp.m_Error = 0;
   if (!program.calls) return RunArithmetic(exp, program, result);
   return RunProgram(exp, program, result);
 }
 
-int CExp::Cache::Run(CExp& exp, Program const& program, double* result) {
+int CExp::Impl::Cache::Run(Impl& exp, Program const& program, double* result) {
   if (program.form.kind != norvexpr::ShortForm::kGeneral) {
     *result = program.form.Run();
     exp.m_ErrorOffset = -1;
@@ -314,7 +314,7 @@ int CExp::Cache::Run(CExp& exp, Program const& program, double* result) {
   return RunProgram(exp, program, result);
 }
 
-NORVEXPR_NOINLINE int CExp::Finish(int code, int offset, int fault, char const* text) {
+NORVEXPR_NOINLINE int CExp::Impl::Finish(int code, int offset, int fault, char const* text) {
   if (code == 0) {
     m_ErrorOffset = -1;
     return 0;

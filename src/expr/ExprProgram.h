@@ -1,12 +1,19 @@
-// The operations of a compiled program, shared by the compiler, the interpreter and the
-// cache.
+// A compiled program and its operations, shared by the compiler, the interpreter, the cache and
+// the compiled handles.
 
 #ifndef NORVMATH_SRC_EXPR_EXPRPROGRAM_H
 #define NORVMATH_SRC_EXPR_EXPRPROGRAM_H
 
+#include <norvmath/CExp.h>
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "ExprOps.h"
 
 namespace norvexpr {
 
@@ -84,7 +91,7 @@ enum Code : std::uint8_t {
   kStop
 };
 
-enum Operand : std::uint8_t { kConstant = 0, kVariableOperand = 1, kSlot = 2 };
+enum Operand : std::uint8_t { kConstantOperand = 0, kVariableOperand = 1, kSlotOperand = 2 };
 
 /// The first fused form of "+", "-", "*" or "/", or 0 for the other operators.
 inline std::uint8_t FusedBase(char op) {
@@ -142,6 +149,191 @@ inline std::uint64_t HashText(char const* text, std::size_t length) {
   std::uint64_t tail = 0;
   std::memcpy(&tail, text + i, length - i);
   return Mix(h ^ tail);
+}
+
+/// One operation of a program. Slot 0 is the result; an operand is a constant (`k`), a
+/// variable record (`var`, read when the operation runs) or a slot (`src`). The fused forms of
+/// "+", "-" and "*" also take their left operand from `left` or `k`.
+struct Op {
+  std::uint8_t code;
+  Checked kind;
+  std::uint16_t dst;
+  std::uint16_t src;
+  std::uint8_t fault;  ///< of a FAIL: what the failure is about (`Fault`)
+  std::int32_t at;     ///< offset of the token a failure of this operation reports
+  union {
+    double (*func)(double);  ///< the implementation of a call
+    CExp::_table* left;
+  };
+  double k;
+  CExp::_table* var;
+};
+
+/// A program of one or two operations on one variable and constants, run without the
+/// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kDifference` v - c, `kProduct`
+/// v * m, `kLinear` v * m + c, `kLinearDifference` v * m - c: the operations of the program in
+/// its order.
+struct ShortForm {
+  enum Kind : std::uint8_t {
+    kGeneral,
+    kConstant,
+    kVariable,
+    kSum,
+    kDifference,
+    kProduct,
+    kLinear,
+    kLinearDifference
+  };
+  Kind kind = kGeneral;
+  CExp::_table const* var = nullptr;
+  double m = 0.0;
+  double c = 0.0;
+
+  double Run() const {
+    switch (kind) {
+      case kVariable:
+        return var->value;
+      case kSum:
+        return var->value + c;
+      case kDifference:
+        return var->value - c;
+      case kProduct:
+        return var->value * m;
+      case kLinear:
+        return var->value * m + c;
+      case kLinearDifference:
+        return var->value * m - c;
+      default:
+        return c;
+    }
+  }
+};
+
+/// A compiled text: the operations in the order the one-pass reading applies them, ending with
+/// END or FAIL, and the variable records they name (checked against the result's address).
+struct Program {
+  std::string text;
+  std::uint64_t hash = 0;
+  std::vector<Op> ops;
+  std::vector<CExp::_table const*> records;
+  std::size_t slots = 1;
+  bool calls = false;    ///< a call of a host function: host code may run meanwhile
+  double initial = 0.0;  ///< the value the result slot starts with
+  ShortForm form;
+
+  /// True when `result` is the value of a variable the program names.
+  bool Names(double const* result) const {
+    for (CExp::_table const* record : records) {
+      if (&record->value == result) return true;
+    }
+    return false;
+  }
+  std::size_t Bytes() const {
+    return sizeof(Program) + text.capacity() + ops.capacity() * sizeof(Op) +
+           records.capacity() * sizeof(void*);
+  }
+};
+
+/// True when the `length` bytes at `a` and `b` are equal, read as whole words where they can be
+/// (every read lies inside the `length` bytes).
+inline bool SameBytes(char const* a, char const* b, std::size_t length) {
+  if (length >= 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    for (std::size_t i = 0; i + 8 <= length; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + length - 8, 8);
+    std::memcpy(&y, b + length - 8, 8);
+    return x == y;
+  }
+  if (length >= 4) {
+    std::uint32_t x;
+    std::uint32_t y;
+    std::uint32_t u;
+    std::uint32_t v;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    std::memcpy(&u, a + length - 4, 4);
+    std::memcpy(&v, b + length - 4, 4);
+    return x == y && u == v;
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+/// Texts up to this length are confirmed byte by byte on a hit, without measuring them first.
+constexpr std::size_t kShortText = 16;
+
+/// `SameText` of a text longer than `kShortText`, out of the hit path.
+bool SameLongText(char const* known, std::size_t length, char const* text);
+
+/// True when the zero-terminated `text` is exactly the `length` bytes at `known` (which hold no
+/// zero byte). A short
+/// text is compared byte by byte from its first byte, entering the comparison at its length and
+/// leaving it at the first difference, so that it is read no further than its terminator; a
+/// longer one is measured by strlen first, then compared a word at a time.
+inline bool SameText(char const* known, std::size_t length, char const* text) {
+  switch (length) {
+    case 16:
+      if (text[length - 16] != known[length - 16]) return false;
+      [[fallthrough]];
+    case 15:
+      if (text[length - 15] != known[length - 15]) return false;
+      [[fallthrough]];
+    case 14:
+      if (text[length - 14] != known[length - 14]) return false;
+      [[fallthrough]];
+    case 13:
+      if (text[length - 13] != known[length - 13]) return false;
+      [[fallthrough]];
+    case 12:
+      if (text[length - 12] != known[length - 12]) return false;
+      [[fallthrough]];
+    case 11:
+      if (text[length - 11] != known[length - 11]) return false;
+      [[fallthrough]];
+    case 10:
+      if (text[length - 10] != known[length - 10]) return false;
+      [[fallthrough]];
+    case 9:
+      if (text[length - 9] != known[length - 9]) return false;
+      [[fallthrough]];
+    case 8:
+      if (text[length - 8] != known[length - 8]) return false;
+      [[fallthrough]];
+    case 7:
+      if (text[length - 7] != known[length - 7]) return false;
+      [[fallthrough]];
+    case 6:
+      if (text[length - 6] != known[length - 6]) return false;
+      [[fallthrough]];
+    case 5:
+      if (text[length - 5] != known[length - 5]) return false;
+      [[fallthrough]];
+    case 4:
+      if (text[length - 4] != known[length - 4]) return false;
+      [[fallthrough]];
+    case 3:
+      if (text[length - 3] != known[length - 3]) return false;
+      [[fallthrough]];
+    case 2:
+      if (text[length - 2] != known[length - 2]) return false;
+      [[fallthrough]];
+    case 1:
+      if (text[length - 1] != known[length - 1]) return false;
+      return text[length] == '\0';
+    default:
+      return SameLongText(known, length, text);
+  }
+}
+
+inline bool SameText(std::string const& stored, char const* text) {
+  return SameText(stored.data(), stored.size(), text);
 }
 
 }  // namespace norvexpr
