@@ -132,6 +132,9 @@ def test_constructors_raise_where_the_cpp_constructor_falls_back():
     assert nm.CPlane.WithFallback(*collinear) == nm.CPlane()
     with pytest.raises(nm.GeometryError):
         nm.CPlane(nm.XYZ(), nm.CVector(0, 0, 0))
+    with pytest.raises(nm.GeometryError):
+        nm.CPlane(0, 0, 0, 1)
+    assert tuple(nm.CPlane.WithFallback(0, 0, 0, 1).GetPlnCoef()) == (0, 0, 0, 0)
     assert not nm.CPlane.WithFallback(nm.XYZ(), nm.CVector(0, 0, 0)).IsOn(nm.XYZ(1, 1, 1)) is None
     with pytest.raises(nm.GeometryError):
         nm.CCoord(nm.XYZ(5, 5, 5), nm.CVector(1, 0, 0), nm.CVector(2, 0, 0), nm.SYM_XY)
