@@ -206,15 +206,19 @@ def test_line_rows_are_the_one_point_queries(ln):
 
 def test_plane_rows_are_the_one_point_queries():
     pl = nm.CPlane(nm.XYZ(0, 0, 2), nm.CVector(0.2, -0.1, 1))
-    pts = cloud()
+    pts = np.delete(cloud(), 3, axis=0)  # without the NaN row
     dist, on, feet = pl.GetDistToPts(pts), pl.IsOnPts(pts), pl.GetProjPts(pts)
-    for i, row in enumerate(pts[4:], start=4):
+    for i, row in enumerate(pts):
         p = nm.XYZ(*row)
         assert dist[i] == pl.GetDistTo(p) and on[i] == pl.IsOn(p)
         assert nm.XYZ(*feet[i]) == p.GetProjPt(pl)
-    degenerate = nm.CPlane.WithFallback(nm.XYZ(), nm.CVector(0, 0, 0))
+    # A row the one-point query refuses makes the batch raise.
+    nan = nm.XYZ(math.nan, 0, 0)
     with pytest.raises(nm.GeometryError):
-        degenerate.GetDistToPts(pts)
+        pl.GetDistTo(nan)
+    with pytest.raises(nm.GeometryError):
+        pl.GetDistToPts(cloud())
+    assert not pl.IsOnPts(cloud())[3]
 
 
 def test_frame_rows_are_the_one_point_conversions():
