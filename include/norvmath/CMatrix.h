@@ -326,8 +326,15 @@ private:
   /// The frame of `CMatrix(o, x, z)`, built in place from the identity.
   /// \retval ERR_FAIL when `Unit` falls back; the matrix is then the identity.
   Norv::ERR InitToFrame(XYZ const& o, CVector const& x, CVector const& z);
-  /// The loop of the object array forms, in the order of `Trans` (with the origin row for
-  /// points, without it for vectors).
+  /// The loop of every array form: `get(i, x, y, z)` reads element i (all three before any
+  /// output is written), `put(i, x, y, z)` writes its image, summed in the order of `Trans` (with
+  /// the origin row for points, without it for vectors).
+  template <bool kPoint, class Get, class Put>
+  void MapEach(std::size_t count, Get const& get, Put const& put) const;
+  /// `MapEach` on interleaved x, y, z.
+  template <bool kPoint>
+  void MapPacked(double const* src, double* dst, std::size_t count) const;
+  /// `MapEach` on the members of points or vectors.
   template <bool kPoint, class T>
   void MapObjects(T const* src, T* dst, std::size_t count) const;
   /// Writes the 16 values of the array view from a[i][j]; the mirror members are not touched.
@@ -465,39 +472,15 @@ inline Norv::ERR CMatrix::Trans(double const& x, double const& y, double const& 
   return Norv::ERR_OK;
 }
 
-inline void CMatrix::TransPts(double const* src, double* dst, std::size_t count) const {
+template <bool kPoint, class Get, class Put>
+inline void CMatrix::MapEach(std::size_t count, Get const& get, Put const& put) const {
   double const a00 = m_XAx.m_X, a01 = m_XAx.m_Y, a02 = m_XAx.m_Z;
   double const a10 = m_YAx.m_X, a11 = m_YAx.m_Y, a12 = m_YAx.m_Z;
   double const a20 = m_ZAx.m_X, a21 = m_ZAx.m_Y, a22 = m_ZAx.m_Z;
   double const a30 = m_Ori.m_X, a31 = m_Ori.m_Y, a32 = m_Ori.m_Z;
   for (std::size_t i = 0; i < count; ++i) {
-    double const x = src[3 * i], y = src[3 * i + 1], z = src[3 * i + 2];
-    dst[3 * i] = x * a00 + y * a10 + z * a20 + a30;
-    dst[3 * i + 1] = x * a01 + y * a11 + z * a21 + a31;
-    dst[3 * i + 2] = x * a02 + y * a12 + z * a22 + a32;
-  }
-}
-
-inline void CMatrix::TransVecs(double const* src, double* dst, std::size_t count) const {
-  double const a00 = m_XAx.m_X, a01 = m_XAx.m_Y, a02 = m_XAx.m_Z;
-  double const a10 = m_YAx.m_X, a11 = m_YAx.m_Y, a12 = m_YAx.m_Z;
-  double const a20 = m_ZAx.m_X, a21 = m_ZAx.m_Y, a22 = m_ZAx.m_Z;
-  for (std::size_t i = 0; i < count; ++i) {
-    double const x = src[3 * i], y = src[3 * i + 1], z = src[3 * i + 2];
-    dst[3 * i] = x * a00 + y * a10 + z * a20;
-    dst[3 * i + 1] = x * a01 + y * a11 + z * a21;
-    dst[3 * i + 2] = x * a02 + y * a12 + z * a22;
-  }
-}
-
-template <bool kPoint, class T>
-inline void CMatrix::MapObjects(T const* src, T* dst, std::size_t count) const {
-  double const a00 = m_XAx.m_X, a01 = m_XAx.m_Y, a02 = m_XAx.m_Z;
-  double const a10 = m_YAx.m_X, a11 = m_YAx.m_Y, a12 = m_YAx.m_Z;
-  double const a20 = m_ZAx.m_X, a21 = m_ZAx.m_Y, a22 = m_ZAx.m_Z;
-  double const a30 = m_Ori.m_X, a31 = m_Ori.m_Y, a32 = m_Ori.m_Z;
-  for (std::size_t i = 0; i < count; ++i) {
-    double const x = src[i].m_X, y = src[i].m_Y, z = src[i].m_Z;
+    double x, y, z;
+    get(i, x, y, z);
     double ox = x * a00 + y * a10 + z * a20;
     double oy = x * a01 + y * a11 + z * a21;
     double oz = x * a02 + y * a12 + z * a22;
@@ -506,10 +489,48 @@ inline void CMatrix::MapObjects(T const* src, T* dst, std::size_t count) const {
       oy = oy + a31;
       oz = oz + a32;
     }
-    dst[i].m_X = ox;
-    dst[i].m_Y = oy;
-    dst[i].m_Z = oz;
+    put(i, ox, oy, oz);
   }
+}
+
+template <bool kPoint>
+inline void CMatrix::MapPacked(double const* src, double* dst, std::size_t count) const {
+  MapEach<kPoint>(
+      count,
+      [src](std::size_t i, double& x, double& y, double& z) {
+        x = src[3 * i];
+        y = src[3 * i + 1];
+        z = src[3 * i + 2];
+      },
+      [dst](std::size_t i, double x, double y, double z) {
+        dst[3 * i] = x;
+        dst[3 * i + 1] = y;
+        dst[3 * i + 2] = z;
+      });
+}
+
+template <bool kPoint, class T>
+inline void CMatrix::MapObjects(T const* src, T* dst, std::size_t count) const {
+  MapEach<kPoint>(
+      count,
+      [src](std::size_t i, double& x, double& y, double& z) {
+        x = src[i].m_X;
+        y = src[i].m_Y;
+        z = src[i].m_Z;
+      },
+      [dst](std::size_t i, double x, double y, double z) {
+        dst[i].m_X = x;
+        dst[i].m_Y = y;
+        dst[i].m_Z = z;
+      });
+}
+
+inline void CMatrix::TransPts(double const* src, double* dst, std::size_t count) const {
+  MapPacked<true>(src, dst, count);
+}
+
+inline void CMatrix::TransVecs(double const* src, double* dst, std::size_t count) const {
+  MapPacked<false>(src, dst, count);
 }
 
 inline void CMatrix::TransPts(XYZ const* src, XYZ* dst, std::size_t count) const {

@@ -55,6 +55,10 @@ public:
   /// Copies all members.
   CPlane(CPlane const& pl) = default;
   ~CPlane() = default;
+  /// The checked form of `CPlane(a, b, c, d)`: `out` becomes that plane.
+  /// \retval ERR_FAIL where that constructor gives the zero plane (L not above dist, NaN
+  /// included); `out` untouched.
+  static Norv::ERR Make(double a, double b, double c, double d, CPlane& out);
   /// The checked form of `CPlane(pt, norm)`: `out` becomes that plane.
   /// \retval ERR_FAIL where that constructor keeps the normal as given (at or below math, NaN
   /// or infinite); `out` untouched.
@@ -184,6 +188,9 @@ private:
   /// (0, 0, 1) (`kHorizontal`); otherwise `kPlane`. The coefficients are still to be derived
   /// unless `kCollinear`.
   Spread SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3);
+  /// The body of the coefficient constructor on a plane whose point is the origin; false (and
+  /// nothing changed) when L is not above dist.
+  bool InitByCoef(double a, double b, double c, double d);
   /// The body of the three-point constructor on a plane with zero coefficients; true when the
   /// plane spans the three points without a fallback.
   bool InitByTriPts(XYZ const& p1, XYZ const& p2, XYZ const& p3);

@@ -58,7 +58,7 @@ public:
   /// \retval ERR_FAIL when L is not greater than 0, is NaN or infinite; the set is unchanged.
   Norv::ERR SetMaxLen(double len);
 
-  /// `ERR_YES` when all seven members are finite, else `ERR_OK` (a loaded set may hold anything).
+  /// `ERR_YES` when all seven members are finite, else `ERR_OK` (what `Load` takes from a record).
   Norv::ERR IsLegal() const;
 
   /// Exact equality of the seven members as doubles (NaN equals nothing).

@@ -10,21 +10,11 @@ library's), and a shorter NumPy form of the same quantity is shown for reference
 the repetitions is reported for each, and the ratio norvmath / NumPy.
 """
 import argparse
-import statistics
-import time
 
 import numpy as np
 
 import norvmath as nm
-
-
-def median_seconds(run, repeat):
-    times = []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+from batch_transform import median_seconds  # the script's own directory is on the path
 
 
 def main():

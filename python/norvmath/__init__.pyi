@@ -559,6 +559,9 @@ class CPlane(_Record):
     def GetInsctLn(self, pl: CPlane) -> CLine: ...
     @overload
     @staticmethod
+    def WithFallback(a: float, b: float, c: float, d: float) -> CPlane: ...
+    @overload
+    @staticmethod
     def WithFallback(pt: _XYZLike, norm: _VecLike) -> CPlane: ...
     @overload
     @staticmethod

@@ -11,6 +11,7 @@
 #include <norvmath/NorvMath.h>
 
 #include <cstddef>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -259,14 +260,11 @@ py::array QueryRows(py::object const& pts, char const* what, Query const& query)
   return std::move(out);
 }
 
-/// The mapping of the rows of `src` by m as points or vectors, in place (or into `out`), with
-/// the GIL released; returns the array written.
-py::object TransRows(CMatrix const& m, bool points, py::object const& src, py::object const& out,
-                     char const* what);
-/// The world points in the rows of `src` in the UCS of `cs`, as `CCoord::WCSToUCS` converts one,
-/// in place (or into `out`), with the GIL released; returns the array written.
-py::object WCSToUCSRows(CCoord const& cs, py::object const& src, py::object const& out,
-                        char const* what);
+/// `apply(from, to, count)` on the rows of the (N, 3) float64 C-contiguous array `src`, into the
+/// writable array `out` of as many rows (or into `src` itself when `out` is None; other overlaps
+/// raise), with the GIL released; returns the array written.
+py::object MapRows(py::object const& src, py::object const& out, char const* what,
+                   std::function<void(double const*, double*, std::size_t)> const& apply);
 
 }  // namespace norvpy
 

@@ -42,6 +42,22 @@ CMatrix MatrixOf(CCoord const& c) {
   return m;
 }
 
+/// The one-point conversion `Convert` of a copy of the system on every row (`MapRows`).
+template <class T, Norv::ERR (CCoord::*Convert)(T const&, T&) const>
+py::object ConvertRows(CCoord const& cs, py::object const& src, py::object const& out,
+                       char const* what) {
+  CCoord const frozen(cs);  // another thread may change cs while the GIL is released
+  return MapRows(src, out, what, [&frozen](double const* from, double* to, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      T converted;
+      (frozen.*Convert)(T(from[3 * i], from[3 * i + 1], from[3 * i + 2]), converted);
+      to[3 * i] = converted.m_X;
+      to[3 * i + 1] = converted.m_Y;
+      to[3 * i + 2] = converted.m_Z;
+    }
+  });
+}
+
 void DefCoord(Classes& c) {
   auto& cls = c.coord;
   cls.def(py::init<>(), "The world frame, plane SYM_XY, name \"unnamed\".");
@@ -188,11 +204,10 @@ void DefCoord(Classes& c) {
         return w;
       },
       py::arg("v"));
-  // The rows go through the very matrices, and the very forms, the one-point conversions apply.
   cls.def(
       "UCSToWCSPts",
       [](CCoord const& cs, py::object const& pts, py::object const& out) {
-        return TransRows(MatrixOf<&CCoord::GetPosMat>(cs), true, pts, out, "CCoord.UCSToWCSPts");
+        return ConvertRows<XYZ, &CCoord::UCSToWCS>(cs, pts, out, "CCoord.UCSToWCSPts");
       },
       py::arg("pts"), py::arg("out") = py::none(),
       "UCSToWCS of every row of an (N, 3) float64 C-contiguous array, in place (or into out), "
@@ -200,20 +215,23 @@ void DefCoord(Classes& c) {
   cls.def(
       "WCSToUCSPts",
       [](CCoord const& cs, py::object const& pts, py::object const& out) {
-        return WCSToUCSRows(cs, pts, out, "CCoord.WCSToUCSPts");
+        CCoord const frozen(cs);  // another thread may change cs while the GIL is released
+        return MapRows(pts, out, "CCoord.WCSToUCSPts",
+                       [&frozen](double const* from, double* to, std::size_t count) {
+                         frozen.WCSToUCSPts(from, to, count);
+                       });
       },
       py::arg("pts"), py::arg("out") = py::none(), "As UCSToWCSPts, world to UCS.");
   cls.def(
       "UCSToWCSVecs",
       [](CCoord const& cs, py::object const& vecs, py::object const& out) {
-        return TransRows(MatrixOf<&CCoord::GetPosMat>(cs), false, vecs, out, "CCoord.UCSToWCSVecs");
+        return ConvertRows<CVector, &CCoord::UCSToWCS>(cs, vecs, out, "CCoord.UCSToWCSVecs");
       },
       py::arg("vecs"), py::arg("out") = py::none(), "As UCSToWCSPts, for vectors.");
   cls.def(
       "WCSToUCSVecs",
       [](CCoord const& cs, py::object const& vecs, py::object const& out) {
-        return TransRows(MatrixOf<&CCoord::GetInvrsMat>(cs), false, vecs, out,
-                         "CCoord.WCSToUCSVecs");
+        return ConvertRows<CVector, &CCoord::WCSToUCS>(cs, vecs, out, "CCoord.WCSToUCSVecs");
       },
       py::arg("vecs"), py::arg("out") = py::none(), "As WCSToUCSPts, for vectors.");
   cls.def(

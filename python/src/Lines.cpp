@@ -236,8 +236,18 @@ auto DistanceTo() {
 void DefPlane(Classes& c) {
   auto& cls = c.plane;
   cls.def(py::init<>(), "The XY plane.");
-  cls.def(py::init<double, double, double, double>(), py::arg("a"), py::arg("b"), py::arg("c"),
-          py::arg("d"), "The plane a·x + b·y + c·z + d = 0.");
+  cls.def(py::init([](double a, double b, double cc, double d) {
+            CPlane pl;
+            Check(CPlane::Make(a, b, cc, d, pl), "CPlane");
+            return pl;
+          }),
+          py::arg("a"), py::arg("b"), py::arg("c"), py::arg("d"),
+          "The plane a·x + b·y + c·z + d = 0; raises GeometryError when |(a, b, c)| is not above "
+          "the distance tolerance (WithFallback gives the zero plane).");
+  cls.def_static(
+      "WithFallback", [](double a, double b, double cc, double d) { return CPlane(a, b, cc, d); },
+      py::arg("a"), py::arg("b"), py::arg("c"), py::arg("d"),
+      "The C++ constructor: no normal gives point and normal zero, coefficients zero.");
   cls.def(py::init([](XYZ const& pt, CVector const& norm) {
             CPlane pl;
             Check(CPlane::Make(pt, norm, pl), "CPlane");

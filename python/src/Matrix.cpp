@@ -1,6 +1,7 @@
 // CMatrix: construction, algebra, application to single points and to NumPy arrays of them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Bindings.h"
@@ -74,10 +75,10 @@ bool Overlap(void const* a, std::size_t aBytes, void const* b, std::size_t bByte
   return pa < pb + bBytes && pb < pa + aBytes;
 }
 
-/// Applies the batch operation `apply` of a copy of `m` to the rows of `src` into `out` (or into
-/// `src` itself when `out` is None), with the GIL released, and returns the array written.
-template <class T, void (T::*Apply)(double const*, double*, std::size_t) const>
-py::object Batch(T const& m, py::object const& src, py::object const& out, char const* what) {
+}  // namespace
+
+py::object MapRows(py::object const& src, py::object const& out, char const* what,
+                   std::function<void(double const*, double*, std::size_t)> const& apply) {
   py::object const& dst = out.is_none() ? src : out;
   double* const to = WritableRows(dst, what);
   double const* const from = ReadableRows(src, what);
@@ -89,28 +90,23 @@ py::object Batch(T const& m, py::object const& src, py::object const& out, char 
   if (from != to && Overlap(from, bytes, to, bytes)) {
     throw py::value_error(std::string(what) + ": out overlaps the input without being it");
   }
-  T const frozen(m);  // another thread may change m while the GIL is released
   {
     py::gil_scoped_release release;
-    (frozen.*Apply)(from, to, count);
+    apply(from, to, count);
   }
   return dst;
 }
 
-}  // namespace
-
-py::object TransRows(CMatrix const& m, bool points, py::object const& src, py::object const& out,
-                     char const* what) {
-  return points ? Batch<CMatrix, &CMatrix::TransPts>(m, src, out, what)
-                : Batch<CMatrix, &CMatrix::TransVecs>(m, src, out, what);
-}
-
-py::object WCSToUCSRows(CCoord const& cs, py::object const& src, py::object const& out,
-                        char const* what) {
-  return Batch<CCoord, &CCoord::WCSToUCSPts>(cs, src, out, what);
-}
-
 namespace {
+
+/// The batch operation `Apply` of a copy of `m` on the rows of `src` (`MapRows`).
+template <void (CMatrix::*Apply)(double const*, double*, std::size_t) const>
+py::object Batch(CMatrix const& m, py::object const& src, py::object const& out, char const* what) {
+  CMatrix const frozen(m);  // another thread may change m while the GIL is released
+  return MapRows(src, out, what, [&frozen](double const* from, double* to, std::size_t count) {
+    (frozen.*Apply)(from, to, count);
+  });
+}
 
 void DefConstruction(py::class_<CMatrix>& cls) {
   cls.def(py::init<>(), "The identity.");
@@ -245,7 +241,7 @@ void DefApplication(py::class_<CMatrix>& cls) {
   cls.def(
       "TransPts",
       [](CMatrix const& m, py::object const& pts, py::object const& out) {
-        return Batch<CMatrix, &CMatrix::TransPts>(m, pts, out, "CMatrix.TransPts");
+        return Batch<&CMatrix::TransPts>(m, pts, out, "CMatrix.TransPts");
       },
       py::arg("pts"), py::arg("out") = py::none(),
       "Maps the rows of an (N, 3) float64 C-contiguous array as points, in place (or into out), "
@@ -253,7 +249,7 @@ void DefApplication(py::class_<CMatrix>& cls) {
   cls.def(
       "TransVecs",
       [](CMatrix const& m, py::object const& vecs, py::object const& out) {
-        return Batch<CMatrix, &CMatrix::TransVecs>(m, vecs, out, "CMatrix.TransVecs");
+        return Batch<&CMatrix::TransVecs>(m, vecs, out, "CMatrix.TransVecs");
       },
       py::arg("vecs"), py::arg("out") = py::none(), "As TransPts, as vectors (no translation).");
 }

@@ -113,10 +113,10 @@ class TestPlane:
     @pytest.mark.parametrize("args, coef", [
         ((0, 0, 2, -4), (0, 0, 1, -2)),
         ((3, 0, 4, 0), (0.6, 0, 0.8, 0)),
-        ((0, 0, 0, 1), (0, 0, 0, 0)),  # degenerate
+        ((0, 0, 0, 1), (0, 0, 0, 0)),  # degenerate: only the fallback builds it
     ])
     def test_coefficients_are_normalised(self, args, coef):
-        assert tuple(nm.CPlane(*args).GetPlnCoef()) == pytest.approx(coef)
+        assert tuple(nm.CPlane.WithFallback(*args).GetPlnCoef()) == pytest.approx(coef)
 
     def test_three_points(self):
         pl = nm.CPlane(nm.XYZ(0, 0, 1), nm.XYZ(1, 0, 1), nm.XYZ(0, 1, 1))

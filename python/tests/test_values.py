@@ -132,6 +132,9 @@ def test_constructors_raise_where_the_cpp_constructor_falls_back():
     assert nm.CPlane.WithFallback(*collinear) == nm.CPlane()
     with pytest.raises(nm.GeometryError):
         nm.CPlane(nm.XYZ(), nm.CVector(0, 0, 0))
+    with pytest.raises(nm.GeometryError):
+        nm.CPlane(0, 0, 0, 1)
+    assert tuple(nm.CPlane.WithFallback(0, 0, 0, 1).GetPlnCoef()) == (0, 0, 0, 0)
     assert not nm.CPlane.WithFallback(nm.XYZ(), nm.CVector(0, 0, 0)).IsOn(nm.XYZ(1, 1, 1)) is None
     with pytest.raises(nm.GeometryError):
         nm.CCoord(nm.XYZ(5, 5, 5), nm.CVector(1, 0, 0), nm.CVector(2, 0, 0), nm.SYM_XY)
@@ -203,17 +206,19 @@ def test_line_rows_are_the_one_point_queries(ln):
 
 def test_plane_rows_are_the_one_point_queries():
     pl = nm.CPlane(nm.XYZ(0, 0, 2), nm.CVector(0.2, -0.1, 1))
-    with pytest.raises(nm.GeometryError):  # a NaN row has no distance, as GetDistTo raises
-        pl.GetDistToPts(cloud())
-    pts = np.delete(cloud(), 3, axis=0)
+    pts = np.delete(cloud(), 3, axis=0)  # without the NaN row
     dist, on, feet = pl.GetDistToPts(pts), pl.IsOnPts(pts), pl.GetProjPts(pts)
-    for i, row in enumerate(pts[3:], start=3):
+    for i, row in enumerate(pts):
         p = nm.XYZ(*row)
         assert dist[i] == pl.GetDistTo(p) and on[i] == pl.IsOn(p)
         assert nm.XYZ(*feet[i]) == p.GetProjPt(pl)
-    degenerate = nm.CPlane.WithFallback(nm.XYZ(), nm.CVector(0, 0, 0))
+    # A row the one-point query refuses makes the batch raise.
+    nan = nm.XYZ(math.nan, 0, 0)
     with pytest.raises(nm.GeometryError):
-        degenerate.GetDistToPts(cloud())
+        pl.GetDistTo(nan)
+    with pytest.raises(nm.GeometryError):
+        pl.GetDistToPts(cloud())
+    assert not pl.IsOnPts(cloud())[3]
 
 
 def test_frame_rows_are_the_one_point_conversions():

@@ -20,9 +20,20 @@ double Tol() { return CMT::GetTol().GetDist(); }
 
 CPlane::CPlane(double a, double b, double c, double d)
     : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(), m_Norm() {
+  InitByCoef(a, b, c, d);  // no normal (or NaN): a degenerate plane with zero coefficients
+}
+
+Norv::ERR CPlane::Make(double a, double b, double c, double d, CPlane& out) {
+  CPlane plane;
+  if (!plane.InitByCoef(a, b, c, d)) return Norv::ERR_FAIL;
+  out = plane;
+  return Norv::ERR_OK;
+}
+
+bool CPlane::InitByCoef(double a, double b, double c, double d) {
   double const tol = Tol();
   double const len = (CVector(a, b, c)).Length();
-  if (!(len > tol)) return;  // no normal (or NaN): a degenerate plane with zero coefficients
+  if (!(len > tol)) return false;
   m_A = a / len;
   m_B = b / len;
   m_C = c / len;
@@ -37,6 +48,7 @@ CPlane::CPlane(double a, double b, double c, double d)
   } else if (std::fabs(m_C) > tol) {
     m_Pt.Set(0.0, 0.0, -m_D / m_C);
   }
+  return true;
 }
 
 CPlane::CPlane(XYZ const& pt, CVector const& norm)

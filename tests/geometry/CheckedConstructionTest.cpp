@@ -51,6 +51,27 @@ TEST(CPlaneMake, ThreePointsRefusedExactlyWhereTheConstructorFallsBack) {
   EXPECT_TRUE(NormOf(CPlane(rows[3].p1, rows[3].p2, rows[3].p3)) == CVector(0, -1, 0));
 }
 
+TEST(CPlaneMake, CoefficientsRefusedWhereTheConstructorGivesTheZeroPlane) {
+  // dist = 1e-6: L = |(a, b, c)| must exceed it.
+  struct Row {
+    double a, b, c, d;
+    bool fallback;
+  } const rows[] = {{0, 0, 0, 5, true},
+                    {0, 0, 1e-6, 5, true},
+                    {0, 0, 2e-6, 5, false},
+                    {kNaN, 0, 1, 0, true},
+                    {0, 3, 4, -10, false}};
+  for (Row const& row : rows) {
+    CPlane const built(row.a, row.b, row.c, row.d);
+    CPlane out(kSentinelPlane);
+    EXPECT_EQ(CPlane::Make(row.a, row.b, row.c, row.d, out), row.fallback ? ERR_FAIL : ERR_OK);
+    EXPECT_TRUE(out == (row.fallback ? kSentinelPlane : built)) << out;
+    if (row.fallback) {
+      EXPECT_TRUE(NormOf(built) == CVector() && CoefOf(built).m_W == 0.0);
+    }
+  }
+}
+
 TEST(CPlaneMake, PointAndNormalRefusedWhereTheNormalCannotBeNormalised) {
   double const math = CMT::GetTol().GetMath();  // 1e-12
   struct Row {
