@@ -9,14 +9,6 @@
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
 
-// The corners grow by packed SSE2 maxima and minima where the target has them (the x86-64
-// baseline, and 32-bit x86 built for SSE2), by scalar selections elsewhere; both give the same
-// bits.
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define NORVMATH_CBOX_SSE2 1
-#include <emmintrin.h>
-#endif
-
 class CFiler;
 class CMatrix;
 class CPlane;
@@ -137,8 +129,11 @@ private:
   static void GrowMin(XYZ& corner, XYZ const& p);
   /// Gap allowed between boxes that still count as overlapping.
   static double OverlapGap();
-  /// True when a and b are apart by more than the overlap gap along x or y.
+  /// True when a and b are apart by more than the overlap gap along x or y, by the exact
+  /// differences of the corners' coordinates.
   static bool IfApartXY(CBox const& a, CBox const& b);
+  /// `IfApartXY` with a rounded gap equal to `t`: each difference taken exactly.
+  static bool IfApartXYExact(CBox const& a, CBox const& b, double t);
 
   XYZ m_MaxPos;
   XYZ m_MinPos;
@@ -220,23 +215,6 @@ inline Norv::ERR CBox::IfIntWith(CBox const& b1, CBox const& b2) const {
                                                                            : Norv::ERR_YES;
 }
 
-#ifdef NORVMATH_CBOX_SSE2
-
-// x and y form one pair (the adjacent members m_X, m_Y), z is alone. MAXPD(p, corner) gives
-// p > corner ? p : corner in each lane, and the corner when either is NaN or both are zeros of
-// either sign: the selection of the scalar form, bit for bit.
-inline void CBox::GrowMax(XYZ& corner, XYZ const& p) {
-  _mm_storeu_pd(&corner.m_X, _mm_max_pd(_mm_loadu_pd(&p.m_X), _mm_loadu_pd(&corner.m_X)));
-  _mm_store_sd(&corner.m_Z, _mm_max_sd(_mm_load_sd(&p.m_Z), _mm_load_sd(&corner.m_Z)));
-}
-
-inline void CBox::GrowMin(XYZ& corner, XYZ const& p) {
-  _mm_storeu_pd(&corner.m_X, _mm_min_pd(_mm_loadu_pd(&p.m_X), _mm_loadu_pd(&corner.m_X)));
-  _mm_store_sd(&corner.m_Z, _mm_min_sd(_mm_load_sd(&p.m_Z), _mm_load_sd(&corner.m_Z)));
-}
-
-#else
-
 inline void CBox::GrowMax(XYZ& corner, XYZ const& p) {
   corner.m_X = p.m_X > corner.m_X ? p.m_X : corner.m_X;
   corner.m_Y = p.m_Y > corner.m_Y ? p.m_Y : corner.m_Y;
@@ -249,8 +227,6 @@ inline void CBox::GrowMin(XYZ& corner, XYZ const& p) {
   corner.m_Z = p.m_Z < corner.m_Z ? p.m_Z : corner.m_Z;
 }
 
-#endif
-
 inline double CBox::OverlapGap() {
   double const link = 1.1 * CMT::GetTol().GetLink();
   return link > 0.001 ? link : 0.001;
@@ -258,10 +234,14 @@ inline double CBox::OverlapGap() {
 
 inline bool CBox::IfApartXY(CBox const& a, CBox const& b) {
   double const t = OverlapGap();
-  return a.m_MinPos.m_X - b.m_MaxPos.m_X > t || a.m_MinPos.m_Y - b.m_MaxPos.m_Y > t ||
-         b.m_MinPos.m_X - a.m_MaxPos.m_X > t || b.m_MinPos.m_Y - a.m_MaxPos.m_Y > t;
+  double const gx = a.m_MinPos.m_X - b.m_MaxPos.m_X;
+  double const gy = a.m_MinPos.m_Y - b.m_MaxPos.m_Y;
+  double const hx = b.m_MinPos.m_X - a.m_MaxPos.m_X;
+  double const hy = b.m_MinPos.m_Y - a.m_MaxPos.m_Y;
+  // A rounded gap below t is an exact gap below t and one above t an exact gap above it; only
+  // a gap rounded to t itself is settled out of line, on the exact differences.
+  if (!(gx >= t || gy >= t || hx >= t || hy >= t)) return false;
+  return gx > t || gy > t || hx > t || hy > t || IfApartXYExact(a, b, t);
 }
-
-#undef NORVMATH_CBOX_SSE2
 
 #endif

@@ -130,7 +130,9 @@ public:
   /// `ERR_YES` when the lines lie in one plane: parallel lines always do; otherwise the other
   /// base point lies within dist of the plane through this line with normal m_Dir × ln.m_Dir.
   Norv::ERR IsCopln(CLine const& ln) const;
-  /// `ERR_YES` when the virtual `GetDistToPt(p)` is at or below dist.
+  /// `ERR_YES` when the distance of `GetDistToPt(p)` is at or below dist, decided on the exact
+  /// distance from the stored doubles for a line, a ray, and a subclass whose distance is
+  /// theirs; a subclass with a distance of its own decides on that distance as it rounds it.
   Norv::ERR IsOn(XYZ const& p) const;
   /// `ERR_YES` when both are the same infinite line: parallel (|m_Dir × ln.m_Dir| ≤ dist) and
   /// the base points coincide or the unit vector between them is ± the unit direction. Lines
@@ -211,24 +213,14 @@ protected:
   /// `GetDistToPt` where `CarrierDistSq` overflows: `ScaledCarrierDist`, refused when not
   /// finite.
   Norv::ERR ScaledDistToPt(XYZ const& p, double& dist) const;
-  /// Whether the distance of `CarrierDistSq` is at or below dist, as `IsOn` of a plain line.
+  /// Whether the exact distance from `p` to the carrier line is at or below dist, as `IsOn` of
+  /// a plain line decides.
   bool IsOnCarrier(XYZ const& p) const;
-  /// Whether `perp` proves the distance of `CarrierDistSq` above `tol` without computing it.
-  /// With u = 2⁻⁵³ and a unit direction, both forms give a root within 16u·|v| of the exact
-  /// distance D of the rounded v (generously: about 6u and 11u), and |v| ≤ 1.01·(D + |t|); so
-  /// the distance is at least (1 − 34u)·R − 34u·|t| for the residual's root R. Its square above
-  /// 4·tol·tol makes R ≥ √2·tol (see `IsRootAtMost`), above 2⁻⁹⁹⁸ keeps every square normal, and
-  /// |t| ≤ 2⁴⁰·tol leaves the distance above 1.40·tol. A yes needs 4·tol·tol finite, so tol
-  /// below 2⁵¹¹ and |t| below 2⁵⁵¹: the foot m_Pt + t·d of a point surely off is within 2⁵⁵² of
-  /// a finite point and rounds to a finite double. NaN, infinities and directions of other
-  /// lengths take the distance.
+  /// Whether the residual of `perp` proves the distance from its point to the carrier line
+  /// above `tol` (the bound and its proof are in the library's decision code). A yes needs
+  /// 4·tol·tol finite, so tol below 2⁵¹¹ and |t| below 2⁵⁵¹: the foot m_Pt + t·d of a point
+  /// surely off is within 2⁵⁵² of a finite point and rounds to a finite double.
   static bool IsSurelyOff(Perp const& perp, double tol);
-  /// Exactly `std::sqrt(sq) <= tol`, the root taken only where the squares leave it open.
-  /// tol·tol is rounded once, within a relative 2⁻⁵³ when normal and within 2⁻¹⁰⁷⁵ (half the
-  /// spacing) when subnormal, and the factor 4 is exact; so a double sq above 4·tol·tol is at
-  /// least 2·tol² (subnormal spacing included) and its correctly rounded root is above tol.
-  /// Otherwise, and for NaN, the root decides.
-  static bool IsRootAtMost(double sq, double tol);
   /// Whether this object is exactly a `CLine`, not a ray or a host's subclass: its virtual
   /// queries are then this class's own, and inline code may compute them in place. A type
   /// information object belongs to one type, so equal addresses prove it; without RTTI, or
@@ -318,18 +310,6 @@ inline Norv::ERR CLine::GetPerpPt(XYZ const& p, XYZ& foot) const {
   return DecidedPerpPt(p, perp.t, foot);
 }
 
-inline Norv::ERR CLine::IsOn(XYZ const& p) const {
-  bool on = false;
-  if (IsPlainLine()) {
-    on = IsRootAtMost(CarrierDistSq(p), CMT::GetTol().GetDist());
-  } else {
-    double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
-    GetDistToPt(p, dist);
-    on = dist <= CMT::GetTol().GetDist();
-  }
-  return on ? Norv::ERR_YES : Norv::ERR_OK;
-}
-
 inline CLine::Perp CLine::CarrierPerp(XYZ const& p) const {
   double const vx = p.m_X - m_Pt.m_X;
   double const vy = p.m_Y - m_Pt.m_Y;
@@ -377,11 +357,6 @@ inline bool CLine::IsSurelyOff(Perp const& perp, double tol) {
   double const tolSq4 = 4.0 * (tol * tol);
   double const bound = tolSq4 > 0x1p-998 ? tolSq4 : 0x1p-998;
   return perp.unit && perp.residualSq > bound && std::fabs(perp.t) <= tol * 0x1p40;
-}
-
-inline bool CLine::IsRootAtMost(double sq, double tol) {
-  if (sq > 4.0 * (tol * tol)) return false;
-  return std::sqrt(sq) <= tol;
 }
 
 inline bool CLine::IsPlainLine() const {

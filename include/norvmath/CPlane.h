@@ -161,41 +161,33 @@ public:
 
 private:
   /// Whether the triangle p1 p2 p3 certainly spans a plane by both tests of the three-point
-  /// constructor, so that neither needs to run: `XYZ::IfTriPtsColn` would answer no and p3
-  /// lies farther than dist from `CLine(p1, p2)` by its `GetDistToPt`. `side1` = p2 − p1,
-  /// `side2` = p3 − p1 and `normal` = side1 × side2 as computed there (each side within a
-  /// relative 2⁻⁵³ of the true difference). Every bound leaves a margin far above the rounding
-  /// of either test, so a yes is their answer; a no only sends the triangle to them. Squares
-  /// below 1e-100, overflows and NaN answer no.
-  /// - Both squared sides exceed 4·dist², 4·math² and 1e-100: p1 coincides (`IsSame`) with
-  ///   neither p2 nor p3, as some component exceeds dist, and both sides normalise.
-  /// - The unit sides are not the same or opposite within dist per component, which would
-  ///   bound the sine of the angle at p1 by √3·dist + 8·2⁻⁵³: here sin² > 4·dist² + 1e-26.
-  /// - The distance of p3 from the line, the residual of side2 after its component along the
-  ///   rounded unit side1, exceeds dist: here |side1 × side2|² / side1² > 4·dist² + 1e-26·side2²
-  ///   (the rounded normal within 4·2⁻⁵³·|side1|·|side2| of the true one), so the true distance
-  ///   exceeds 1.41·dist + 6·10⁻¹⁴·|side2|, and the residual errs by at most 16·2⁻⁵³·|side2|.
-  ///   This also keeps p2 and p3 apart: coinciding, they would put p3 within 1.74·dist plus a
-  ///   few ulps of |side2| of the line.
+  /// constructor, so that neither needs to run: `side1` = p2 − p1, `side2` = p3 − p1 and
+  /// `normal` their plain cross product. A no only sends the triangle to the tests.
   static bool IsClearlyAPlane(CVector const& side1, CVector const& side2, CVector const& normal);
+  /// Whether the angle at p1 is wide enough (its sine squared at least 1/64) for the plain
+  /// cross product `normal` to place p2 and p3 within 12 ε of their distance from p1 of the
+  /// plane.
+  static bool IsWide(CVector const& side1, CVector const& side2, CVector const& normal);
   /// (x² + y²) + z², summed as a vector's length is.
   static double SquaredLength(double x, double y, double z);
   /// What the three-point constructor makes of a triangle.
   enum class Spread { kPlane, kHorizontal, kCollinear };
-  /// The documented tests of the three-point constructor for a triangle that is not clearly
-  /// a plane, with m_Pt = p1 and m_Norm = (p2 − p1) × (p3 − p1) set: collinear points make
-  /// this the XY plane (`kCollinear`); p3 within dist of `CLine(p1, p2)` makes the normal
-  /// (0, 0, 1) (`kHorizontal`); otherwise `kPlane`. The coefficients are still to be derived
-  /// unless `kCollinear`.
-  Spread SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3);
   /// The body of the coefficient constructor on a plane whose point is the origin; false (and
   /// nothing changed) when L is not above dist.
   bool InitByCoef(double a, double b, double c, double d);
+  /// The three-point constructor for a triangle that is not clearly a wide plane, with m_Pt =
+  /// p1 set: the normal becomes the accurate cross product of the sides; unless `spans`,
+  /// collinear points make this the XY plane (`kCollinear`) and p3 within dist of
+  /// `CLine(p1, p2)` makes the normal (0, 0, 1) (`kHorizontal`); otherwise `kPlane`. The
+  /// coefficients are still to be derived unless `kCollinear`.
+  Spread SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3, bool spans);
   /// The body of the three-point constructor on a plane with zero coefficients; true when the
   /// plane spans the three points without a fallback.
   bool InitByTriPts(XYZ const& p1, XYZ const& p2, XYZ const& p3);
   /// a·x + b·y + c·z + d at `p`.
   double Eval(XYZ const& p) const;
+  /// Whether a line along `dir` crosses the plane: |(a, b, c) · dir| ≥ dist, exactly.
+  bool IsCrossing(CVector const& dir) const;
   /// Normalises m_Norm and derives the coefficients from it and m_Pt.
   /// \retval ERR_FAIL when the normal is at or below math; nothing else changed.
   Norv::ERR UpdateCoef();
@@ -224,8 +216,9 @@ inline bool CPlane::InitByTriPts(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
   CVector const side2(p1, p3);
   side1.GetCrossProd(side2, m_Norm);
   Spread spread = Spread::kPlane;
-  if (!IsClearlyAPlane(side1, side2, m_Norm)) {
-    spread = SettleDoubtfulNormal(p1, p2, p3);
+  bool const spans = IsClearlyAPlane(side1, side2, m_Norm);
+  if (!(spans && IsWide(side1, side2, m_Norm))) {
+    spread = SettleDoubtfulNormal(p1, p2, p3, spans);
     if (spread == Spread::kCollinear) return false;  // the XY plane
   }
   // A degenerate normal keeps the zero coefficients.
@@ -287,21 +280,19 @@ inline Norv::ERR CPlane::GetNorm(CVector& norm) const { return norm = m_Norm; }
 
 inline Norv::ERR CPlane::IsLegal() const { return Norv::ERR_YES; }
 
-inline Norv::ERR CPlane::IsOn(XYZ const& p) const {
-  return std::fabs(Eval(p)) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
-}
-
-inline Norv::ERR CPlane::IsPerp(CPlane const& pl) const {
-  double const dot =
-      m_Norm.m_X * pl.m_Norm.m_X + m_Norm.m_Y * pl.m_Norm.m_Y + m_Norm.m_Z * pl.m_Norm.m_Z;
-  return std::fabs(dot) < CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
-}
-
 inline Norv::ERR CPlane::GetInsctPt(CLine const& ln, XYZ& pt) const {
   XYZ const& base = ln.m_Pt;
   CVector const& dir = ln.m_Dir;
-  double const den = m_A * dir.m_X + m_B * dir.m_Y + m_C * dir.m_Z;
-  if (!(std::fabs(den) >= CMT::GetTol().GetDist())) return Norv::ERR_FAIL;  // parallel, NaN
+  double const px = m_A * dir.m_X;
+  double const py = m_B * dir.m_Y;
+  double const pz = m_C * dir.m_Z;
+  double const den = px + py + pz;
+  // |den| errs by less than 2⁻⁵⁰·(|px| + |py| + |pz|) + 2⁻¹⁰⁰⁰, so beyond that margin the line
+  // certainly crosses; otherwise (NaN included) the exact decision of `IsCrossing` is taken.
+  double const margin = 0x1p-50 * (std::fabs(px) + std::fabs(py) + std::fabs(pz)) + 0x1p-1000;
+  if (!(std::fabs(den) - margin > CMT::GetTol().GetDist()) && !IsCrossing(dir)) {
+    return Norv::ERR_FAIL;  // parallel, NaN
+  }
   // The parameter of the crossing is −Eval(base) / den; subtracting Eval(base) / den times
   // the direction gives the same doubles with one negation less.
   double const s = Eval(base) / den;
@@ -318,6 +309,7 @@ inline Norv::ERR CPlane::GetInsctPt(CLine const& ln, XYZ& pt) const {
 
 inline bool CPlane::IsClearlyAPlane(CVector const& side1, CVector const& side2,
                                     CVector const& normal) {
+  // The bounds and their proof are beside `SettleDoubtfulNormal`.
   CTol const& tol = CMT::GetTol();
   double const distSq4 = 4.0 * (tol.GetDist() * tol.GetDist());
   double const mathSq4 = 4.0 * (tol.GetMath() * tol.GetMath());
@@ -331,6 +323,12 @@ inline bool CPlane::IsClearlyAPlane(CVector const& side1, CVector const& side2,
   // A NaN side makes the normal NaN, so the last comparison refuses it.
   return (side1Sq < side2Sq ? side1Sq : side2Sq) > floor &&
          normalSq > (angleBound > lineBound ? angleBound : lineBound);
+}
+
+inline bool CPlane::IsWide(CVector const& side1, CVector const& side2, CVector const& normal) {
+  return 64.0 * SquaredLength(normal.m_X, normal.m_Y, normal.m_Z) >=
+         SquaredLength(side1.m_X, side1.m_Y, side1.m_Z) *
+             SquaredLength(side2.m_X, side2.m_Y, side2.m_Z);
 }
 
 inline double CPlane::SquaredLength(double x, double y, double z) { return x * x + y * y + z * z; }

@@ -4,14 +4,6 @@
 #include <cmath>
 #include <iosfwd>
 
-// SSE2 is part of the x86-64 baseline; other targets take the scalar forms.
-#if defined(__SSE2__) || defined(_M_X64)
-#define NORVMATH_CVECTOR_SSE2 1
-#include <emmintrin.h>
-#else
-#define NORVMATH_CVECTOR_SSE2 0
-#endif
-
 #include <norvmath/CMT.h>
 #include <norvmath/Config.h>
 #include <norvmath/Enums.h>
@@ -274,30 +266,6 @@ inline Norv::ERR CVector::IsLegal() const {
   return Length() > CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
-inline Norv::ERR CVector::IsSame(CVector const& v) const {
-  double const dist = CMT::GetTol().GetDist();
-  return (std::fabs(m_X - v.m_X) < dist && std::fabs(m_Y - v.m_Y) < dist &&
-          std::fabs(m_Z - v.m_Z) < dist)
-             ? Norv::ERR_YES
-             : Norv::ERR_OK;
-}
-
-inline Norv::ERR CVector::IsSameDir(CVector const& v) const {
-  CVector a(*this);
-  CVector b(v);
-  a.Unit();
-  b.Unit();
-  return a.IsSame(b);
-}
-
-inline Norv::ERR CVector::IsParl(CVector const& v) const {
-  return Cross(v).Length() <= CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
-}
-
-inline Norv::ERR CVector::IsPerp(CVector const& v) const {
-  return std::fabs(Dot(v)) <= 1000.0 * CMT::GetTol().GetDist() ? Norv::ERR_YES : Norv::ERR_OK;
-}
-
 inline Norv::ERR CVector::GetLength(double& len) const {
   len = Length();
   return Norv::ERR_OK;
@@ -360,14 +328,7 @@ inline Norv::ERR CVector::Scale(double s, XYZ const& centre) {
 }
 
 inline double CVector::Dot(CVector const& v) const {
-#if NORVMATH_CVECTOR_SSE2
-  // x·v.x and y·v.y as one two-lane product (each lane the same IEEE product), then the sum in
-  // the documented order: the same bits as the scalar form, in fewer instructions.
-  __m128d const yz = _mm_mul_pd(_mm_set_pd(m_Z, m_Y), _mm_set_pd(v.m_Z, v.m_Y));
-  return (m_X * v.m_X + _mm_cvtsd_f64(yz)) + _mm_cvtsd_f64(_mm_unpackhi_pd(yz, yz));
-#else
   return m_X * v.m_X + m_Y * v.m_Y + m_Z * v.m_Z;
-#endif
 }
 
 inline CVector CVector::Cross(CVector const& v) const {

@@ -253,14 +253,6 @@ inline bool XYZ::operator!=(XYZ const& p) const { return !(*this == p); }
 
 inline Norv::ERR XYZ::IsLegal() const { return Norv::ERR_YES; }
 
-inline Norv::ERR XYZ::IsSame(XYZ const& p) const {
-  double const dist = CMT::GetTol().GetDist();
-  return (std::fabs(m_X - p.m_X) < dist && std::fabs(m_Y - p.m_Y) < dist &&
-          std::fabs(m_Z - p.m_Z) < dist)
-             ? Norv::ERR_YES
-             : Norv::ERR_OK;
-}
-
 inline Norv::ERR XYZ::GetDistToPt(XYZ const& p, double& dist) const {
   double const dx = m_X - p.m_X;
   double const dy = m_Y - p.m_Y;

@@ -10,6 +10,8 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CVector.h>
 
+#include "../geometry/Decisions.h"
+
 namespace {
 
 /// The box spanned by two points: component-wise maximum into hi, minimum into lo.
@@ -70,6 +72,14 @@ Norv::ERR CBox::SetMaxPosCoord(double x, double y, double z) {
 Norv::ERR CBox::SetMinPosCoord(double x, double y, double z) {
   m_MinPos.Set(x, y, z);
   return Norv::ERR_OK;
+}
+
+bool CBox::IfApartXYExact(CBox const& a, CBox const& b, double t) {
+  using norvmath_detail::DiffAbove;
+  return DiffAbove(a.m_MinPos.m_X, b.m_MaxPos.m_X, t) ||
+         DiffAbove(a.m_MinPos.m_Y, b.m_MaxPos.m_Y, t) ||
+         DiffAbove(b.m_MinPos.m_X, a.m_MaxPos.m_X, t) ||
+         DiffAbove(b.m_MinPos.m_Y, a.m_MaxPos.m_Y, t);
 }
 
 Norv::ERR CBox::IsSame(CBox const& b) const {

@@ -10,12 +10,23 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CRay.h>
 
+#include "Decisions.h"
 #include "LineKernels.h"
 #include "ScaledNorm.h"
 
+using norvmath_detail::DistTol;
+
 namespace {
 
-double Tol() { return CMT::GetTol().GetDist(); }
+/// The ray that `ln` is, or null (also without RTTI, where the answer is always null).
+CRay const* AsRay(CLine const& ln) {
+#if defined(__GXX_RTTI) || defined(_CPPRTTI)
+  return dynamic_cast<CRay const*>(&ln);
+#else
+  (void)ln;
+  return nullptr;
+#endif
+}
 
 /// The local frame of a line: origin on the line, X along its direction, Z along a chosen
 /// normal n, Y = n × direction, each axis normalised. This is the frame that the matrix
@@ -43,7 +54,7 @@ struct LineFrame {
 
 /// Normal of the plane in which `GetAngLn` lays out its angle for a point on the line.
 CVector OnLineNormal(CVector const& dir) {
-  double const tol = Tol();
+  double const tol = DistTol();
   if (std::fabs(dir.m_X) <= tol) return CVector(1.0, 0.0, 0.0);
   if (std::fabs(dir.m_Y) <= tol) return CVector(0.0, 1.0, 0.0);
   if (std::fabs(dir.m_Z) <= tol) return CVector(0.0, 0.0, 1.0);
@@ -64,7 +75,7 @@ CVector OnLineNormal(CVector const& dir) {
 struct CommonPerp {
   CommonPerp(XYZ const& pt, CVector const& dir, XYZ const& otherPt, CVector const& otherDir)
       : normal(norvmath_detail::CommonNormal(dir, otherDir)), length(normal.Length()) {
-    parallel = length <= Tol();
+    parallel = norvmath_detail::CrossAtMost(dir, otherDir, DistTol());
     if (parallel) return;
     normal = normal * (1.0 / length);
     z = CVector(pt, otherPt).Dot(normal);
@@ -82,12 +93,41 @@ CLine::CLine(CRay const& ray) : m_Pt(ray.m_Pt), m_Dir(ray.m_Dir) {}
 
 CLine::~CLine() {}
 
-bool CLine::IsOnCarrier(XYZ const& p) const { return IsRootAtMost(CarrierDistSq(p), Tol()); }
+bool CLine::IsOnCarrier(XYZ const& p) const {
+  return norvmath_detail::LineDistAtMost(m_Pt, m_Dir, p, DistTol());
+}
+
+Norv::ERR CLine::IsOn(XYZ const& p) const {
+  bool on = false;
+  if (IsPlainLine()) {
+    on = IsOnCarrier(p);
+  } else {
+    // A ray, or a subclass whose distance is that of the line or of the ray it derives from,
+    // takes the exact decision of that distance; any other distance decides as it is rounded.
+    double const far = std::numeric_limits<double>::infinity();  // a refused distance is far
+    double dist = far;
+    GetDistToPt(p, dist);
+    double own = far;
+    CRay const* const ray = AsRay(*this);
+    if (ray != nullptr) {
+      ray->CRay::GetDistToPt(p, own);
+    } else {
+      CLine::GetDistToPt(p, own);
+    }
+    if (own == dist) {
+      on = ray != nullptr ? norvmath_detail::RayDistAtMost(m_Pt, m_Dir, p, DistTol())
+                          : IsOnCarrier(p);
+    } else {
+      on = dist <= DistTol();
+    }
+  }
+  return on ? Norv::ERR_YES : Norv::ERR_OK;
+}
 
 Norv::ERR CLine::Trans(CMatrix const& m) {
   m.Trans(m_Pt.m_X, m_Pt.m_Y, m_Pt.m_Z);
   m.Trans(m_Dir);
-  return m_Dir.Length() > Tol() ? Norv::ERR_OK : Norv::ERR_FAIL;
+  return m_Dir.Length() > DistTol() ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 Norv::ERR CLine::DecidedPerpPt(XYZ const& p, double t, XYZ& foot) const {
@@ -148,7 +188,10 @@ Norv::ERR CLine::GetDistToLn(CLine const& ln, double& dist) const {
 
 Norv::ERR CLine::GetIntPt(CLine const& ln, XYZ& pt) const {
   CommonPerp const perp(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir);
-  if (perp.parallel || !(std::fabs(perp.z) <= Tol())) return Norv::ERR_FAIL;
+  if (perp.parallel ||
+      !norvmath_detail::SkewDistAtMost(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir, DistTol())) {
+    return Norv::ERR_FAIL;
+  }
   // The point m_Pt + s·m_Dir nearest to the other line: s = ((w × e) · n) / (n · n) with
   // w = ln.m_Pt − m_Pt, e = ln.m_Dir and n = m_Dir × e. For nearly parallel lines w × e
   // cancels as the common normal does, so it is taken accurately too.
@@ -161,19 +204,19 @@ Norv::ERR CLine::GetAngTo(CLine const& ln, double& ang) const {
 }
 
 Norv::ERR CLine::IsParl(CLine const& ln) const {
-  return norvmath_detail::CommonNormal(m_Dir, ln.m_Dir).Length() <= Tol() ? Norv::ERR_YES
-                                                                          : Norv::ERR_OK;
+  return norvmath_detail::CrossAtMost(m_Dir, ln.m_Dir, DistTol()) ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 Norv::ERR CLine::IsPerp(CLine const& ln) const {
   if (IsCopln(ln) != Norv::ERR_YES) return Norv::ERR_FAIL;
-  return std::fabs(m_Dir.Dot(ln.m_Dir)) <= 1000.0 * Tol() ? Norv::ERR_YES : Norv::ERR_OK;
+  return norvmath_detail::DotAbsAtMost(m_Dir, ln.m_Dir, 1000.0 * DistTol()) ? Norv::ERR_YES
+                                                                            : Norv::ERR_OK;
 }
 
 Norv::ERR CLine::IsCopln(CLine const& ln) const {
-  CommonPerp const perp(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir);
-  if (perp.parallel) return Norv::ERR_YES;  // parallel lines always share a plane
-  return std::fabs(perp.z) <= Tol() ? Norv::ERR_YES : Norv::ERR_OK;
+  if (IsParl(ln) == Norv::ERR_YES) return Norv::ERR_YES;  // parallel lines always share a plane
+  return norvmath_detail::SkewDistAtMost(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir, DistTol()) ? Norv::ERR_YES
+                                                                                    : Norv::ERR_OK;
 }
 
 Norv::ERR CLine::IsSame(CLine const& ln) const {
@@ -195,16 +238,14 @@ Norv::ERR CLine::GetParlLn(XYZ const& p, CLine& out) const {
 }
 
 Norv::ERR CLine::GetAngLn(XYZ const& p, double ang, CLine& out) const {
-  double const tol = Tol();
-  double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
-  GetDistToPt(p, dist);
+  double const tol = DistTol();
   // Off the line, the angle is laid out in the plane through the line and p. A point of a
   // ray's carrier line behind its start is at a distance from the ray but spans no plane with
   // it, so it takes the on-the-line choice; for a plain line both distances are the same.
   // The normal m_Dir × (p − m_Pt) = (m_Pt − p) × m_Dir keeps its direction also for a point
   // far along the line and close to it.
   CVector normal = norvmath_detail::AccurateMoment(p, m_Pt, m_Dir);
-  if (dist <= tol || CarrierDistToPt(p) <= tol) normal = OnLineNormal(m_Dir);
+  if (IsOn(p) == Norv::ERR_YES || (!IsPlainLine() && IsOnCarrier(p))) normal = OnLineNormal(m_Dir);
   LineFrame const frame(m_Pt, m_Dir, normal);
   double c = std::cos(ang);
   double s = std::sin(ang);

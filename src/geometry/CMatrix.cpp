@@ -5,14 +5,15 @@
 
 #include <norvmath/CMT.h>
 
+#include "Decisions.h"
 #include "MatrixKernels.h"
+
+using norvmath_detail::MathTol;
 
 // Construction, assignment, access and the algebra of the matrix: product, determinant,
 // inverse, transpose, normalisation and comparisons.
 
 namespace {
-
-double MathTol() { return CMT::GetTol().GetMath(); }
 
 // The full expansion, for the matrices that are not affine. Out of line, so that the affine
 // path of GetValue keeps the matrix in registers instead of spilling the array it needs.
@@ -182,7 +183,7 @@ Norv::ERR CMatrix::IsSame(CMatrix const& m) const {
   m.Get2DArray(b);
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      if (!(std::fabs(a[i][j] - b[i][j]) <= tol)) {
+      if (!norvmath_detail::DiffAtMost(a[i][j], b[i][j], tol)) {
         return Norv::ERR_OK;
       }
     }

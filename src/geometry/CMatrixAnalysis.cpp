@@ -4,15 +4,13 @@
 
 #include <norvmath/CMT.h>
 
+#include "Decisions.h"
+
+using norvmath_detail::DistTol;
+using norvmath_detail::MathTol;
+
 // Analysis and export of the matrix: decomposition, the turn about Z, the uniform scale, the
 // pure-translation test and the array layouts for other software.
-
-namespace {
-
-double MathTol() { return CMT::GetTol().GetMath(); }
-double DistTol() { return CMT::GetTol().GetDist(); }
-
-}  // namespace
 
 // -------------------------------------------------------------------------------------------------
 // Analysis and export

@@ -7,14 +7,15 @@
 #include <norvmath/CMT.h>
 #include <norvmath/CPlane.h>
 
+#include "Decisions.h"
 #include "Turns.h"
+
+using norvmath_detail::DistTol;
 
 // The builders of the matrix: frames from a direction, rotations, axis changes, coordinate-plane
 // matrices, reflections, scalings, and the transformations about planes.
 
 namespace {
-
-double DistTol() { return CMT::GetTol().GetDist(); }
 
 CMatrix AxesMatrix(double const (&r0)[3], double const (&r1)[3], double const (&r2)[3]) {
   double const a[4][4] = {{r0[0], r0[1], r0[2], 0.0},

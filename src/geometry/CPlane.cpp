@@ -10,13 +10,10 @@
 #include <norvmath/CRay.h>
 #include <norvmath/XYZW.h>
 
+#include "Decisions.h"
 #include "LineKernels.h"
 
-namespace {
-
-double Tol() { return CMT::GetTol().GetDist(); }
-
-}  // namespace
+using norvmath_detail::DistTol;
 
 CPlane::CPlane(double a, double b, double c, double d)
     : m_A(0.0), m_B(0.0), m_C(0.0), m_D(0.0), m_Pt(), m_Norm() {
@@ -31,7 +28,7 @@ Norv::ERR CPlane::Make(double a, double b, double c, double d, CPlane& out) {
 }
 
 bool CPlane::InitByCoef(double a, double b, double c, double d) {
-  double const tol = Tol();
+  double const tol = DistTol();
   double const len = (CVector(a, b, c)).Length();
   if (!(len > tol)) return false;
   m_A = a / len;
@@ -56,16 +53,33 @@ CPlane::CPlane(XYZ const& pt, CVector const& norm)
   UpdateCoef();  // a degenerate normal keeps the zero coefficients
 }
 
-CPlane::Spread CPlane::SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
+// The bounds of `IsClearlyAPlane` (u = 2⁻⁵³; each side within a relative u of the true
+// difference, the plain normal within 4u·|side1|·|side2| of the true cross product of the sides).
+// Every bound leaves a margin far above the rounding of either test, so a yes is their answer.
+// Squares below 1e-100, overflows and NaN answer no.
+// - Both squared sides exceed 4·dist², 4·math² and 1e-100: p1 coincides (`IsSame`) with neither
+//   p2 nor p3, as some component exceeds dist, and both sides normalise.
+// - The unit sides are not the same or opposite within dist per component, which would bound the
+//   sine of the angle at p1 by √3·dist + 8u: here sin² > 4·dist² + 1e-26.
+// - The distance of p3 from the line exceeds dist: here |side1 × side2|² / side1² > 4·dist² +
+//   1e-26·side2², so the true distance exceeds 1.41·dist + 6·10⁻¹⁴·|side2|. This also keeps p2
+//   and p3 apart: coinciding, they would put p3 within 1.74·dist plus a few ulps of the line.
+// `IsWide`: the plain cross product errs by a δ of at most 2u(|a_j b_k| + |a_k b_j|) per
+// component, |δ| ≤ 2√2·u·|side1|·|side2|, and tilts the plane so that p3 lies |side2 · δ| / |n|
+// ≤ 2√2·u·|side2| / sin θ off it (p2 alike): for sin² θ ≥ 1/64 within 16√2·u < 12 ε·|side2|.
+// Narrower angles take the accurate cross product, within a few ulps of each component.
+CPlane::Spread CPlane::SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3,
+                                            bool spans) {
+  m_Norm = norvmath_detail::AccurateCross(CVector(p1, p2), CVector(p1, p3));
+  if (spans) return Spread::kPlane;
   if (p1.IfTriPtsColn(p2, p3) == Norv::ERR_YES) {
     m_Pt.Init();
     m_Norm.Set(0.0, 0.0, 1.0);
     m_C = 1.0;
     return Spread::kCollinear;
   }
-  double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
-  CLine(p1, p2).GetDistToPt(p3, dist);
-  if (!(dist <= Tol())) return Spread::kPlane;
+  CLine const line(p1, p2);
+  if (line.IsOn(p3) != Norv::ERR_YES) return Spread::kPlane;
   m_Norm.Set(0.0, 0.0, 1.0);
   return Spread::kHorizontal;
 }
@@ -78,13 +92,25 @@ Norv::ERR CPlane::GetPlnCoef(XYZW& coef) const {
   return Norv::ERR_OK;
 }
 
+Norv::ERR CPlane::IsOn(XYZ const& p) const {
+  return norvmath_detail::PlaneValueBelow(m_A, m_B, m_C, m_D, p, DistTol()) ? Norv::ERR_YES
+                                                                            : Norv::ERR_OK;
+}
+
+bool CPlane::IsCrossing(CVector const& dir) const {
+  CVector const coef(m_A, m_B, m_C);
+  if (std::isnan(coef.Dot(dir))) return false;
+  return !norvmath_detail::DotAbsAtMost(coef, dir, DistTol(), true);
+}
+
 Norv::ERR CPlane::IsOn(CLine const& ln) const {
   bool const on = IsOn(ln.m_Pt) == Norv::ERR_YES && IsOn(ln.m_Pt + XYZ(ln.m_Dir)) == Norv::ERR_YES;
   return on ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 Norv::ERR CPlane::IsParl(CLine const& ln) const {
-  return std::fabs(ln.m_Dir.Dot(m_Norm)) < Tol() ? Norv::ERR_YES : Norv::ERR_OK;
+  return norvmath_detail::DotAbsAtMost(ln.m_Dir, m_Norm, DistTol(), true) ? Norv::ERR_YES
+                                                                          : Norv::ERR_OK;
 }
 
 Norv::ERR CPlane::IsParl(CRay const& ray) const { return IsParl(static_cast<CLine const&>(ray)); }
@@ -103,6 +129,11 @@ Norv::ERR CPlane::IsPerp(CLine const& ln) const {
 
 Norv::ERR CPlane::IsPerp(CRay const& ray) const { return IsPerp(static_cast<CLine const&>(ray)); }
 
+Norv::ERR CPlane::IsPerp(CPlane const& pl) const {
+  return norvmath_detail::DotAbsAtMost(m_Norm, pl.m_Norm, DistTol(), true) ? Norv::ERR_YES
+                                                                           : Norv::ERR_OK;
+}
+
 Norv::ERR CPlane::GetDistTo(XYZ const& p, double& dist) const {
   XYZ proj;
   if (p.GetProjPt(*this, proj) != Norv::ERR_OK) return Norv::ERR_FAIL;
@@ -110,7 +141,7 @@ Norv::ERR CPlane::GetDistTo(XYZ const& p, double& dist) const {
 }
 
 Norv::ERR CPlane::GetDistTo(CLine const& ln, double& dist) const {
-  if (!(std::fabs(ln.m_Dir.Dot(m_Norm)) < Tol())) return Norv::ERR_FAIL;  // it meets the plane
+  if (IsParl(ln) != Norv::ERR_YES) return Norv::ERR_FAIL;  // it meets the plane
   return GetDistTo(ln.m_Pt, dist);
 }
 
@@ -146,7 +177,7 @@ Norv::ERR CPlane::GetParlPln(double dist, CPlane& out) const {
 Norv::ERR CPlane::GetPerpPln(CLine const& ln, CPlane& out) const {
   // m_Norm × ln.m_Dir, accurate also for a line nearly along the normal.
   CVector normal = norvmath_detail::CommonNormal(m_Norm, ln.m_Dir);
-  if (normal.Length() <= Tol()) {
+  if (normal.Length() <= DistTol()) {
     // The line runs along this plane's normal: take the perpendicular that the normal line
     // through its point yields there.
     CLine perp;

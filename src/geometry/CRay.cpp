@@ -6,31 +6,19 @@
 
 #include <norvmath/CMT.h>
 
-namespace {
+#include "Decisions.h"
 
-/// |v|² in the order of `CVector::Length`, (x² + y²) + z².
-double LengthSq(CVector const& v) { return v.m_X * v.m_X + v.m_Y * v.m_Y + v.m_Z * v.m_Z; }
-
-/// Exactly `std::sqrt(sq) > tol` and `std::sqrt(sq) >= tol`: a square above 4·tol·tol has a root
-/// of at least √2·tol (the argument of `CLine::IsRootAtMost`), so only the rest takes the root.
-/// NaN answers no.
-bool IsRootAbove(double sq, double tol) { return sq > 4.0 * (tol * tol) || std::sqrt(sq) > tol; }
-bool IsRootAtLeast(double sq, double tol) { return sq > 4.0 * (tol * tol) || std::sqrt(sq) >= tol; }
-
-}  // namespace
+using norvmath_detail::DistTol;
 
 CRay::~CRay() {}
 
 bool CRay::IsBehind(XYZ const& p) const {
-  // The angle to p − m_Pt exceeds π/2 exactly when the dot product is negative; a direction
-  // shorter than dist has no angle and counts as in front.
-  return IsRootAtLeast(LengthSq(m_Dir), CMT::GetTol().GetDist()) &&
-         CVector(m_Pt, p).Dot(m_Dir) < 0.0;
+  return norvmath_detail::IsBehindStart(m_Pt, m_Dir, p, DistTol());
 }
 
 Norv::ERR CRay::GetDistToPt(XYZ const& p, double& dist) const {
-  // Within dist of the start: the length of p − m_Pt is not above dist (`CVector::IsLegal`).
-  if (!IsRootAbove(LengthSq(CVector(m_Pt, p)), CMT::GetTol().GetDist())) {
+  // Within dist of the start, by the exact length of p − m_Pt.
+  if (norvmath_detail::DistAtMost(m_Pt, p, DistTol())) {
     dist = 0.0;
     return Norv::ERR_OK;
   }
@@ -53,9 +41,7 @@ Norv::ERR CRay::GetDistToLn(CLine const& ln, double& dist) const {
 }
 
 Norv::ERR CRay::GetPerpPt(XYZ const& p, XYZ& foot) const {
-  double dist = std::numeric_limits<double>::infinity();  // a refused distance is far
-  GetDistToPt(p, dist);
-  if (dist <= CMT::GetTol().GetDist()) {
+  if (norvmath_detail::RayDistAtMost(m_Pt, m_Dir, p, DistTol())) {
     foot = p;
     return Norv::ERR_YES;
   }
@@ -64,13 +50,10 @@ Norv::ERR CRay::GetPerpPt(XYZ const& p, XYZ& foot) const {
 }
 
 Norv::ERR CRay::IfOverlap(CLine const& ln) const {
+  // `ln` is infinite: a parallel line through any point of the carrier line, ahead of the start
+  // or behind it, runs along the ray.
   if (IsParl(ln) != Norv::ERR_YES) return Norv::ERR_OK;
-  CVector const toPt(m_Pt, ln.m_Pt);
-  if (toPt.IsLegal() != Norv::ERR_YES) return Norv::ERR_YES;
-  // `ln` is infinite: any parallel line through a point of the carrier line overlaps the ray.
-  if (m_Dir.IsSameDir(toPt) == Norv::ERR_YES) return Norv::ERR_YES;
-  if (m_Dir.IsSameDir(CVector(ln.m_Pt, m_Pt)) == Norv::ERR_YES) return Norv::ERR_YES;
-  return Norv::ERR_OK;
+  return IsOnCarrier(ln.m_Pt) ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
 Norv::ERR CRay::IsSame(CRay const& ray) const {

@@ -10,6 +10,7 @@
 #include <norvmath/CPlane.h>
 
 #include "../foundation/PrintDouble.h"
+#include "Decisions.h"
 
 namespace {
 
@@ -30,6 +31,31 @@ double AngleOf(CVector const& a, CVector const& b, double scale) {
 }
 
 }  // namespace
+
+Norv::ERR CVector::IsSame(CVector const& v) const {
+  return norvmath_detail::CoordsBelow(m_X, m_Y, m_Z, v.m_X, v.m_Y, v.m_Z,
+                                      norvmath_detail::DistTol())
+             ? Norv::ERR_YES
+             : Norv::ERR_OK;
+}
+
+Norv::ERR CVector::IsSameDir(CVector const& v) const {
+  CVector a(*this);
+  CVector b(v);
+  a.Unit();
+  b.Unit();
+  return a.IsSame(b);
+}
+
+Norv::ERR CVector::IsParl(CVector const& v) const {
+  return norvmath_detail::CrossAtMost(*this, v, norvmath_detail::DistTol()) ? Norv::ERR_YES
+                                                                            : Norv::ERR_OK;
+}
+
+Norv::ERR CVector::IsPerp(CVector const& v) const {
+  double const limit = 1000.0 * norvmath_detail::DistTol();
+  return norvmath_detail::DotAbsAtMost(*this, v, limit) ? Norv::ERR_YES : Norv::ERR_OK;
+}
 
 Norv::ERR CVector::GetAngTo(CVector const& v, double& ang) const {
   double const dist = CMT::GetTol().GetDist();

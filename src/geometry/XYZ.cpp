@@ -13,6 +13,7 @@
 #include <norvmath/XYZW.h>
 
 #include "../foundation/PrintDouble.h"
+#include "Decisions.h"
 #include "ScaledNorm.h"
 #include "Turns.h"
 
@@ -40,6 +41,13 @@ Norv::ERR XYZ::GetDistToPts(XYZ const* pts, int n, double& dist, int& idx) const
   }
   dist = best;
   return Norv::ERR_OK;
+}
+
+Norv::ERR XYZ::IsSame(XYZ const& p) const {
+  return norvmath_detail::CoordsBelow(m_X, m_Y, m_Z, p.m_X, p.m_Y, p.m_Z,
+                                      norvmath_detail::DistTol())
+             ? Norv::ERR_YES
+             : Norv::ERR_OK;
 }
 
 Norv::ERR XYZ::IfTriPtsColn(XYZ const& p1, XYZ const& p2) const {

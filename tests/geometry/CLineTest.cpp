@@ -8,6 +8,7 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CRay.h>
 
+#include "support/Exact.h"
 #include "support/Lines.h"
 #include "support/RecordingFiler.h"
 
@@ -289,10 +290,10 @@ public:
 }  // namespace
 
 TEST(CLine, OnTheLineIsDecidedOnTheDistanceAtTheToleranceItself) {
-  // Points (0, tol, b) beside the X axis, at the distance √(tol² + b²) as rounded: the square
-  // steps through the few doubles whose root rounds to tol and beyond, where a test on squares
-  // would answer differently from one on the distance. Tolerances with normal, subnormal,
-  // vanishing and huge squares.
+  // Points (0, tol, b) beside the X axis: the square of the distance steps through the few
+  // doubles whose root rounds to tol and beyond, where the rounded distance is tol but the exact
+  // one is above it, so only b = 0 is on the line. Tolerances with normal, subnormal, vanishing
+  // and huge squares.
   for (double const tol : {1e-6, 3.7e-3, 1e-155, 1e-160, 2e-162, 1e-163, 1e150}) {
     ScopedTol const scoped(tol);
     CLine const line(XYZ(0, 0, 0), CVector(1, 0, 0));
@@ -305,7 +306,7 @@ TEST(CLine, OnTheLineIsDecidedOnTheDistanceAtTheToleranceItself) {
     int on = 0;
     for (XYZ const& p : pts) {
       double const dist = std::sqrt(p.m_Y * p.m_Y + p.m_Z * p.m_Z);
-      bool const expectOn = dist <= tol;
+      bool const expectOn = p.m_Z == 0.0 && p.m_Y <= tol;  // y² + z² ≤ tol² exactly
       on += expectOn ? 1 : 0;
       XYZ const expectFoot = expectOn ? p : XYZ(0, 0, 0);
       for (CLine const* ln : {&line, static_cast<CLine const*>(&sub)}) {
@@ -328,8 +329,8 @@ TEST(CLine, OnTheLineAtTheToleranceForASkewLine) {
   // A line off the axes, unit and scaled by 3, and points whose distance steps across the
   // tolerance by a few ulps of their reach from the base point (the rounding of their
   // coordinates), out to 2e6 units along, where the foot's residual no longer settles the
-  // decision: the inline decision, the one through the slot and the foot agree with the
-  // distance the line reports, and both answers occur at every reach.
+  // decision: the inline decision, the one through the slot and the foot agree with the exact
+  // distance, and both answers occur at every reach.
   double const scale3[4][4] = {{3, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 3, 0}, {-2, 4, -6, 1}};
   CLine const line(XYZ(1, -2, 3), CVector(2, 3, 6));
   CLine scaled(line);
@@ -348,7 +349,7 @@ TEST(CLine, OnTheLineAtTheToleranceForASkewLine) {
         double const r = (tol + k * step) / std::sqrt(13.0);
         XYZ const p(1 + along * 2 / 7 + r * across.m_X, -2 + along * 3 / 7 + r * across.m_Y,
                     3 + along * 6 / 7 + r * across.m_Z);
-        bool const expectOn = LineDist(*ln, p) <= tol;
+        bool const expectOn = exact::DistToLine(PtOf(*ln), DirOf(*ln), p) <= Exact(tol);
         on += expectOn ? 1 : 0;
         EXPECT_EQ(ln->IsOn(p), expectOn ? ERR_YES : ERR_OK) << along << " " << k;
         XYZ foot = SentinelPt();

@@ -8,6 +8,7 @@
 #include <norvmath/CRay.h>
 #include <norvmath/XYZW.h>
 
+#include "support/Exact.h"
 #include "support/Lines.h"
 #include "support/RecordingFiler.h"
 
@@ -313,21 +314,25 @@ namespace {
 /// (p2 − p1) × (p3 − p1) through p1, normalised as `CPlane(pt, norm)` does.
 CPlane DocumentedThreePointPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
   if (p1.IfTriPtsColn(p2, p3) == ERR_YES) return CPlane();
-  if (LineDist(CLine(p1, p2), p3) <= CMT::GetTol().GetDist()) {
+  CLine const line(p1, p2);
+  if (exact::DistToLine(PtOf(line), DirOf(line), p3) <= Exact(CMT::GetTol().GetDist())) {
     return CPlane(p1, CVector(0, 0, 1));
   }
-  CVector normal;
-  CVector(p1, p2).GetCrossProd(CVector(p1, p3), normal);
-  return CPlane(p1, normal);
+  // The cross product of the sides as the points' differences round them, exactly.
+  ExactVec const n = ExactVec(CVector(p1, p2)).Cross(ExactVec(CVector(p1, p3)));
+  return CPlane(p1, CVector(n.x.ToDouble(), n.y.ToDouble(), n.z.ToDouble()));
 }
 
+/// The same point, and normal and coefficients within a few ulps: the normal of a plane through
+/// three points is the cross product of its sides to within 16 ε.
 ::testing::AssertionResult SamePlane(CPlane const& a, CPlane const& b) {
   XYZW const ca = CoefOf(a);
   XYZW const cb = CoefOf(b);
-  if (CoordsEqual(PtOf(a), PtOf(b)) && CoordsEqual(NormOf(a), NormOf(b)) && ca.m_X == cb.m_X &&
-      ca.m_Y == cb.m_Y && ca.m_Z == cb.m_Z && ca.m_W == cb.m_W) {
-    return ::testing::AssertionSuccess();
-  }
+  double const reach = 1.0 + CVector(PtOf(a)).Length();
+  double const eps = 16.0 * 2.220446049250313e-16;
+  bool const near = std::fabs(ca.m_X - cb.m_X) <= eps && std::fabs(ca.m_Y - cb.m_Y) <= eps &&
+                    std::fabs(ca.m_Z - cb.m_Z) <= eps && std::fabs(ca.m_W - cb.m_W) <= eps * reach;
+  if (CoordsEqual(PtOf(a), PtOf(b)) && near) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "normal (" << NormOf(a).m_X << ", " << NormOf(a).m_Y << ", " << NormOf(a).m_Z
          << ") vs (" << NormOf(b).m_X << ", " << NormOf(b).m_Y << ", " << NormOf(b).m_Z << ")";
@@ -337,7 +342,7 @@ CPlane DocumentedThreePointPlane(XYZ const& p1, XYZ const& p2, XYZ const& p3) {
 
 TEST(CPlane, ThirdPointAtTheToleranceFromTheLineFollowsTheLineDistance) {
   // p3 beside the X axis at heights within a few parts in 10^6 of dist: the horizontal plane
-  // exactly when the line's own distance, rounding included, is at or below dist; otherwise
+  // exactly when the exact distance is at or below dist; otherwise
   // the plane with normal (1, 0, 0) × (x, 0, z) = (0, −z, 0), that is (0, −1, 0).
   double const tol = CMT::GetTol().GetDist();
   for (double const x : {0.5, -0.3, 0.25}) {
@@ -346,7 +351,7 @@ TEST(CPlane, ThirdPointAtTheToleranceFromTheLineFollowsTheLineDistance) {
       XYZ const p1(0, 0, 0);
       XYZ const p2(1, 0, 0);
       XYZ const p3(x, 0, tol * (1.0 + k * 0x1p-20));
-      bool const near = LineDist(CLine(p1, p2), p3) <= tol;
+      bool const near = exact::DistToLine(p1, CVector(1, 0, 0), p3) <= Exact(tol);
       horizontal += near ? 1 : 0;
       CPlane const pl(p1, p2, p3);
       EXPECT_TRUE(CoordsEqual(NormOf(pl), near ? CVector(0, 0, 1) : CVector(0, -1, 0)))
@@ -361,7 +366,8 @@ TEST(CPlane, ThirdPointAtTheToleranceFromTheLineFollowsTheLineDistance) {
 TEST(CPlane, ThroughThreePointsAgreesWithTheDocumentedStepsOnHardTriangles) {
   // Triangles of every size and shape, from wide open to collinear within rounding, with the
   // third point next to the line or a side shorter than the tolerance, under several distance
-  // tolerances: the plane is bit for bit the one the documented steps give.
+  // tolerances: the plane is the one the documented steps give, decided exactly, its normal
+  // within 16 ε of the cross product of the sides.
   SeededInputs random(7u);
   int collinear = 0;
   int horizontal = 0;

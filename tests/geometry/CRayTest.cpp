@@ -62,9 +62,9 @@ TEST(CRay, DistanceFromAPointIsOneSided) {
 
 TEST(CRay, StartAndDirectionLengthsAreDecidedAtTheToleranceItself) {
   // Points (0, tol, z) abeam the start, their distance √(tol² + z²) stepping through the few
-  // doubles whose root rounds to tol and beyond: within dist of the start (not above it) the
-  // distance is 0, beyond it that of the carrier line. Tolerances with normal, subnormal and
-  // huge squares.
+  // doubles whose root rounds to tol and beyond: within dist of the start by the exact distance
+  // (z = 0 alone) the distance is 0, beyond it that of the carrier line, rounded to tol. Tolerances
+  // with normal, subnormal and huge squares.
   for (double const tol : {1e-6, 3.7e-3, 1e-160, 1e150}) {
     ScopedTol const scoped(tol);
     double const sq0 = tol * tol;
@@ -73,7 +73,7 @@ TEST(CRay, StartAndDirectionLengthsAreDecidedAtTheToleranceItself) {
     for (int k = 0; k <= 12; ++k) {
       XYZ const p(0, tol, std::sqrt(k * ulp));
       double const reach = std::sqrt(p.m_Y * p.m_Y + p.m_Z * p.m_Z);
-      bool const atStart = reach <= tol;
+      bool const atStart = p.m_Z == 0.0;  // tol² + z² ≤ tol² exactly
       within += atStart ? 1 : 0;
       double dist = -1.0;
       EXPECT_EQ(kRay.GetDistToPt(p, dist), ERR_OK) << tol << " " << k;

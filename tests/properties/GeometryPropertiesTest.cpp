@@ -9,9 +9,11 @@
 
 #include <norvmath/CBox.h>
 #include <norvmath/CCoord.h>
+#include <norvmath/CLine.h>
 #include <norvmath/CMT.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
+#include <norvmath/CRay.h>
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
@@ -112,6 +114,74 @@ TEST(CBox, GrownByPointsContainsEachOfThem) {
       EXPECT_TRUE(lo.m_Z <= p.m_Z && p.m_Z <= hi.m_Z) << "trial " << trial << ", point " << i;
       EXPECT_EQ(box.IfPtIn(p), Norv::ERR_YES) << "trial " << trial << ", point " << i;
     }
+  }
+}
+
+TEST(CLine, TheFootIsThePointExactlyWhenThePointIsOnTheLine) {
+  // Points drawn at distances around the tolerance from lines and rays at model sizes up to
+  // 1e5, some of the lines scaled by a transformation: the foot is the point itself exactly when
+  // the line answers that the point is on it, whichever way the decision goes.
+  SeededInputs random(2027u);
+  double const tol = CMT::GetTol().GetDist();
+  int on = 0;
+  for (int i = 0; i < 20000; ++i) {
+    double const scale = std::pow(10.0, random.Index(6));
+    XYZ const b = random.Point(scale);
+    CVector d = random.UnitDirection();
+    CVector u = d.Cross(random.UnitDirection());
+    u.Unit();
+    double const t = random.Uniform(-1.0, 1.0) * scale;
+    double const h = tol * (1.0 + random.Uniform(-4.0, 4.0) * 1e-9 * scale);
+    XYZ const p(b.m_X + t * d.m_X + h * u.m_X, b.m_Y + t * d.m_Y + h * u.m_Y,
+                b.m_Z + t * d.m_Z + h * u.m_Z);
+    if (i % 3 == 0) d = d * 3.0;
+    CLine line(b, d);
+    if (i % 3 == 0) {
+      double const m[4][4] = {
+          {3, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, 3, 0}, {-2 * b.m_X, -2 * b.m_Y, -2 * b.m_Z, 1}};
+      line = CLine(b, CVector(1, 0, 0));
+      line.SetDir(d);
+      line.Trans(CMatrix(m));
+    }
+    CRay const ray(b, d);
+    XYZ foot;
+    line.GetPerpPt(p, foot);
+    bool const isP = foot.m_X == p.m_X && foot.m_Y == p.m_Y && foot.m_Z == p.m_Z;
+    EXPECT_EQ(isP, line.IsOn(p) == Norv::ERR_YES) << i;
+    on += isP ? 1 : 0;
+    bool const rayOn = ray.IsOn(p) == Norv::ERR_YES;
+    EXPECT_EQ(ray.GetPerpPt(p, foot) == Norv::ERR_YES, rayOn) << i;
+  }
+  EXPECT_GT(on, 1000);
+  EXPECT_LT(on, 19000);
+}
+
+TEST(CLine, SymmetricRelationsAnswerTheSameEitherWayRound) {
+  // Pairs of lines and vectors near parallel, near perpendicular and near coplanar at the
+  // tolerance: IsParl, IsPerp, IsCopln and IsSame of lines, IsParl and IsPerp of vectors and
+  // IsSame of points do not depend on the order of their arguments.
+  SeededInputs random(4049u);
+  double const tol = CMT::GetTol().GetDist();
+  for (int i = 0; i < 20000; ++i) {
+    double const scale = std::pow(10.0, random.Index(6));
+    CVector const d = random.UnitDirection();
+    CVector n = d.Cross(random.UnitDirection());
+    n.Unit();
+    double const h = tol * random.Uniform(0.0, 2.0);
+    CVector const e = i % 2 == 0 ? d + n * h : n + d * (1000.0 * h);
+    XYZ const b1 = random.Point(scale);
+    XYZ const b2 = i % 4 < 2 ? b1 + XYZ(n * h) : random.Point(scale);
+    CLine const l1(b1, d);
+    CLine const l2(b2, e);
+    EXPECT_EQ(l1.IsParl(l2), l2.IsParl(l1)) << i;
+    EXPECT_EQ(l1.IsCopln(l2), l2.IsCopln(l1)) << i;
+    EXPECT_EQ(l1.IsPerp(l2), l2.IsPerp(l1)) << i;
+    EXPECT_EQ(l1.IsSame(l2), l2.IsSame(l1)) << i;
+    CVector const a = d * scale;
+    CVector const c = e * scale;
+    EXPECT_EQ(a.IsParl(c), c.IsParl(a)) << i;
+    EXPECT_EQ(a.IsPerp(c), c.IsPerp(a)) << i;
+    EXPECT_EQ(b1.IsSame(b2), b2.IsSame(b1)) << i;
   }
 }
 

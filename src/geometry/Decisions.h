@@ -1,0 +1,164 @@
+#ifndef NORVMATH_SRC_GEOMETRY_DECISIONS_H
+#define NORVMATH_SRC_GEOMETRY_DECISIONS_H
+
+// The tolerance decisions of the geometry, each the exact answer of its comparison for the
+// doubles the objects hold: the quantity is evaluated in doubles together with a proven bound
+// on its rounding error, which settles nearly every input; the rest is decided in Decisions.cpp
+// by exact arithmetic on expansions. Roots are never taken: a length is compared by its square.
+//
+// Notation of the proofs: u = 2⁻⁵³, the unit roundoff; fl(x) the double nearest to x. Every
+// operation of doubles is fl of the exact one: fl(a ∘ b) = (a ∘ b)(1 + δ) with |δ| ≤ u, plus an
+// absolute error of at most 2⁻¹⁰⁷⁵ where a product underflows (sums and differences that
+// underflow are exact). Two facts carry the comparisons: rounding is monotonic, so for a double
+// t, fl(x) < t proves x < t and fl(x) > t proves x > t; and each bound B below is at least twice
+// what it bounds plus 2⁻¹⁰⁰⁰, so the rounding of B itself and the errors of the absolute values
+// that feed it are covered. Exactness holds while no product of the exact path overflows or
+// underflows (every coordinate and tolerance within about 2⁻²⁴⁰ … 2²⁴⁰ in magnitude, or zero);
+// outside that range, and for NaN, the answer is that of the rounded quantity, NaN answering no.
+
+#include <cmath>
+
+#include <norvmath/CMT.h>
+#include <norvmath/CVector.h>
+#include <norvmath/Config.h>
+#include <norvmath/XYZ.h>
+
+namespace norvmath_detail {
+
+/// The distance tolerance and the math tolerance of the process-wide set, read at every call.
+inline double DistTol() { return CMT::GetTol().GetDist(); }
+inline double MathTol() { return CMT::GetTol().GetMath(); }
+
+/// How many decisions the exact path has settled in this process (for the benchmarks).
+NORVMATH_EXPORT unsigned long long ExactDecisionCount();
+
+// --- Differences of two doubles --------------------------------------------------------------
+// d = fl(a − b) is correctly rounded, so it settles every comparison with a double t but
+// d == t; there the rounding error e = (a − b) − d, computed exactly by two-sum, tells on which
+// side of t the exact difference lies. An infinite d is a difference beyond every finite t.
+
+/// The exact rounding error of d = fl(a − b) (Knuth's two-sum).
+inline double DifferenceError(double a, double b, double d) {
+  double const bv = a - d;
+  double const av = d + bv;
+  return (a - av) + (bv - b);
+}
+
+/// |a − b| < tol exactly.
+inline bool DiffBelow(double a, double b, double tol) {
+  double const d = a - b;
+  double const ad = std::fabs(d);
+  if (ad != tol) return ad < tol;
+  double const e = DifferenceError(a, b, d);
+  return d > 0.0 ? e < 0.0 : e > 0.0;
+}
+
+/// |a − b| ≤ tol exactly.
+inline bool DiffAtMost(double a, double b, double tol) {
+  double const d = a - b;
+  double const ad = std::fabs(d);
+  if (ad != tol) return ad < tol;
+  double const e = DifferenceError(a, b, d);
+  return d > 0.0 ? e <= 0.0 : e >= 0.0;
+}
+
+/// a − b > t exactly.
+inline bool DiffAbove(double a, double b, double t) {
+  double const d = a - b;
+  if (d != t) return d > t;
+  return DifferenceError(a, b, d) > 0.0;
+}
+
+/// Every coordinate of p and q differs by less than tol (`XYZ::IsSame`, `CVector::IsSame`).
+inline bool CoordsBelow(double px, double py, double pz, double qx, double qy, double qz,
+                        double tol) {
+  return DiffBelow(px, qx, tol) && DiffBelow(py, qy, tol) && DiffBelow(pz, qz, tol);
+}
+
+// --- Polynomials of the coordinates ----------------------------------------------------------
+// Each pair below is the filter (inline where a hot path calls it) and the exact decision it
+// falls back to.
+
+/// |a · b| ≤ t (or < t when `strict`) for the exact dot product and the double t ≥ 0.
+/// Filter: d = fl(fl(fl(a₁b₁) + fl(a₂b₂)) + fl(a₃b₃)) errs by at most γ₃·Σ|aᵢbᵢ| ≤ 3.01u·Σ|aᵢbᵢ|
+/// (plus 3·2⁻¹⁰⁷⁵), and Σ|aᵢbᵢ| ≤ (1 + 4u)·M for M = fl(Σ|fl(aᵢbᵢ)|); so B = 8u·M + 2⁻¹⁰⁰⁰
+/// bounds the error, |d| + B < t proves |a·b| < t and |d| − B > t proves |a·b| > t.
+bool DotAbsExact(CVector const& a, CVector const& b, double t, bool strict);
+inline bool DotAbsAtMost(CVector const& a, CVector const& b, double t, bool strict = false) {
+  double const p1 = a.m_X * b.m_X;
+  double const p2 = a.m_Y * b.m_Y;
+  double const p3 = a.m_Z * b.m_Z;
+  double const d = std::fabs(p1 + p2 + p3);
+  double const bound =
+      0x1p-50 * (std::fabs(p1) + std::fabs(p2) + std::fabs(p3)) + 0x1p-1000;  // 8u·M
+  if (d + bound < t) return true;
+  if (d - bound > t) return false;
+  if (!(d == d) || !(bound <= 0x1p900)) return strict ? d < t : d <= t;  // NaN, out of range
+  return DotAbsExact(a, b, t, strict);
+}
+
+/// |a × b| ≤ tol for the exact cross product: |a × b|² ≤ tol². The filter's bound is that of
+/// `LineDistAtMost` with v = a and d = b, the differences v exact (so 2.01u in place of 3.02u).
+bool CrossAtMost(CVector const& a, CVector const& b, double tol);
+
+/// The distance from p to the line through `base` along `dir` (of any length, 0 included) is at
+/// most tol: |v × dir|² ≤ tol²·|dir|² with v = p − base exact (|v|² ≤ tol² for dir = 0).
+/// Filter: with v' = fl(p − base) (|v' − v| ≤ u|v'| per component), cᵢ the rounded components of
+/// v' × dir and mᵢ the rounded sums of the absolute values of their two products, |cᵢ − Cᵢ| ≤
+/// eᵢ = 3.1u·mᵢ for the exact Cᵢ. Then |cᵢ² − Cᵢ²| ≤ eᵢ(2|cᵢ| + eᵢ), and S = fl(Σcᵢ²) errs by at
+/// most 3.1u·S more; the threshold t2 = fl(fl(tol²)·fl(|dir|²)) is within 5.1u·t2 of tol²·|dir|².
+/// B = 8u·Σmᵢ|cᵢ| + 16u²·Σmᵢ² + 8u·(S + t2) + 2⁻¹⁰⁰⁰ bounds both; S + B < t2 proves the point
+/// on, S − B > t2 proves it off. Near the line the bound is about 6u·|v|·D, so only distances
+/// within a few ulps of |v| of tol take the exact path.
+bool LineDistAtMost(XYZ const& base, CVector const& dir, XYZ const& p, double tol);
+
+// The foot of the perpendicular (`CLine::GetPerpPt`, `CLine::IsSurelyOff`) decides on its own
+// residual. With a direction d of unit length within |d·d − 1| ≤ 2⁻³⁰, v' = fl(p − base), the
+// parameter t = fl(fl(v'·d)·(2 − d·d)) and the residual r = fl(v' − fl(t·d)), R² = fl(Σrᵢ²):
+// - v' is within u|v| of v, which moves the distance D by at most u|v|;
+// - t is within 4.2u|t*| + 3.05u|v'| ≤ 7.3u|v'| of t* = v'·d / |d|² (the dot product's γ₃, the
+//   relative 3.01u of d·d, (d·d − 1)² ≤ 2⁻⁶⁰ for 2 − d·d in place of 1 / d·d, one product), and
+//   |v' − t·d|² = D'² + (t − t*)²·|d|², so the exact residual at t is within 7.4u|v'| of D';
+// - rounding t·d and the difference adds at most 1.03u·(|v'| + R), the sum of squares 1.5u·R;
+// so |R − D| ≤ 9.5u|v'| + 2.7u·R ≤ 16u·(R + |t|), as |v'| ≤ R + |t| to within rounding.
+// Off (`IsSurelyOff`, inline in the foot): R² > fl(4·tol²) (≥ 4·tol²·(1 − 2u)) gives
+// R > 1.99·tol, and with |t| ≤ fl(2⁴⁰·tol) the distance D ≥ R(1 − 16u) − 16u|t| >
+// tol·(1.99 − 2⁻⁹) > tol. R² above 2⁻⁹⁹⁸ keeps the absolute errors of underflow (a few 2⁻¹⁰⁷⁵)
+// far inside the margin.
+// The points it leaves open are decided by `LineDistAtMost`.
+
+/// |a·x + b·y + c·z + d| < tol for the exact value. Filter: the rounded value e errs by at most
+/// γ₄·(|a·x| + |b·y| + |c·z| + |d|) ≤ 4.01u·M, M rounded from the absolute values within 5u;
+/// B = 16u·M + 2⁻¹⁰⁰⁰.
+bool PlaneValueBelow(double a, double b, double c, double d, XYZ const& p, double tol);
+
+/// Two lines that are not parallel lie in one plane: the distance |w · n| / |n| of the second
+/// base point from the plane through the first line with normal n = d1 × d2 (w = b2 − b1, both
+/// exact) is at most tol, |w · n|² ≤ tol²·|n|². Filter: with w' and n' rounded, q = fl(w'·n')
+/// errs by at most 8u·Σ|w'ᵢ|·mᵢ (mᵢ as in `LineDistAtMost` for d1 × d2, |n'ᵢ − nᵢ| ≤ 2.01u·mᵢ,
+/// |w'ᵢ − wᵢ| ≤ u|w'ᵢ|, and γ₃ for the sum), and fl(|n'|²) errs by the bound of `CrossAtMost`;
+/// the squares are compared on the intervals these bounds give, widened by 16u.
+bool SkewDistAtMost(XYZ const& b1, CVector const& d1, XYZ const& b2, CVector const& d2, double tol);
+
+/// The sign of (to − from) · d, the difference exact: −1, 0 or 1. Filter: the rounded dot product
+/// errs by at most 5u·Σ|v'ᵢdᵢ| (γ₃ and the rounding of v'), B = 16u·M + 2⁻¹⁰⁰⁰.
+int DotSignFrom(XYZ const& from, XYZ const& to, CVector const& d);
+
+/// |to − from|² ≤ tol², the difference exact (a point within tol of another, by distance).
+/// Filter: S = fl(Σ v'ᵢ²) is within 6u·S of the exact square (v' within u of v, γ₃ for the sum).
+bool DistAtMost(XYZ const& from, XYZ const& to, double tol);
+/// |v|² ≥ tol² for the exact square, the same filter.
+bool LengthAtLeast(CVector const& v, double tol);
+
+/// A point on the ray from `start` along `dir` by the ray's own distance: within tol of the
+/// start (`DistAtMost`); not behind the start (a direction of length at least tol and a negative
+/// `DotSignFrom` put it behind, where its distance is that from the start, above tol); and within
+/// tol of the carrier line (`LineDistAtMost`).
+bool RayDistAtMost(XYZ const& start, CVector const& dir, XYZ const& p, double tol);
+
+/// Whether p lies behind the start of that ray: |dir| ≥ tol and (p − start) · dir < 0.
+bool IsBehindStart(XYZ const& start, CVector const& dir, XYZ const& p, double tol);
+
+}  // namespace norvmath_detail
+
+#endif
