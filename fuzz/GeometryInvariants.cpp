@@ -36,6 +36,12 @@ void InvariantSteps(FuzzInput& in) {
       // rounding of coordinates of size `size`.
       if (itself && ln.IsOn(p) != Norv::ERR_YES)
         CheckWithin(DistTo(ln, p), Rounding(size), "a foot off the line is not the point");
+      // The foot is the point exactly when the point is on the line, one exact decision taking
+      // both, wherever the tolerance clears the rounding of the coordinates.
+      if (Rounding(size) + Rounding(tol) < tol) {
+        FUZZ_CHECK(itself == (ln.IsOn(p) == Norv::ERR_YES),
+                   "the foot is the point exactly when the point is on the line");
+      }
       // The foot is b + t·d rounded (a few ulps of the size off the line); the point itself was
       // let through by the decision, so it is within the tolerance as rounded.
       CheckWithin(DistTo(ln, foot), itself ? WithinTol(tol, size) : Rounding(size),
