@@ -238,10 +238,11 @@ inline bool CBox::IfApartXY(CBox const& a, CBox const& b) {
   double const gy = a.m_MinPos.m_Y - b.m_MaxPos.m_Y;
   double const hx = b.m_MinPos.m_X - a.m_MaxPos.m_X;
   double const hy = b.m_MinPos.m_Y - a.m_MaxPos.m_Y;
-  // A rounded gap below t is an exact gap below t and one above t an exact gap above it; only
+  // A rounded gap above t is an exact gap above t and one below t an exact gap below it; only
   // a gap rounded to t itself is settled out of line, on the exact differences.
-  if (!(gx >= t || gy >= t || hx >= t || hy >= t)) return false;
-  return gx > t || gy > t || hx > t || hy > t || IfApartXYExact(a, b, t);
+  if (gx > t || gy > t || hx > t || hy > t) return true;
+  if (gx < t && gy < t && hx < t && hy < t) return false;
+  return IfApartXYExact(a, b, t);
 }
 
 #endif

@@ -164,7 +164,7 @@ private:
   /// constructor, so that neither needs to run: `side1` = p2 − p1, `side2` = p3 − p1 and
   /// `normal` their plain cross product. A no only sends the triangle to the tests.
   static bool IsClearlyAPlane(CVector const& side1, CVector const& side2, CVector const& normal);
-  /// Whether the angle at p1 is wide enough (its sine squared at least 1/64) for the plain
+  /// Whether the angle at p1 is wide enough (its sine squared at least 1/256) for the plain
   /// cross product `normal` to place p2 and p3 within 12 ε of their distance from p1 of the
   /// plane.
   static bool IsWide(CVector const& side1, CVector const& side2, CVector const& normal);
@@ -326,7 +326,7 @@ inline bool CPlane::IsClearlyAPlane(CVector const& side1, CVector const& side2,
 }
 
 inline bool CPlane::IsWide(CVector const& side1, CVector const& side2, CVector const& normal) {
-  return 64.0 * SquaredLength(normal.m_X, normal.m_Y, normal.m_Z) >=
+  return 256.0 * SquaredLength(normal.m_X, normal.m_Y, normal.m_Z) >=
          SquaredLength(side1.m_X, side1.m_Y, side1.m_Z) *
              SquaredLength(side2.m_X, side2.m_Y, side2.m_Z);
 }

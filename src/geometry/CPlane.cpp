@@ -64,10 +64,12 @@ CPlane::CPlane(XYZ const& pt, CVector const& norm)
 // - The distance of p3 from the line exceeds dist: here |side1 × side2|² / side1² > 4·dist² +
 //   1e-26·side2², so the true distance exceeds 1.41·dist + 6·10⁻¹⁴·|side2|. This also keeps p2
 //   and p3 apart: coinciding, they would put p3 within 1.74·dist plus a few ulps of the line.
-// `IsWide`: the plain cross product errs by a δ of at most 2u(|a_j b_k| + |a_k b_j|) per
-// component, |δ| ≤ 2√2·u·|side1|·|side2|, and tilts the plane so that p3 lies |side2 · δ| / |n|
-// ≤ 2√2·u·|side2| / sin θ off it (p2 alike): for sin² θ ≥ 1/64 within 16√2·u < 12 ε·|side2|.
-// Narrower angles take the accurate cross product, within a few ulps of each component.
+// `IsWide`: each component of the plain cross product is fl(fl(p) − fl(q)) for the exact
+// products p and q of the sides' components, within u·(|p| + |q|) + u·|n_i| (plus u²) of its
+// exact value; with Σ(|p| + |q|)² ≤ 2·|side1|²·|side2|² the error δ has |δ| ≤ u·(√2·|side1|·
+// |side2| + |n|). It tilts the plane so that p3 lies |side2 · δ| / |n| ≤ u·|side2|·(√2 / sin θ
+// + 1) off it (p2 alike): for sin² θ ≥ 1/256 within 23.7u < 12 ε·|side2|. Narrower angles take
+// the accurate cross product, within a few ulps of each component.
 CPlane::Spread CPlane::SettleDoubtfulNormal(XYZ const& p1, XYZ const& p2, XYZ const& p3,
                                             bool spans) {
   m_Norm = norvmath_detail::AccurateCross(CVector(p1, p2), CVector(p1, p3));
