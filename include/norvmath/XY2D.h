@@ -175,12 +175,6 @@ inline bool XY2D::operator!=(XY2D const& p) const { return !(*this == p); }
 
 inline Norv::ERR XY2D::IsLegal() const { return Norv::ERR_YES; }
 
-inline Norv::ERR XY2D::IsSame(XY2D const& p) const {
-  double const dist = CMT::GetTol().GetDist();
-  return (std::fabs(m_X - p.m_X) < dist && std::fabs(m_Y - p.m_Y) < dist) ? Norv::ERR_YES
-                                                                          : Norv::ERR_OK;
-}
-
 inline Norv::ERR XY2D::Scale(double s, XY2D const& centre) {
   m_X = (m_X - centre.m_X) * s + centre.m_X;
   m_Y = (m_Y - centre.m_Y) * s + centre.m_Y;

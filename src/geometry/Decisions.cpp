@@ -64,6 +64,23 @@ CVector ScaledVec(CVector const& v, int k, bool& exact) {
   return CVector(x.v, y.v, z.v);
 }
 
+/// Two vectors each scaled to a largest component near 1, and the threshold t of a product of
+/// one with the other (dot or cross) scaled alike; `exact` when every scaling was exact.
+struct ScaledPair {
+  ScaledPair(CVector const& va, CVector const& vb, double threshold) {
+    int const ka = UnitExponent(MaxAbs(va.m_X, va.m_Y, va.m_Z));
+    int const kb = UnitExponent(MaxAbs(vb.m_X, vb.m_Y, vb.m_Z));
+    a = ScaledVec(va, ka, exact);
+    b = ScaledVec(vb, kb, exact);
+    Scaled const st(threshold, ka + kb);
+    t = st.v;
+    exact = exact && st.Exact();
+  }
+  bool exact = true;
+  CVector a, b;
+  double t = 0.0;
+};
+
 /// The exact components of to − from, times 2^k.
 struct ExactDiff {
   ExactDiff(XYZ const& from, XYZ const& to, int k = 0)
@@ -122,16 +139,11 @@ bool DotAbsExact(CVector const& a, CVector const& b, double t, bool strict) {
   CountExact();
   double const rounded = std::fabs(a.Dot(b));
   bool const fallback = strict ? rounded < t : rounded <= t;
-  int const ka = UnitExponent(MaxAbs(a.m_X, a.m_Y, a.m_Z));
-  int const kb = UnitExponent(MaxAbs(b.m_X, b.m_Y, b.m_Z));
-  bool exact = true;
-  CVector const sa = ScaledVec(a, ka, exact);
-  CVector const sb = ScaledVec(b, kb, exact);
-  Scaled const st(t, ka + kb);
-  if (!exact || !st.Exact()) return fallback;
-  Expansion const dot = Expansion::Product(sa.m_X, sb.m_X) + Expansion::Product(sa.m_Y, sb.m_Y) +
-                        Expansion::Product(sa.m_Z, sb.m_Z);
-  Expansion const threshold(st.v);
+  ScaledPair const s(a, b, t);
+  if (!s.exact) return fallback;
+  Expansion const dot = Expansion::Product(s.a.m_X, s.b.m_X) +
+                        Expansion::Product(s.a.m_Y, s.b.m_Y) + Expansion::Product(s.a.m_Z, s.b.m_Z);
+  Expansion const threshold(s.t);
   // |x| ≤ t ⇔ x − t ≤ 0 and −x − t ≤ 0.
   return AtMost(dot - threshold, strict, fallback) && AtMost(-dot - threshold, strict, fallback);
 }
@@ -144,15 +156,10 @@ bool CrossAtMost(CVector const& a, CVector const& b, double tol) {
   if (v != Verdict::Open) return v == Verdict::Yes;
   CountExact();
   bool const fallback = f.sq <= threshold;
-  int const ka = UnitExponent(MaxAbs(a.m_X, a.m_Y, a.m_Z));
-  int const kb = UnitExponent(MaxAbs(b.m_X, b.m_Y, b.m_Z));
-  bool exact = true;
-  CVector const sa = ScaledVec(a, ka, exact);
-  CVector const sb = ScaledVec(b, kb, exact);
-  Scaled const st(tol, ka + kb);
-  if (!exact || !st.Exact()) return fallback;
-  ExactCross const n(Expansion(sa.m_X), Expansion(sa.m_Y), Expansion(sa.m_Z), sb);
-  return AtMost(n.NormSq() - ExactSq(st.v), false, fallback);
+  ScaledPair const s(a, b, tol);
+  if (!s.exact) return fallback;
+  ExactCross const n(Expansion(s.a.m_X), Expansion(s.a.m_Y), Expansion(s.a.m_Z), s.b);
+  return AtMost(n.NormSq() - ExactSq(s.t), false, fallback);
 }
 
 bool LineDistAtMost(XYZ const& base, CVector const& dir, XYZ const& p, double tol) {

@@ -7,10 +7,18 @@
 #include <norvmath/XYZ.h>
 
 #include "../foundation/PrintDouble.h"
+#include "Decisions.h"
 
 XY2D::XY2D(XYZ const& p) : m_X(p.m_X), m_Y(p.m_Y) {}
 
 Norv::ERR XY2D::operator=(XYZ const& p) { return Set(p.m_X, p.m_Y); }
+
+Norv::ERR XY2D::IsSame(XY2D const& p) const {
+  double const dist = norvmath_detail::DistTol();
+  bool const same =
+      norvmath_detail::DiffBelow(m_X, p.m_X, dist) && norvmath_detail::DiffBelow(m_Y, p.m_Y, dist);
+  return same ? Norv::ERR_YES : Norv::ERR_OK;
+}
 
 Norv::ERR XY2D::Trans(CMatrix const& m) {
   double x = m_X;
