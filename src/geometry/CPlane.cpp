@@ -179,7 +179,7 @@ Norv::ERR CPlane::GetParlPln(double dist, CPlane& out) const {
 Norv::ERR CPlane::GetPerpPln(CLine const& ln, CPlane& out) const {
   // m_Norm × ln.m_Dir, accurate also for a line nearly along the normal.
   CVector normal = norvmath_detail::CommonNormal(m_Norm, ln.m_Dir);
-  if (normal.Length() <= DistTol()) {
+  if (norvmath_detail::CrossAtMost(m_Norm, ln.m_Dir, DistTol())) {
     // The line runs along this plane's normal: take the perpendicular that the normal line
     // through its point yields there.
     CLine perp;
