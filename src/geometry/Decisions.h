@@ -12,9 +12,10 @@
 // underflow are exact). Two facts carry the comparisons: rounding is monotonic, so for a double
 // t, fl(x) < t proves x < t and fl(x) > t proves x > t; and each bound B below is at least twice
 // what it bounds plus 2⁻¹⁰⁰⁰, so the rounding of B itself and the errors of the absolute values
-// that feed it are covered. Exactness holds while no product of the exact path overflows or
-// underflows (every coordinate and tolerance within about 2⁻²⁴⁰ … 2²⁴⁰ in magnitude, or zero);
-// outside that range, and for NaN, the answer is that of the rounded quantity, NaN answering no.
+// that feed it are covered. The exact path scales its inputs by powers of two (exactly) so that
+// the largest of each is near 1; it is exact while no product of the expansions underflows, that
+// is while every nonzero input lies within about 2⁻²⁰⁰ of the largest of its decision. Where no
+// scaling is exact, and for NaN, the answer is that of the rounded quantity, NaN answering no.
 
 #include <cmath>
 
