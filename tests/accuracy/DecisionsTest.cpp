@@ -529,4 +529,36 @@ TEST(ExactDecisions, AtTheThresholdItselfTheDocumentedComparisonDecides) {
   EXPECT_EQ(CMatrix(m).IsSame(CMatrix()), Norv::ERR_OK);
 }
 
+TEST(ExactDecisions, AThinTrianglesPointsLieOnItsPlane) {
+  // p3 at 1e-5 to 1e-2 rad from the line p1 p2, at model sizes 1 to 1e5: the plane through the
+  // three points holds each of them within 16 ε·S, its value at each point taken exactly from the
+  // stored coefficients (the plain cross product of the sides left p3 up to 1.9e4 ε·S off).
+  SeededInputs in(1234u);
+  double const eps = 2.220446049250313e-16;
+  for (double const scale : {1.0, 1e2, 1e3, 1e4, 1e5}) {
+    double worst = 0.0;
+    for (int i = 0; i < 2000; ++i) {
+      XYZ const p1 = in.Point(scale);
+      CVector const u = in.UnitDirection();
+      CVector const w = Across(in, u);
+      double const len = scale * in.Uniform(0.1, 1.0);
+      double const angle = std::pow(10.0, in.Uniform(-5.0, -2.0));
+      XYZ const p2 = Along(p1, u, len, u, 0.0);
+      double const t = len * in.Uniform(0.1, 1.0);
+      XYZ const p3 = Along(p1, u, t, w, t * angle);
+      CLine const side(p1, p2);
+      if (p1.IfTriPtsColn(p2, p3) == Norv::ERR_YES || OnLine(PtOf(side), DirOf(side), p3)) {
+        continue;  // the documented fallbacks: the XY plane, the horizontal plane
+      }
+      CPlane const pl(p1, p2, p3);
+      XYZW const c = CoefOf(pl);
+      for (XYZ const& p : {p1, p2, p3}) {
+        double const off = Abs(exact::PlaneValue(c.m_X, c.m_Y, c.m_Z, c.m_W, p)).ToDouble();
+        worst = std::fmax(worst, off / (eps * scale));
+      }
+    }
+    EXPECT_LE(worst, 16.0) << "S = " << scale;
+  }
+}
+
 }  // namespace

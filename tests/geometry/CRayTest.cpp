@@ -143,6 +143,12 @@ TEST(CRay, OverlapWithAnInfiniteLine) {
       {CLine(XYZ(0, 1, 0), CVector(1, 0, 0)), ERR_OK},
       {CLine(XYZ(0, 1, 0), CVector(0, 1, 0)), ERR_OK},
       {CLine(XYZ(5, 0, 0), CVector(0, 0, 1)), ERR_OK},
+      // Decided on the distance of the line's point from the carrier line, not on an angle: a
+      // line 1e-3 off the carrier 1e4 along does not overlap, one 5e-7 off it 1e-3 along does.
+      {CLine(XYZ(1e4, 1e-3, 0), CVector(1, 0, 0)), ERR_OK},
+      {CLine(XYZ(-1e4, 0, 1e-3), CVector(-1, 0, 0)), ERR_OK},
+      {CLine(XYZ(1e-3, 5e-7, 0), CVector(1, 0, 0)), ERR_YES},
+      {CLine(XYZ(-1e-3, 0, -5e-7), CVector(1, 0, 0)), ERR_YES},
   };
   for (Case const& c : cases) EXPECT_EQ(kRay.IfOverlap(c.ln), c.overlap);
 }
