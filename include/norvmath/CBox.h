@@ -9,6 +9,14 @@
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
 
+// The corners grow by packed SSE2 maxima and minima where the target has them (the x86-64
+// baseline, and 32-bit x86 built for SSE2), by scalar selections elsewhere; both give the same
+// bits.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define NORVMATH_CBOX_SSE2 1
+#include <emmintrin.h>
+#endif
+
 class CFiler;
 class CMatrix;
 class CPlane;
@@ -215,6 +223,23 @@ inline Norv::ERR CBox::IfIntWith(CBox const& b1, CBox const& b2) const {
                                                                            : Norv::ERR_YES;
 }
 
+#ifdef NORVMATH_CBOX_SSE2
+
+// x and y form one pair (the adjacent members m_X, m_Y), z is alone. MAXPD(p, corner) gives
+// p > corner ? p : corner in each lane, and the corner when either is NaN or both are zeros of
+// either sign: the selection of the scalar form, bit for bit.
+inline void CBox::GrowMax(XYZ& corner, XYZ const& p) {
+  _mm_storeu_pd(&corner.m_X, _mm_max_pd(_mm_loadu_pd(&p.m_X), _mm_loadu_pd(&corner.m_X)));
+  _mm_store_sd(&corner.m_Z, _mm_max_sd(_mm_load_sd(&p.m_Z), _mm_load_sd(&corner.m_Z)));
+}
+
+inline void CBox::GrowMin(XYZ& corner, XYZ const& p) {
+  _mm_storeu_pd(&corner.m_X, _mm_min_pd(_mm_loadu_pd(&p.m_X), _mm_loadu_pd(&corner.m_X)));
+  _mm_store_sd(&corner.m_Z, _mm_min_sd(_mm_load_sd(&p.m_Z), _mm_load_sd(&corner.m_Z)));
+}
+
+#else
+
 inline void CBox::GrowMax(XYZ& corner, XYZ const& p) {
   corner.m_X = p.m_X > corner.m_X ? p.m_X : corner.m_X;
   corner.m_Y = p.m_Y > corner.m_Y ? p.m_Y : corner.m_Y;
@@ -226,6 +251,8 @@ inline void CBox::GrowMin(XYZ& corner, XYZ const& p) {
   corner.m_Y = p.m_Y < corner.m_Y ? p.m_Y : corner.m_Y;
   corner.m_Z = p.m_Z < corner.m_Z ? p.m_Z : corner.m_Z;
 }
+
+#endif
 
 inline double CBox::OverlapGap() {
   double const link = 1.1 * CMT::GetTol().GetLink();
@@ -244,5 +271,7 @@ inline bool CBox::IfApartXY(CBox const& a, CBox const& b) {
   if (gx < t && gy < t && hx < t && hy < t) return false;
   return IfApartXYExact(a, b, t);
 }
+
+#undef NORVMATH_CBOX_SSE2
 
 #endif
