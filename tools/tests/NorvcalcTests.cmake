@@ -429,8 +429,10 @@ norvcalc_case(bad_definition ARGS --var "=3" STDERR "is not NAME=VALUE" EXIT 2)
 norvcalc_case(bad_dependent_definition ARGS --def "b" STDERR "'b' is not NAME=EXPR" EXIT 2)
 
 find_package(Python3 COMPONENTS Interpreter QUIET)
-# The prompt, through a pseudo-terminal: line editing, history, commands, exit status.
-if(Python3_Interpreter_FOUND AND NOT WIN32)
+# The prompt, through a pseudo-terminal: line editing, history, commands, exit status. Not under
+# ThreadSanitizer, whose runtime holds back the Ctrl-C that the session sends while the tool
+# waits for a key (the tool has one thread, which that build is there to check for races).
+if(Python3_Interpreter_FOUND AND NOT WIN32 AND NOT NORVMATH_TSAN)
   if(NORVCALC_HAVE_LIBEDIT)
     set(prompt_mode editing)
   else()
