@@ -20,7 +20,7 @@
 #include "ExprHandles.h"
 #include "ExprProgram.h"
 
-struct CExp::Impl {
+struct NORVMATH_NO_EXPORT CExp::Impl {
   Impl();
   Impl(Impl const& other);
   Impl& operator=(Impl const& other);
