@@ -9,13 +9,7 @@
 #include <norvmath/Enums.h>
 #include <norvmath/XYZ.h>
 
-// The corners grow by packed SSE2 maxima and minima where the target has them (the x86-64
-// baseline, and 32-bit x86 built for SSE2), by scalar selections elsewhere; both give the same
-// bits.
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#define NORVMATH_CBOX_SSE2 1
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 class CFiler;
 class CMatrix;
@@ -223,19 +217,34 @@ inline Norv::ERR CBox::IfIntWith(CBox const& b1, CBox const& b2) const {
                                                                            : Norv::ERR_YES;
 }
 
-#ifdef NORVMATH_CBOX_SSE2
+#if defined(__GNUC__)
 
-// x and y form one pair (the adjacent members m_X, m_Y), z is alone. MAXPD(p, corner) gives
-// p > corner ? p : corner in each lane, and the corner when either is NaN or both are zeros of
-// either sign: the selection of the scalar form, bit for bit.
+// The corners grow as pairs of the compiler's vector type where it has one (GCC, Clang): x and
+// y (the adjacent members m_X, m_Y) as one pair, z alone. The selection p > corner ? p : corner
+// in each lane keeps the corner when either is NaN or both are zeros of either sign, as the
+// scalar form does, bit for bit; on x86-64 it is one packed maximum (MAXPD) or minimum.
+namespace Norv {
+namespace detail {
+typedef double BoxPair __attribute__((vector_size(16), aligned(8)));
+}  // namespace detail
+}  // namespace Norv
+
 inline void CBox::GrowMax(XYZ& corner, XYZ const& p) {
-  _mm_storeu_pd(&corner.m_X, _mm_max_pd(_mm_loadu_pd(&p.m_X), _mm_loadu_pd(&corner.m_X)));
-  _mm_store_sd(&corner.m_Z, _mm_max_sd(_mm_load_sd(&p.m_Z), _mm_load_sd(&corner.m_Z)));
+  Norv::detail::BoxPair a, c;
+  std::memcpy(&a, &p.m_X, sizeof a);
+  std::memcpy(&c, &corner.m_X, sizeof c);
+  c = a > c ? a : c;
+  std::memcpy(&corner.m_X, &c, sizeof c);
+  corner.m_Z = p.m_Z > corner.m_Z ? p.m_Z : corner.m_Z;
 }
 
 inline void CBox::GrowMin(XYZ& corner, XYZ const& p) {
-  _mm_storeu_pd(&corner.m_X, _mm_min_pd(_mm_loadu_pd(&p.m_X), _mm_loadu_pd(&corner.m_X)));
-  _mm_store_sd(&corner.m_Z, _mm_min_sd(_mm_load_sd(&p.m_Z), _mm_load_sd(&corner.m_Z)));
+  Norv::detail::BoxPair a, c;
+  std::memcpy(&a, &p.m_X, sizeof a);
+  std::memcpy(&c, &corner.m_X, sizeof c);
+  c = a < c ? a : c;
+  std::memcpy(&corner.m_X, &c, sizeof c);
+  corner.m_Z = p.m_Z < corner.m_Z ? p.m_Z : corner.m_Z;
 }
 
 #else
@@ -271,7 +280,5 @@ inline bool CBox::IfApartXY(CBox const& a, CBox const& b) {
   if (gx < t && gy < t && hx < t && hy < t) return false;
   return IfApartXYExact(a, b, t);
 }
-
-#undef NORVMATH_CBOX_SSE2
 
 #endif

@@ -4,14 +4,6 @@
 #include <cmath>
 #include <iosfwd>
 
-// SSE2 is part of the x86-64 baseline; other targets take the scalar forms.
-#if defined(__SSE2__) || defined(_M_X64)
-#define NORVMATH_CVECTOR_SSE2 1
-#include <emmintrin.h>
-#else
-#define NORVMATH_CVECTOR_SSE2 0
-#endif
-
 #include <norvmath/CMT.h>
 #include <norvmath/Config.h>
 #include <norvmath/Enums.h>
@@ -336,11 +328,13 @@ inline Norv::ERR CVector::Scale(double s, XYZ const& centre) {
 }
 
 inline double CVector::Dot(CVector const& v) const {
-#if NORVMATH_CVECTOR_SSE2
-  // x·v.x and y·v.y as one two-lane product (each lane the same IEEE product), then the sum in
-  // the documented order: the same bits as the scalar form, in fewer instructions.
-  __m128d const yz = _mm_mul_pd(_mm_set_pd(m_Z, m_Y), _mm_set_pd(v.m_Z, v.m_Y));
-  return (m_X * v.m_X + _mm_cvtsd_f64(yz)) + _mm_cvtsd_f64(_mm_unpackhi_pd(yz, yz));
+#if defined(__GNUC__)
+  // y·v.y and z·v.z as one two-lane product of the compiler's vector type (each lane the same
+  // IEEE product, one packed multiply where the target has one), then the sum in the
+  // documented order: the same bits as the scalar form, in fewer instructions.
+  typedef double Pair __attribute__((vector_size(16)));
+  Pair const yz = Pair{m_Y, m_Z} * Pair{v.m_Y, v.m_Z};
+  return (m_X * v.m_X + yz[0]) + yz[1];
 #else
   return m_X * v.m_X + m_Y * v.m_Y + m_Z * v.m_Z;
 #endif
