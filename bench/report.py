@@ -55,7 +55,10 @@ def load(paths):
     times = {}
     for path in paths:
         with open(path) as f:
-            data = json.load(f)
+            text = f.read()
+        if not text.strip():
+            continue  # a program none of whose benchmarks the filter named
+        data = json.loads(text)
         for b in data["benchmarks"]:
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
@@ -153,7 +156,8 @@ def geometry(t, c, out):
 
 
 def expressions(t, c, out):
-    ids = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("OneShot/")})
+    ids = sorted({op.split("/")[1] for (op, _, _) in t
+                  if op.startswith("OneShot/") or op.startswith("Repeated/")})
     out.append("### Expressions, radian mode (goals: repeated at most 1.0 of muparser's bytecode; "
                "one-shot at most 0.05 of its parse and evaluate)\n")
     out.append("norvmath keeps a compiled program per text: *repeated* evaluates the same text "
