@@ -48,6 +48,7 @@ Expr const kExprs[] = {
     {"tanh(a)*cosh(b)-sinh(a)", "tanh(a)*cosh(b)-sinh(a)"},
     {"(a+b)*(a-b)/(a*a+b*b+1)", "(a+b)*(a-b)/(a*a+b*b+1)"},
     {"2*(a+b)-3*(a-b)+4*a*b/(1+b)", "2*(a+b)-3*(a-b)+4*a*b/(1+b)"},
+    {"(2.2*a+1.1)*3.3", "(2.2*a+1.1)*3.3"},
 };
 // Conditions: norvmath's connectives are "&" and "|", its equality "="; muparser's are C's.
 Expr const kConds[] = {
@@ -183,7 +184,7 @@ std::vector<std::string> Probes(int n) {
 
 template <class F>
 void Timed(std::string const& name, F f) {
-  benchmark::RegisterBenchmark(name.c_str(), [f](benchmark::State& state) mutable {
+  RegisterTimed(name, [f](benchmark::State& state) mutable {
     for (auto _ : state) benchmark::DoNotOptimize(f());
   });
 }
@@ -195,11 +196,10 @@ void RegisterExpressions() {
     Timed(op + "/muparser", [mu] { return MuEval(Mu(), mu); });
     AddCheck(op, "muparser", 1, 1e-12, [mu](int) { return Vals{MuEval(Mu(), mu)}; });
     // Repeated: muparser keeps the bytecode of its last text and evaluates only that.
-    benchmark::RegisterBenchmark(("Repeated/" + Id('e', k) + "/muparser").c_str(),
-                                 [mu](benchmark::State& state) {
-                                   Mu().SetExpr(mu);
-                                   for (auto _ : state) benchmark::DoNotOptimize(Mu().Eval());
-                                 });
+    RegisterTimed(("Repeated/" + Id('e', k) + "/muparser").c_str(), [mu](benchmark::State& state) {
+      Mu().SetExpr(mu);
+      for (auto _ : state) benchmark::DoNotOptimize(Mu().Eval());
+    });
     char const* text = kExprs[k].norvmath;
     Timed(op + "/norvmath", [text] {
       CExp& e = Norv();
@@ -222,16 +222,16 @@ void RegisterExpressions() {
     AddCheck(op, "norvmath", 1, 1e-12, [text](int) { return Vals{NorvEval(text)}; });
     // A host that holds the compiled text: nothing is read or found, the work of muparser's
     // bytecode evaluation.
-    benchmark::RegisterBenchmark(("Repeated/" + Id('e', k) + "/norvmath_compiled").c_str(),
-                                 [text](benchmark::State& state) {
-                                   CExp::Compiled const handle = Norv().Compile(text);
-                                   for (auto _ : state) {
-                                     double r;
-                                     Norv().CalExp(handle, r);
-                                     benchmark::DoNotOptimize(r);
-                                   }
-                                   Norv().Release(handle);
-                                 });
+    RegisterTimed(("Repeated/" + Id('e', k) + "/norvmath_compiled").c_str(),
+                  [text](benchmark::State& state) {
+                    CExp::Compiled const handle = Norv().Compile(text);
+                    for (auto _ : state) {
+                      double r;
+                      Norv().CalExp(handle, r);
+                      benchmark::DoNotOptimize(r);
+                    }
+                    Norv().Release(handle);
+                  });
     AddCheck(op, "norvmath_compiled", 1, 1e-12, [text](int) {
       CExp::Compiled const handle = Norv().Compile(text);
       double r = std::nan("");
@@ -262,15 +262,16 @@ void RegisterTables() {
     });
     AddCheck("VarLookup" + arg, "muparser", 16, 0,
              [n, probes](int i) { return Vals{MuEval(MuTableOf(n, false).parser, (*probes)[i])}; });
-    benchmark::RegisterBenchmark(("UpdateSlaveVar/muparser" + arg).c_str(),
-                                 [n](benchmark::State& state) {
-                                   MuTable& t = MuTableOf(n, true);
-                                   for (auto _ : state) {
-                                     MuUpdate(t);
-                                     benchmark::DoNotOptimize(t.values.data());
-                                   }
-                                   state.SetItemsProcessed(state.iterations() * n);
-                                 });
+    RegisterTimed(("UpdateSlaveVar/muparser" + arg).c_str(),
+                  [n](benchmark::State& state) {
+                    MuTable& t = MuTableOf(n, true);
+                    for (auto _ : state) {
+                      MuUpdate(t);
+                      benchmark::DoNotOptimize(t.values.data());
+                    }
+                    state.SetItemsProcessed(state.iterations() * n);
+                  },
+                  false);
     AddCheck("UpdateSlaveVar" + arg, "muparser", 16, 1e-12, [n](int i) {
       MuTable& t = MuTableOf(n, true);
       if (i == 0) MuUpdate(t);
@@ -287,13 +288,13 @@ void RegisterTables() {
       NorvTableOf(n, false).CalExp((*probes)[i].c_str(), &r);
       return Vals{r};
     });
-    benchmark::RegisterBenchmark(("UpdateSlaveVar/norvmath" + arg).c_str(),
-                                 [n](benchmark::State& state) {
-                                   CExp& e = NorvTableOf(n, true);
-                                   for (auto _ : state)
-                                     benchmark::DoNotOptimize(e.UpdateSlaveVar());
-                                   state.SetItemsProcessed(state.iterations() * n);
-                                 });
+    RegisterTimed(("UpdateSlaveVar/norvmath" + arg).c_str(),
+                  [n](benchmark::State& state) {
+                    CExp& e = NorvTableOf(n, true);
+                    for (auto _ : state) benchmark::DoNotOptimize(e.UpdateSlaveVar());
+                    state.SetItemsProcessed(state.iterations() * n);
+                  },
+                  false);
     AddCheck("UpdateSlaveVar" + arg, "norvmath", 16, 1e-12, [n](int i) {
       CExp& e = NorvTableOf(n, true);
       if (i == 0 && !e.UpdateSlaveVar()) return Vals{std::nan("")};

@@ -61,6 +61,7 @@ struct Data {
   std::vector<Eigen::AlignedBox3d> boxes;
   std::vector<Vec3> tri;  // three points per input
   Eigen::Matrix3Xd cloud, moved;
+  std::vector<Vec3> local;  // kRun points in a frame
 };
 
 Data Make() {
@@ -87,6 +88,7 @@ Data Make() {
   d.cloud.resize(3, kBatch);
   for (int i = 0; i < kBatch; ++i) d.cloud.col(i) = E(g.cloud[i]);
   d.moved.resize(3, kBatch);
+  d.local.resize(kRun);
   return d;
 }
 
@@ -144,11 +146,21 @@ int Register() {
     b.extend(d.boxes[J(i)]);
     return b;
   });
+  Add("BoxUnionPts", lib, [&d](int i) {
+    Eigen::AlignedBox3d b = d.boxes[i];
+    for (int k = 0; k < kRun; ++k) b.extend(d.pts[k]);
+    return b;
+  });
   Add("BoxOverlap", lib, [&d](int i) { return d.boxes[i].intersects(d.boxes[J(i)]); });
   Add("FrameIn", lib, [&d](int i) -> Vec3 { return d.inverses[Mover(i)] * d.pts[i]; });
   Add("FrameOut", lib, [&d](int i) -> Vec3 { return d.frames[Mover(i)] * d.pts[i]; });
+  Add("FramePts", lib, [&d](int i) -> Vec3 {
+    Eigen::Isometry3d const& f = d.inverses[Mover(i)];
+    for (int k = 0; k < kRun; ++k) d.local[k] = f * d.pts[k];
+    return d.local[kRun - 1];
+  });
 
-  benchmark::RegisterBenchmark("PointTransBatch/eigen", BatchBenchmark);
+  RegisterTimed("PointTransBatch/eigen", BatchBenchmark, false);
   AddCheck("PointTransBatch", lib, kInputs, 1e-9, [](int i) {
     if (i == 0) MoveCloud();
     return Out<Vec3>::Get(D().moved.col(i * (kBatch / kInputs)));

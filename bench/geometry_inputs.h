@@ -60,6 +60,9 @@ inline int J(int i) { return i ^ 1; }
 
 /// Number of points of the batch benchmark.
 constexpr int kBatch = 1000000;
+/// Points of the runs a host makes one call at a time (a box grown point by point, the points
+/// of a drawing into a user frame): the first kRun of the inputs, inside the L1 and L2 caches.
+constexpr int kRun = 1000;
 
 }  // namespace bench
 

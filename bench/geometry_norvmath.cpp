@@ -69,6 +69,7 @@ struct Data {
   std::vector<XYZ> tri;
   std::vector<CBox> boxes;
   std::vector<CCoord> frames;
+  std::vector<XYZ> local;  // kRun points in a frame
 };
 
 Data Make() {
@@ -96,6 +97,7 @@ Data Make() {
     d.cloudRaw.insert(d.cloudRaw.end(), {p.x, p.y, p.z});
   }
   d.moved.resize(d.cloud.size());
+  d.local.resize(kRun);
   d.movedRaw.resize(d.cloudRaw.size());
   return d;
 }
@@ -174,25 +176,24 @@ void RegisterMatrix(Data& d, char const* lib) {
   });
 
   constexpr int step = kBatch / kInputs;
-  benchmark::RegisterBenchmark("PointTransBatch/norvmath", BatchBenchmark<MoveCloud>);
+  RegisterTimed("PointTransBatch/norvmath", BatchBenchmark<MoveCloud>, false);
   AddCheck("PointTransBatch", lib, kInputs, 1e-9, [](int i) {
     if (i == 0) MoveCloud();
     return Out<XYZ>::Get(D().moved[i * step]);
   });
-  benchmark::RegisterBenchmark("PointTransBatch/norvmath_TransPts", BatchBenchmark<MoveCloudRaw>);
+  RegisterTimed("PointTransBatch/norvmath_TransPts", BatchBenchmark<MoveCloudRaw>, false);
   AddCheck("PointTransBatch", "norvmath_TransPts", kInputs, 1e-9, [](int i) {
     if (i == 0) MoveCloudRaw();
     double const* p = &D().movedRaw[3 * i * step];
     return Vals{p[0], p[1], p[2]};
   });
-  benchmark::RegisterBenchmark("PointTransBatch/norvmath_TransPtsXYZ",
-                               BatchBenchmark<MoveCloudArray>);
+  RegisterTimed("PointTransBatch/norvmath_TransPtsXYZ", BatchBenchmark<MoveCloudArray>, false);
   AddCheck("PointTransBatch", "norvmath_TransPtsXYZ", kInputs, 1e-9, [](int i) {
     if (i == 0) MoveCloudArray();
     return Out<XYZ>::Get(D().moved[i * step]);
   });
-  benchmark::RegisterBenchmark("PointTransBatchInPlace/norvmath_TransPtsVector",
-                               BatchBenchmark<MoveCloudVector>);
+  RegisterTimed("PointTransBatchInPlace/norvmath_TransPtsVector", BatchBenchmark<MoveCloudVector>,
+                false);
   AddCheck("PointTransBatchInPlace", "norvmath_TransPtsVector", kInputs, 1e-9, [](int i) {
     if (i == 0) {
       D().moved = D().cloud;
@@ -200,8 +201,8 @@ void RegisterMatrix(Data& d, char const* lib) {
     }
     return Out<XYZ>::Get(D().moved[i * step]);
   });
-  benchmark::RegisterBenchmark("PointTransBatchInPlace/norvmath_TransPts",
-                               BatchBenchmark<MoveCloudRawInPlace>);
+  RegisterTimed("PointTransBatchInPlace/norvmath_TransPts", BatchBenchmark<MoveCloudRawInPlace>,
+                false);
   AddCheck("PointTransBatchInPlace", "norvmath_TransPts", kInputs, 1e-9, [](int i) {
     if (i == 0) {
       D().movedRaw = D().cloudRaw;
@@ -258,6 +259,11 @@ int Register() {
     b.Union(d.boxes[J(i)]);
     return b;
   });
+  Add("BoxUnionPts", lib, [&d](int i) {
+    CBox b = d.boxes[i];
+    for (int k = 0; k < kRun; ++k) b.Union(d.pts[k]);
+    return b;
+  });
   Add("BoxOverlap", lib, [&d](int i) { return d.boxes[i].IfIntWith(d.boxes[J(i)]); });
   Add("FrameIn", lib, [&d](int i) {
     XYZ q;
@@ -268,6 +274,11 @@ int Register() {
     XYZ q;
     d.frames[Mover(i)].UCSToWCS(d.pts[i], q);
     return q;
+  });
+  Add("FramePts", lib, [&d](int i) {
+    CCoord const& f = d.frames[Mover(i)];
+    for (int k = 0; k < kRun; ++k) f.WCSToUCS(d.pts[k], d.local[k]);
+    return d.local[kRun - 1];
   });
   return 0;
 }

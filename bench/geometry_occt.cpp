@@ -66,6 +66,7 @@ struct Data {
   std::vector<gp_Lin> lines;
   std::vector<Bnd_Box> boxes;
   std::vector<gp_Pnt> cloud, moved;
+  std::vector<gp_Pnt> local;  // kRun points in a frame
 };
 
 Data Make() {
@@ -88,6 +89,7 @@ Data Make() {
   }
   for (V3 const& p : g.cloud) d.cloud.push_back(P(p));
   d.moved.resize(d.cloud.size());
+  d.local.resize(kRun);
   return d;
 }
 
@@ -133,11 +135,21 @@ int Register() {
     b.Add(d.boxes[J(i)]);
     return b;
   });
+  Add("BoxUnionPts", lib, [&d](int i) {
+    Bnd_Box b = d.boxes[i];
+    for (int k = 0; k < kRun; ++k) b.Add(d.pts[k]);
+    return b;
+  });
   Add("BoxOverlap", lib, [&d](int i) { return !d.boxes[i].IsOut(d.boxes[J(i)]); });
   Add("FrameIn", lib, [&d](int i) { return d.pts[i].Transformed(d.toLocal[Mover(i)]); });
   Add("FrameOut", lib, [&d](int i) { return d.pts[i].Transformed(d.toWorld[Mover(i)]); });
+  Add("FramePts", lib, [&d](int i) {
+    gp_Trsf const& t = d.toLocal[Mover(i)];
+    for (int k = 0; k < kRun; ++k) d.local[k] = d.pts[k].Transformed(t);
+    return d.local[kRun - 1];
+  });
 
-  benchmark::RegisterBenchmark("PointTransBatch/occt", BatchBenchmark);
+  RegisterTimed("PointTransBatch/occt", BatchBenchmark, false);
   AddCheck("PointTransBatch", lib, kInputs, 1e-9, [](int i) {
     if (i == 0) MoveCloud();
     return Out<gp_Pnt>::Get(D().moved[i * (kBatch / kInputs)]);

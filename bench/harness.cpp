@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <regex>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+// Without valgrind's headers the program runs, and refuses to count.
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label) static_cast<void>(label)
+#endif
 
 namespace bench {
 
@@ -15,6 +26,25 @@ std::vector<Check>& Checks() {
 void AddCheck(std::string op, std::string lib, int count, double tol,
               std::function<Vals(int)> compute) {
   Checks().push_back({std::move(op), std::move(lib), count, tol, std::move(compute)});
+}
+
+namespace {
+
+struct Registered {
+  std::string name;
+  Body body;
+  bool counted;
+};
+std::vector<Registered>& All() {
+  static std::vector<Registered> all;
+  return all;
+}
+
+}  // namespace
+
+void RegisterTimed(std::string const& name, Body body, bool counted) {
+  benchmark::RegisterBenchmark(name.c_str(), body);
+  All().push_back({name, std::move(body), counted});
 }
 
 namespace {
@@ -73,12 +103,77 @@ int RunChecks() {
   return failed;
 }
 
+namespace {
+
+// Iterations of the two counted runs: whole multiples of the inputs, so that every input is
+// counted alike and the difference is an average over all of them.
+constexpr long kCountLo = kInputs;
+constexpr long kCountHi = 5 * kInputs;
+
+// Runs `body` for n iterations under callgrind and dumps the instructions of the run, labelled
+// "count <name> <n>". Everything the body does once (its setup, the framework's timers) is in
+// both runs, so the difference of the two runs over their difference of iterations is the count
+// of one iteration: the operation and the loop around it (an increment, a mask, the store of
+// DoNotOptimize), the same few instructions for every library.
+void RegisterCounted(Registered const& r, long n, char const* label) {
+  std::string const dump = "count " + r.name + " " + std::to_string(n) + " " + label;
+  Body const body = r.body;
+  benchmark::RegisterBenchmark((r.name + "/count_" + label).c_str(),
+                               [body, dump](benchmark::State& state) {
+                                 CALLGRIND_ZERO_STATS;
+                                 body(state);
+                                 CALLGRIND_DUMP_STATS_AT(dump.c_str());
+                               })
+      ->Iterations(n)
+      ->Repetitions(1);
+}
+
+}  // namespace
+
+// The instruction counts of the counted benchmarks whose names match `filter`: each runs once
+// to warm whatever it caches, then for kCountLo and kCountHi iterations; bench/report.py reads
+// the dumps. Refused unless the program runs under callgrind.
+int CountInstructions(std::string const& filter) {
+  if (!RUNNING_ON_VALGRIND) {
+    std::fprintf(stderr, "--count_instructions: run under valgrind --tool=callgrind\n");
+    return 1;
+  }
+  std::regex const re(filter);
+  std::vector<Registered> const all = All();
+  int n = 0;
+  for (Registered const& r : all) {
+    if (!r.counted || !std::regex_search(r.name, re)) continue;
+    RegisterCounted(r, kCountLo, "warm");
+    RegisterCounted(r, kCountLo, "lo");
+    RegisterCounted(r, kCountHi, "hi");
+    ++n;
+  }
+  benchmark::RunSpecifiedBenchmarks("/count_(warm|lo|hi)/");
+  std::fprintf(stderr, "%d benchmarks counted\n", n);
+  return 0;
+}
+
 }  // namespace bench
 
 // Nothing is timed unless every library agrees on every input.
+// With --count_instructions (under callgrind), the matching benchmarks are counted instead of
+// timed; the timed run makes the cross-library checks.
 int main(int argc, char** argv) {
+  bool count = false;
+  std::string filter = ".";
+  int kept = 1;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "--count_instructions") == 0) {
+      count = true;
+      continue;
+    }
+    if (std::strncmp(argv[k], "--benchmark_filter=", 19) == 0) filter = argv[k] + 19;
+    argv[kept++] = argv[k];
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (count) return bench::CountInstructions(filter);
   int const failed = bench::RunChecks();
   if (failed != 0) {
     std::fprintf(stderr, "%d operation(s) disagree between the libraries; nothing timed\n", failed);

@@ -53,11 +53,18 @@ constexpr int kInputs = 1024;
 constexpr int kMovers = 16;
 inline int Mover(int i) { return i & (kMovers - 1); }
 
+/// A benchmark's body, as Google Benchmark runs it.
+using Body = std::function<void(benchmark::State&)>;
+/// Registers the benchmark `name`. With `counted`, `bench_* --count_instructions` can also run
+/// it under callgrind for a fixed number of iterations (bodies whose setup or iterations take
+/// seconds, the batches and the large tables, are not counted).
+void RegisterTimed(std::string const& name, Body body, bool counted = true);
+
 /// Registers the benchmark "op/lib" that times `f(i)` over the inputs in turn, its result
 /// consumed by DoNotOptimize, and the check that compares `f(i)` with the other libraries'.
 template <class F>
 void Add(std::string const& op, std::string const& lib, F f, double tol = 1e-9) {
-  benchmark::RegisterBenchmark((op + "/" + lib).c_str(), [f](benchmark::State& state) {
+  RegisterTimed(op + "/" + lib, [f](benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
       auto r = f(i);
@@ -73,6 +80,11 @@ void Add(std::string const& op, std::string const& lib, F f, double tol = 1e-9) 
 /// Compares, for every operation, each library's results with those of the first library
 /// registered for it; prints every mismatch. Returns the number of operations that differ.
 int RunChecks();
+
+/// Counts the instructions of one iteration of each counted benchmark whose name matches
+/// `filter` (a regular expression), under callgrind: the dumps labelled "count <name> <n>"
+/// hold the instructions of n iterations. Returns non-zero when not under callgrind.
+int CountInstructions(std::string const& filter);
 
 }  // namespace bench
 

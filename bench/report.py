@@ -5,8 +5,10 @@ Reads the medians of one run (Google Benchmark, --benchmark_report_aggregates_on
 Markdown: the time of each library, the ratio and whether the goal of the operation is met.
 Standard library only.
 """
+import glob
 import json
 import math
+import os
 import sys
 
 LIBS = ("eigen", "occt", "muparser")
@@ -28,9 +30,11 @@ GEOMETRY = [
     ("LinePlaneInsct", "line-plane intersection"),
     ("Plane3Pts", "plane through three points"),
     ("BoxUnion", "box union"),
+    ("BoxUnionPts", "box grown by 1,000 points, one at a time"),
     ("BoxOverlap", "box overlap"),
     ("FrameIn", "point into a frame (world to local)"),
     ("FrameOut", "point out of a frame (local to world)"),
+    ("FramePts", "1,000 points into a frame, one call each"),
 ]
 # Goals as (of Eigen, of OCCT): every geometric operation at most 1.0 of both, the inverse at most
 # 1.5 of OCCT, whose transformation inverts by a transpose and a scale.
@@ -51,7 +55,10 @@ def load(paths):
     times = {}
     for path in paths:
         with open(path) as f:
-            data = json.load(f)
+            text = f.read()
+        if not text.strip():
+            continue  # a program none of whose benchmarks the filter named
+        data = json.loads(text)
         for b in data["benchmarks"]:
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
@@ -62,6 +69,36 @@ def load(paths):
             key = ("/".join(parts[:at]), parts[at], "/".join(parts[at + 1:]))
             times[key] = b["cpu_time"] * scale[b["time_unit"]]
     return times
+
+
+def load_counts(directory):
+    """{(op, lib, arg): instructions per iteration} from the callgrind dumps of
+    `bench_* --count_instructions`: the difference of the runs of n_lo and n_hi iterations over
+    n_hi - n_lo, so that what a benchmark does once cancels."""
+    runs = {}
+    for path in glob.glob(os.path.join(directory, "callgrind.*")):
+        desc = summary = None
+        with open(path) as f:
+            for line in f:
+                if line.startswith("desc: Trigger: Client Request: count "):
+                    desc = line.split("count ", 1)[1].split()
+                elif line.startswith("summary:"):
+                    summary = int(line.split()[1])
+        if desc and summary is not None and desc[2] in ("lo", "hi"):
+            runs.setdefault(desc[0], {})[desc[2]] = (int(desc[1]), summary)
+    counts = {}
+    for name, r in runs.items():
+        if "lo" not in r or "hi" not in r:
+            continue
+        (nl, il), (nh, ih) = r["lo"], r["hi"]
+        parts = name.split("/")
+        at = next(i for i, p in enumerate(parts) if p.startswith("norvmath") or p in LIBS)
+        counts[("/".join(parts[:at]), parts[at], "/".join(parts[at + 1:]))] = (ih - il) / (nh - nl)
+    return counts
+
+
+def instr(c):
+    return "-" if c is None else f"{c:.0f}"
 
 
 def ns(t):
@@ -92,11 +129,14 @@ def verdict(values, goal):
     return "tie" if worst <= goal * (1 + TIE) else "MISS"
 
 
-def geometry(t, out):
+def geometry(t, c, out):
     out.append("### Geometry (goal: ratio at most 1.0; the inverse at most 1.5 of OCCT)\n")
-    out.append(f"'tie': above the goal by less than {TIE:.0%}, the spread between runs.\n")
-    out.append("| operation | norvmath | Eigen | ratio | OCCT | ratio | goal |")
-    out.append("|---|---:|---:|---:|---:|---:|---|")
+    out.append(f"'tie': above the goal by less than {TIE:.0%}, the spread between runs. "
+               "'instr': instructions per call under callgrind, the loop's few included "
+               "(with --instructions).\n")
+    out.append("| operation | norvmath | instr | Eigen | instr | ratio | OCCT | instr | ratio | "
+               "goal |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---:|---:|---|")
     variants = sorted({lib for (_, lib, _) in t if lib.startswith("norvmath")})
     for op, text in GEOMETRY:
         for v in variants:
@@ -109,13 +149,15 @@ def geometry(t, out):
             label = f"{text.split(' (')[0]} [norvmath {variant}]" if variant else text
             ge, go = GOAL.get(op, (1.0, 1.0))
             scaled = [None if re is None else re / ge, None if ro is None else ro / go]
-            out.append(f"| {label} | {ns(n)} | {ns(e)} | {fmt(re)} | {ns(o)} | {fmt(ro)} | "
-                       f"{verdict(scaled, 1.0)} |")
+            ci = [instr(c.get((op, lib, ""))) for lib in (v, "eigen", "occt")]
+            out.append(f"| {label} | {ns(n)} | {ci[0]} | {ns(e)} | {ci[1]} | {fmt(re)} | "
+                       f"{ns(o)} | {ci[2]} | {fmt(ro)} | {verdict(scaled, 1.0)} |")
     out.append("")
 
 
-def expressions(t, out):
-    ids = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("OneShot/")})
+def expressions(t, c, out):
+    ids = sorted({op.split("/")[1] for (op, _, _) in t
+                  if op.startswith("OneShot/") or op.startswith("Repeated/")})
     out.append("### Expressions, radian mode (goals: repeated at most 1.0 of muparser's bytecode; "
                "one-shot at most 0.05 of its parse and evaluate)\n")
     out.append("norvmath keeps a compiled program per text: *repeated* evaluates the same text "
@@ -123,9 +165,9 @@ def expressions(t, out):
                "(`CExp::Compile`), *one-shot* a text seen for the first time, *one pass* reads "
                "with the cache off. muparser's repeated figure evaluates its bytecode.\n")
     out.append("| expr | norvmath repeated | norvmath compiled | muparser bytecode | ratio | "
-               "ratio compiled | goal | norvmath one-shot | muparser parse+eval | ratio | goal | "
-               "norvmath one pass |")
-    out.append("|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---|---:|")
+               "ratio compiled | goal | instr repeated / compiled / muparser | "
+               "norvmath one-shot | muparser parse+eval | ratio | goal | norvmath one pass |")
+    out.append("|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---|---:|")
     for i in ids:
         rn = t.get((f"Repeated/{i}", "norvmath", ""))
         rc = t.get((f"Repeated/{i}", "norvmath_compiled", ""))
@@ -135,8 +177,10 @@ def expressions(t, out):
         p = t.get((f"OnePass/{i}", "norvmath", ""))
         rep, comp, one = ratio(rn, rm), ratio(rc, rm), ratio(n, m)
         # The goal is judged on the text path, the call every host makes.
+        ci = " / ".join(instr(c.get((f"Repeated/{i}", lib, "")))
+                        for lib in ("norvmath", "norvmath_compiled", "muparser"))
         out.append(f"| {i} | {ns(rn)} | {ns(rc)} | {ns(rm)} | {fmt(rep)} | {fmt(comp)} | "
-                   f"{verdict([rep], REPEATED_GOAL)} | {ns(n)} | {ns(m)} | {fmt(one)} | "
+                   f"{verdict([rep], REPEATED_GOAL)} | {ci} | {ns(n)} | {ns(m)} | {fmt(one)} | "
                    f"{verdict([one], ONE_SHOT_GOAL)} | {ns(p)} |")
     out.append("")
     conds = sorted({op.split("/")[1] for (op, _, _) in t if op.startswith("Cond/")})
@@ -182,16 +226,20 @@ def tables(t, out):
                        f"quadratic; goal at most {SLOPE_GOAL}): {verdict([slope], SLOPE_GOAL)}\n")
 
 
-def main(paths):
-    t = load(paths)
+def main(args):
+    counts = {}
+    if len(args) >= 2 and args[0] == "--instructions":
+        counts = load_counts(args[1])
+        args = args[2:]
+    t = load(args)
     out = []
-    geometry(t, out)
-    expressions(t, out)
+    geometry(t, counts, out)
+    expressions(t, counts, out)
     tables(t, out)
     print("\n".join(out))
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
-        sys.exit("usage: report.py RESULT.json...")
+        sys.exit("usage: report.py [--instructions CALLGRIND_DIR] RESULT.json...")
     main(sys.argv[1:])

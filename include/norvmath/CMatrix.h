@@ -524,33 +524,6 @@ inline void CMatrix::SetArrayAndMirror(double const (*a)[4], CMatrix const& mirr
   m_MirrorAngle = mirror.m_MirrorAngle;
 }
 
-inline CMatrix CMatrix::operator*(CMatrix const& b) const {
-  // Rows of b, with its corner taken as 1: the corner elements do not enter the sums.
-  double const q0[4] = {b.m_XAx.m_X, b.m_XAx.m_Y, b.m_XAx.m_Z, b.m_PAx.m_X};
-  double const q1[4] = {b.m_YAx.m_X, b.m_YAx.m_Y, b.m_YAx.m_Z, b.m_PAx.m_Y};
-  double const q2[4] = {b.m_ZAx.m_X, b.m_ZAx.m_Y, b.m_ZAx.m_Z, b.m_PAx.m_Z};
-  double const q3[4] = {b.m_Ori.m_X, b.m_Ori.m_Y, b.m_Ori.m_Z, 1.0};
-  // Row i of the product: Σk p[i][k]·q_k, summed over k in order.
-  auto row = [&](double p0, double p1, double p2, double p3, double(&c)[4]) {
-    for (int j = 0; j < 4; ++j) {
-      c[j] = p0 * q0[j] + p1 * q1[j] + p2 * q2[j] + p3 * q3[j];
-    }
-  };
-  double c[4][4];
-  row(m_XAx.m_X, m_XAx.m_Y, m_XAx.m_Z, m_PAx.m_X, c[0]);
-  row(m_YAx.m_X, m_YAx.m_Y, m_YAx.m_Z, m_PAx.m_Y, c[1]);
-  row(m_ZAx.m_X, m_ZAx.m_Y, m_ZAx.m_Z, m_PAx.m_Z, c[2]);
-  row(m_Ori.m_X, m_Ori.m_Y, m_Ori.m_Z, 1.0, c[3]);
-  c[3][3] = m_Scale * b.m_Scale;
-  CMatrix result;
-  result.SetArray(c);
-  if (m_MirrorFlag || b.m_MirrorFlag) {
-    result.m_MirrorFlag = true;
-    result.m_MirrorAngle += b.m_MirrorAngle;
-  }
-  return result;
-}
-
 inline XYZ operator*(XYZ const& p, CMatrix const& m) {
   XYZ r(p);
   m.Trans(r);

@@ -387,60 +387,86 @@ void FuseSquares(std::vector<Op>& ops) {
   ops.resize(out);
 }
 
-/// Recognises the short forms of `ShortForm` among programs that write only the result.
-void FindForm(Program& p) {
-  std::vector<Op> const& ops = p.ops;
-  std::size_t const count = ops.size() - 1;  // before the stop
-  if (ops.back().code != kStop || count == 0 || count > 2) return;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (ops[i].dst != 0) return;
-  }
-  ShortForm& f = p.form;
-  Op const& first = ops[0];
-  if (count == 2) {
-    Op const& second = ops[1];
-    bool const product = first.code == kMulVK || (first.code == kMulKV && !std::isnan(first.k));
-    if (!product || (second.code != kAddK && second.code != kSubK)) return;
-    f.kind = second.code == kAddK ? ShortForm::kLinear : ShortForm::kLinearDifference;
-    f.var = first.code == kMulVK ? first.left : first.var;
-    f.m = first.k;
-    f.c = second.k;
-    return;
-  }
+/// The short form of a program's first operation, or false when it has none.
+bool FindFirstForm(Op const& first, ShortForm& f) {
   switch (first.code) {
     case kLoadK:
       f.kind = ShortForm::kConstant;
       f.c = first.k;
-      return;
+      return true;
     case kLoadV:
       f.kind = ShortForm::kVariable;
       f.var = first.var;
-      return;
+      return true;
     case kAddVK:
     case kSubVK:
       f.kind = first.code == kAddVK ? ShortForm::kSum : ShortForm::kDifference;
       f.var = first.left;
       f.c = first.k;
-      return;
+      return true;
     case kAddKV:
       // The same sum either way round, unless two NaN operands meet: which one it gives depends
       // on the order.
-      if (std::isnan(first.k)) return;
+      if (std::isnan(first.k)) return false;
       f.kind = ShortForm::kSum;
       f.var = first.var;
       f.c = first.k;
-      return;
+      return true;
     case kMulKV:
-      if (std::isnan(first.k)) return;  // as for the sum
+      if (std::isnan(first.k)) return false;  // as for the sum
       [[fallthrough]];
     case kMulVK:
       f.kind = ShortForm::kProduct;
       f.var = first.code == kMulVK ? first.left : first.var;
       f.m = first.k;
-      return;
+      return true;
     default:
-      return;
+      return false;
   }
+}
+
+/// '+', '-' or '*' for an operation on the result with a constant, else 0.
+char StepOf(Op const& o) {
+  switch (o.code) {
+    case kAddK:
+      return '+';
+    case kSubK:
+      return '-';
+    case kMulK:
+      return '*';
+    default:
+      return 0;
+  }
+}
+
+/// Recognises the short forms of `ShortForm` among programs that write only the result.
+void FindForm(Program& p) {
+  std::vector<Op> const& ops = p.ops;
+  std::size_t const count = ops.size() - 1;  // before the stop
+  if (ops.back().code != kStop || count == 0 || count > 1 + ShortForm::kMaxSteps) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (ops[i].dst != 0 || (i > 0 && StepOf(ops[i]) == 0)) return;
+  }
+  ShortForm f;
+  if (!FindFirstForm(ops[0], f)) return;
+  if (count == 1) {
+    p.form = f;
+    return;
+  }
+  if (count == 2 && f.kind == ShortForm::kProduct && StepOf(ops[1]) != '*') {
+    f.kind = StepOf(ops[1]) == '+' ? ShortForm::kLinear : ShortForm::kLinearDifference;
+    f.c = ops[1].k;
+    p.form = f;
+    return;
+  }
+  f.first = f.kind;
+  f.kind = ShortForm::kChain;
+  for (std::size_t i = 1; i < count; ++i) {
+    f.step[f.steps] = StepOf(ops[i]);
+    f.k[f.steps] = ops[i].k;
+    ++f.steps;
+  }
+  p.form = f;
 }
 
 }  // namespace

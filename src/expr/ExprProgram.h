@@ -169,10 +169,11 @@ struct Op {
   CExp::_table* var;
 };
 
-/// A program of one or two operations on one variable and constants, run without the
+/// A program of one to four operations on one variable and constants, run without the
 /// interpreter: `kConstant` c, `kVariable` v, `kSum` v + c, `kDifference` v - c, `kProduct`
-/// v * m, `kLinear` v * m + c, `kLinearDifference` v * m - c: the operations of the program in
-/// its order.
+/// v * m, `kLinear` v * m + c, `kLinearDifference` v * m - c, `kChain` one of these first forms
+/// followed by up to three additions, subtractions or multiplications by constants: the
+/// operations of the program in its order.
 struct ShortForm {
   enum Kind : std::uint8_t {
     kGeneral,
@@ -182,15 +183,28 @@ struct ShortForm {
     kDifference,
     kProduct,
     kLinear,
-    kLinearDifference
+    kLinearDifference,
+    kChain  ///< `first`, then `steps` operations on the value with a constant each
   };
+  /// Operations of a chain after its first: three or four arithmetic operations on one variable
+  /// and constants, as (2.2*a+1.1)*3.3, run without the interpreter's dispatch.
+  static constexpr int kMaxSteps = 3;
   Kind kind = kGeneral;
+  Kind first = kGeneral;  ///< for a chain: the form of its first operation
+  std::uint8_t steps = 0;
+  char step[kMaxSteps] = {};  ///< '+', '-' or '*', applied to the value and k[i] in that order
   CExp::_table const* var = nullptr;
   double m = 0.0;
   double c = 0.0;
+  double k[kMaxSteps] = {};
 
-  double Run() const {
-    switch (kind) {
+  double Run() const { return RunForm<true>(kind); }
+
+private:
+  // One jump on the kind: the chain is a case of the same switch.
+  template <bool kChains>
+  double RunForm(Kind form) const {
+    switch (form) {
       case kVariable:
         return var->value;
       case kSum:
@@ -203,9 +217,23 @@ struct ShortForm {
         return var->value * m + c;
       case kLinearDifference:
         return var->value * m - c;
+      case kChain:
+        if constexpr (kChains) return RunChain();
+        return c;
       default:
         return c;
     }
+  }
+  // Each step is the interpreter's d = d + k, d - k or d * k; a chain has one step at least.
+  double Step(double d, int i) const {
+    return step[i] == '+' ? d + k[i] : (step[i] == '-' ? d - k[i] : d * k[i]);
+  }
+  NORVEXPR_ALWAYS_INLINE double RunChain() const {
+    static_assert(kMaxSteps == 3, "the steps below");
+    double d = Step(RunForm<false>(first), 0);
+    if (steps > 1) d = Step(d, 1);
+    if (steps > 2) d = Step(d, 2);
+    return d;
   }
 };
 

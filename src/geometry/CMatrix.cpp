@@ -6,6 +6,7 @@
 #include <norvmath/CMT.h>
 
 #include "Decisions.h"
+#include "Lanes.h"
 #include "MatrixKernels.h"
 
 using norvmath_detail::MathTol;
@@ -21,6 +22,25 @@ namespace {
   double a[4][4];
   m.Get2DArray(a);
   return matrix_kernels::Det4(a);
+}
+
+// Two pairs of columns of a row: (0, 1) and (2, 3).
+struct RowPairs {
+  lanes::Pair lo, hi;
+};
+
+// Row p of a product with the rows q: Σk p[k]·q[k] in the order k = 0, 1, 2, 3, each lane the
+// documented sum of one element. The left elements are broadcast one at a time, so that the
+// right rows and one broadcast fit the 16 registers beside the sums.
+inline RowPairs RowTimes(double p0, double p1, double p2, double p3, RowPairs const (&q)[4]) {
+  using lanes::Both;
+  lanes::Pair lo = Both(p0) * q[0].lo;
+  lanes::Pair hi = Both(p0) * q[0].hi;
+  lo = lo + Both(p1) * q[1].lo;
+  hi = hi + Both(p1) * q[1].hi;
+  lo = lo + Both(p2) * q[2].lo;
+  hi = hi + Both(p2) * q[2].hi;
+  return {lo + Both(p3) * q[3].lo, hi + Both(p3) * q[3].hi};
 }
 
 }  // namespace
@@ -109,6 +129,37 @@ double CMatrix::GetValue() const {
   Get2DArray(a);
   double det = 0.0;
   return matrix_kernels::AffineDet4(a, det) ? det : DeterminantByExpansion(*this);
+}
+
+// Out of line, in SSE2 pairs of columns: written inline, the compiler spills the broadcasts of
+// the left rows beside the right rows out of the 16 registers. Every element is still the sum
+// over k in order, with the corner of b taken as 1 and the corner of the result m_Scale·b.m_Scale.
+CMatrix CMatrix::operator*(CMatrix const& b) const {
+  using lanes::Load;
+  RowPairs const q[4] = {{Load(b.m_XAx.m_X, b.m_XAx.m_Y), Load(b.m_XAx.m_Z, b.m_PAx.m_X)},
+                         {Load(b.m_YAx.m_X, b.m_YAx.m_Y), Load(b.m_YAx.m_Z, b.m_PAx.m_Y)},
+                         {Load(b.m_ZAx.m_X, b.m_ZAx.m_Y), Load(b.m_ZAx.m_Z, b.m_PAx.m_Z)},
+                         {Load(b.m_Ori.m_X, b.m_Ori.m_Y), lanes::Make(b.m_Ori.m_Z, 1.0)}};
+  CMatrix result;
+  auto put = [](RowPairs const& c, CVector& row, double& last) {
+    row.m_X = lanes::First(c.lo);
+    row.m_Y = lanes::Second(c.lo);
+    row.m_Z = lanes::First(c.hi);
+    last = lanes::Second(c.hi);
+  };
+  put(RowTimes(m_XAx.m_X, m_XAx.m_Y, m_XAx.m_Z, m_PAx.m_X, q), result.m_XAx, result.m_PAx.m_X);
+  put(RowTimes(m_YAx.m_X, m_YAx.m_Y, m_YAx.m_Z, m_PAx.m_Y, q), result.m_YAx, result.m_PAx.m_Y);
+  put(RowTimes(m_ZAx.m_X, m_ZAx.m_Y, m_ZAx.m_Z, m_PAx.m_Z, q), result.m_ZAx, result.m_PAx.m_Z);
+  RowPairs const c3 = RowTimes(m_Ori.m_X, m_Ori.m_Y, m_Ori.m_Z, 1.0, q);
+  result.m_Ori.m_X = lanes::First(c3.lo);
+  result.m_Ori.m_Y = lanes::Second(c3.lo);
+  result.m_Ori.m_Z = lanes::First(c3.hi);
+  result.m_Scale = m_Scale * b.m_Scale;
+  if (m_MirrorFlag || b.m_MirrorFlag) {
+    result.m_MirrorFlag = true;
+    result.m_MirrorAngle += b.m_MirrorAngle;
+  }
+  return result;
 }
 
 Norv::ERR CMatrix::Inverse() { return GetInverse(*this); }

@@ -204,11 +204,15 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
   compiled.exp.SetStrict(strict);
   reference.exp.SetStrict(strict);
   TextMaker maker(seed);
-  // The short forms a program may take (a variable and constants, one or two operations) and
+  // The short forms a program may take (a variable and constants, one to four operations) and
   // fused squares, among the random texts, with infinite, NaN and signed-zero operands.
   std::vector<std::string> texts = {
       "a+1.5", "a-0.25", "1.5+b", "2.5*b", "c*3", "0.5*a+2", "c*3-1", "b", "7", "big*10-big",
       "nan*2+1", "0*b-0", "tiny*-1", "-0+a", "a*0+0",
+      // chains: a first operation, then up to three more with a constant each
+      "(2.2*a+1.1)*3.3", "(a+1)*2-3", "(b-0.5)*4*5", "((a*2+1)*3-4)*5", "(nan+1)*2",
+      "(a-1e400)*0+1", "(big*10+1)*10", "(tiny*tiny-0)*-1", "(-0+b)*0-0", "((a*0-0)*-1)*-1",
+      "(7*a)*nan-1", "((c+1)*2+3)*4+5", "(a+1)*(2)+3", "(a*1e400-1e400)*2", "(b*-1e400+1)*-0",
       // squares of variables as right operands
       "a+b^2", "c-a^2", "a*b^2", "(a+1)*c^2", "sqrt(a^2+b^2)", "1.5*a^2+2.5*a*b-0.5*b^2", "a+nan^2",
       "a*tiny^2", "b-big^2", "-a^2*b",
