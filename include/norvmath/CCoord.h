@@ -196,6 +196,11 @@ private:
   /// (column 3 exactly (0, 0, 0, 1)): points then convert as (p − o)·B⁻¹, with the same map.
   /// Not part of the record: `Load` works it out again.
   static bool IsInverseOfFrame(CMatrix const& pos, CMatrix const& inv, bool inverted);
+  /// The world point (x, y, z) in the coordinates of the frame whose inverse `m_InvrsMat` is
+  /// (`m_InvrsOfFrame`): (p − o) turned by the inverse's axis rows, read before any output.
+  void FrameLocal(double x, double y, double z, double& ox, double& oy, double& oz) const;
+  /// `WCSToUCS` of a point by the stored inverse applied as it is (not the frame's own).
+  Norv::ERR WCSToUCSByInverse(XYZ const& p, XYZ& q) const;
 
   CMatrix m_PosMat;
   CMatrix m_InvrsMat;
@@ -240,17 +245,25 @@ inline Norv::ERR CCoord::UCSToWCS(XYZ const& p, XYZ& q) const {
 }
 
 inline Norv::ERR CCoord::WCSToUCS(XYZ const& p, XYZ& q) const {
-  if (m_InvrsOfFrame) {
-    // (p − o) turned by the inverse's axis rows: the inverse's translation row −o·B⁻¹, of the
-    // size of the origin o, added to p·B⁻¹ would keep the rounding of both for a far frame.
-    XYZ o;
-    m_PosMat.GetOri(o);
-    CVector d(p.m_X - o.m_X, p.m_Y - o.m_Y, p.m_Z - o.m_Z);
-    m_InvrsMat.Trans(d);
-    q.Set(d.m_X, d.m_Y, d.m_Z);
-    return Norv::ERR_OK;
-  }
-  return m_InvrsMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
+  if (!m_InvrsOfFrame) return WCSToUCSByInverse(p, q);
+  FrameLocal(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
+  return Norv::ERR_OK;
+}
+
+inline void CCoord::FrameLocal(double x, double y, double z, double& ox, double& oy,
+                               double& oz) const {
+  // (p − o) turned by the inverse's axis rows: the inverse's translation row −o·B⁻¹, of the
+  // size of the origin o, added to p·B⁻¹ would keep the rounding of both for a far frame.
+  XYZ o;
+  CVector ax, ay, az;
+  m_PosMat.GetOri(o);
+  m_InvrsMat.GetXAx(ax);
+  m_InvrsMat.GetYAx(ay);
+  m_InvrsMat.GetZAx(az);
+  double const dx = x - o.m_X, dy = y - o.m_Y, dz = z - o.m_Z;
+  ox = dx * ax.m_X + dy * ay.m_X + dz * az.m_X;
+  oy = dx * ax.m_Y + dy * ay.m_Y + dz * az.m_Y;
+  oz = dx * ax.m_Z + dy * ay.m_Z + dz * az.m_Z;
 }
 
 inline void CCoord::WCSToUCSPts(double const* src, double* dst, std::size_t count) const {
@@ -258,17 +271,9 @@ inline void CCoord::WCSToUCSPts(double const* src, double* dst, std::size_t coun
     m_InvrsMat.TransPts(src, dst, count);
     return;
   }
-  XYZ o;
-  CVector x, y, z;
-  m_PosMat.GetOri(o);
-  m_InvrsMat.GetXAx(x);
-  m_InvrsMat.GetYAx(y);
-  m_InvrsMat.GetZAx(z);
   for (std::size_t i = 0; i < count; ++i) {
-    double const dx = src[3 * i] - o.m_X, dy = src[3 * i + 1] - o.m_Y, dz = src[3 * i + 2] - o.m_Z;
-    dst[3 * i] = dx * x.m_X + dy * y.m_X + dz * z.m_X;
-    dst[3 * i + 1] = dx * x.m_Y + dy * y.m_Y + dz * z.m_Y;
-    dst[3 * i + 2] = dx * x.m_Z + dy * y.m_Z + dz * z.m_Z;
+    FrameLocal(src[3 * i], src[3 * i + 1], src[3 * i + 2], dst[3 * i], dst[3 * i + 1],
+               dst[3 * i + 2]);
   }
 }
 

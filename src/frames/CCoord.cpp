@@ -332,3 +332,7 @@ std::ostream& operator<<(std::ostream& os, CCoord const& c) {
   return os << "CCoord(" << pos << ", " << std::to_string(c.GetPlnStatus()) << ", \"" << name
             << "\")";
 }
+
+Norv::ERR CCoord::WCSToUCSByInverse(XYZ const& p, XYZ& q) const {
+  return m_InvrsMat.Trans(p.m_X, p.m_Y, p.m_Z, q.m_X, q.m_Y, q.m_Z);
+}
