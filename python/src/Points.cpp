@@ -45,19 +45,20 @@ std::array<double, n> Coordinates(py::sequence const& s, char const* what) {
   return c;
 }
 
-/// `format(p, spec)`: the repr with every coordinate formatted by spec; an empty spec is the repr.
-std::string Formatted(py::object const& self, char const* name, py::str const& spec) {
-  if (py::len(spec) == 0) return py::repr(self);
+/// `format(p, format_spec)`: the repr with every coordinate formatted by format_spec; an empty
+/// one is the repr.
+std::string Formatted(py::object const& self, char const* name, py::str const& format_spec) {
+  if (py::len(format_spec) == 0) return py::repr(self);
   py::object const format = py::module_::import("builtins").attr("format");
   std::string text = std::string(name) + "(";
   py::ssize_t i = 0;
   for (py::handle value : self) {
-    text += (i++ ? ", " : "") + format(value, spec).cast<std::string>();
+    text += (i++ ? ", " : "") + format(value, format_spec).cast<std::string>();
   }
   return text + ")";
 }
 
-/// Construction from a sequence, `p[i] = x`, and `format(p, spec)` for a class of `n`
+/// Construction from a sequence, `p[i] = x`, and `format(p, format_spec)` for a class of `n`
 /// coordinates, and Python's implicit conversion of a sequence wherever the class is expected.
 template <class T, std::size_t n, class Cls>
 void DefCoordinates(Cls& cls, char const* name, double T::*const (&members)[n]) {
@@ -76,8 +77,10 @@ void DefCoordinates(Cls& cls, char const* name, double T::*const (&members)[n]) 
       py::arg("i"), py::arg("value"), "Sets coordinate i (negative i counts from the end).");
   cls.def(
       "__format__",
-      [name](py::object const& self, py::str const& spec) { return Formatted(self, name, spec); },
-      py::arg("spec"), "The repr with every coordinate formatted by spec.");
+      [name](py::object const& self, py::str const& format_spec) {
+        return Formatted(self, name, format_spec);
+      },
+      py::arg("format_spec"), "The repr with every coordinate formatted by format_spec.");
   py::implicitly_convertible<py::sequence, T>();
 }
 
