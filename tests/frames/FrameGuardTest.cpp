@@ -10,15 +10,9 @@
 #include <norvmath/CCoord.h>
 #include <norvmath/CMatrix.h>
 
-namespace {
+#include "support/Matrices.h"
 
-bool SameArray(CMatrix const& a, CMatrix const& b) {
-  double x[4][4];
-  double y[4][4];
-  a.Get2DArray(x);
-  b.Get2DArray(y);
-  return std::memcmp(x, y, sizeof x) == 0;
-}
+namespace {
 
 TEST(FrameGuard, SetMatrixRefusesAnAxisWithANonFiniteComponent) {
   double const bad[] = {std::numeric_limits<double>::infinity(),

@@ -14,19 +14,13 @@
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
 
+#include "support/Matrices.h"
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 /// The array view of a matrix, bit for bit, to show that a refusal changed nothing.
-bool SameArray(CMatrix const& a, CMatrix const& b) {
-  double x[4][4];
-  double y[4][4];
-  a.Get2DArray(x);
-  b.Get2DArray(y);
-  return std::memcmp(x, y, sizeof x) == 0;
-}
-
 // A vector whose length overflows (its components are finite), is infinite or NaN has no
 // direction: the rotation is refused and the matrix left as it was, whichever end it is.
 TEST(Guard, ARotationIsNotBuiltFromAVectorWithoutAFiniteLength) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@ inline Flat ToFlat(CMatrix const& m) {
   Flat v{};
   for (int k = 0; k < 16; ++k) v[k] = a[k / 4][k % 4];
   return v;
+}
+
+/// Whether the array views of a and b hold the same bits (the mirror members aside).
+inline bool SameArray(CMatrix const& a, CMatrix const& b) {
+  double x[4][4];
+  double y[4][4];
+  a.Get2DArray(x);
+  b.Get2DArray(y);
+  return std::memcmp(x, y, sizeof x) == 0;
 }
 
 inline Flat IdentityFlat() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
