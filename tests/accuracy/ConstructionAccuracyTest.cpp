@@ -325,10 +325,7 @@ void MirrorAngle(Draw& in, Tally& tally) {
 
 // --- The table ------------------------------------------------------------------------------
 
-struct Operation {
-  char const* name;
-  std::function<void(Draw&, Tally&)> run;
-};
+using Operation = AccuracyOperation<Draw>;
 
 std::vector<Operation> const& Operations() {
   static std::vector<Operation> const ops = {
@@ -347,41 +344,13 @@ std::vector<Operation> const& Operations() {
   return ops;
 }
 
-struct Case {
-  int op;
-  double scale;
-};
-
-void PrintTo(Case const& c, std::ostream* os) {
-  *os << Operations()[static_cast<std::size_t>(c.op)].name << " at S = " << c.scale;
-}
-
-std::vector<Case> AllCases() {
-  std::vector<Case> cases;
-  for (int op = 0; op < static_cast<int>(Operations().size()); ++op) {
-    for (double const scale : {1.0, 1e2, 1e3, 1e4, 1e5}) cases.push_back({op, scale});
-  }
-  return cases;
-}
-
-class ConstructionAccuracy : public ::testing::TestWithParam<Case> {};
+class ConstructionAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
 
 TEST_P(ConstructionAccuracy, MeetsTheGoalAgainstExactArithmetic) {
-  Case const c = GetParam();
-  Operation const& op = Operations()[static_cast<std::size_t>(c.op)];
-  Draw in(static_cast<std::uint32_t>(7000 + 1000 * c.op + std::log10(c.scale)), c.scale);
-  Tally tally;
-  op.run(in, tally);
-  ExpectWithinGoal(op.name, c.scale, tally);
+  ExpectCaseWithinGoal(Operations(), GetParam(), 7000);
 }
 
-std::string CaseName(::testing::TestParamInfo<Case> const& param) {
-  Case const& c = param.param;
-  long const exponent = std::lround(std::log10(c.scale));
-  return std::string(Operations()[static_cast<std::size_t>(c.op)].name) + "_S1e" +
-         std::to_string(exponent);
-}
-
-INSTANTIATE_TEST_SUITE_P(Oracle, ConstructionAccuracy, ::testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Oracle, ConstructionAccuracy,
+                         ::testing::ValuesIn(CasesAtEveryScale(Operations())), AccuracyCaseName);
 
 }  // namespace

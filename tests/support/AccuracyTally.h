@@ -7,8 +7,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <norvmath/CVector.h>
 #include <norvmath/XYZ.h>
@@ -72,6 +77,56 @@ inline void ExpectWithinGoal(char const* name, double scale, Tally const& tally)
   EXPECT_LE(tally.worstShare, 1.0) << "worst error " << tally.worstEpsS << " eps*S";
   EXPECT_EQ(tally.wrong, 0) << "of " << tally.decided << " decisions";
   EXPECT_GT(tally.measured + tally.decided, 0);
+}
+
+/// An operation of an accuracy table: its name, and the run that draws its inputs from a `Draw`
+/// and records its errors and decisions in a tally.
+template <class Draw>
+struct AccuracyOperation {
+  char const* name;
+  std::function<void(Draw&, Tally&)> run;
+};
+
+/// One row of an accuracy table: the operation at place `op`, named `name`, at model size
+/// `scale`.
+struct AccuracyCase {
+  int op;
+  double scale;
+  char const* name;
+};
+
+inline void PrintTo(AccuracyCase const& c, std::ostream* os) {
+  *os << c.name << " at S = " << c.scale;
+}
+
+/// Every operation of `ops` at the model sizes 1, 1e2, 1e3, 1e4 and 1e5.
+template <class Draw>
+std::vector<AccuracyCase> CasesAtEveryScale(std::vector<AccuracyOperation<Draw>> const& ops) {
+  std::vector<AccuracyCase> cases;
+  for (int op = 0; op < static_cast<int>(ops.size()); ++op) {
+    for (double const scale : {1.0, 1e2, 1e3, 1e4, 1e5}) {
+      cases.push_back({op, scale, ops[static_cast<std::size_t>(op)].name});
+    }
+  }
+  return cases;
+}
+
+/// The test name of a case: its operation's name, then "_S1eK" for the model size 10^K.
+inline std::string AccuracyCaseName(::testing::TestParamInfo<AccuracyCase> const& param) {
+  return std::string(param.param.name) + "_S1e" +
+         std::to_string(std::lround(std::log10(param.param.scale)));
+}
+
+/// Runs the case's operation of `ops` at its model size on inputs drawn from a seed of its own
+/// (`seedBase` keeps the seeds of two tables apart), and expects the goal.
+template <class Draw>
+void ExpectCaseWithinGoal(std::vector<AccuracyOperation<Draw>> const& ops, AccuracyCase const& c,
+                          std::uint32_t seedBase) {
+  AccuracyOperation<Draw> const& op = ops[static_cast<std::size_t>(c.op)];
+  Draw in(static_cast<std::uint32_t>(seedBase + 1000 * c.op + std::log10(c.scale)), c.scale);
+  Tally tally;
+  op.run(in, tally);
+  ExpectWithinGoal(op.name, c.scale, tally);
 }
 
 #endif
