@@ -36,21 +36,11 @@ double Tol() { return CMT::GetTol().GetDist(); }
 
 /// Inputs of one scale: coordinates up to S, and distances from the objects drawn as zero (on
 /// the object by construction), log-uniform over [1e-12, 1]·S, or the tolerance × (1 ± 1e-6).
-class Draw {
+class Draw : public ScaledDraw {
 public:
-  Draw(std::uint32_t seed, double scale) : m_Random(seed), m_Scale(scale) {}
+  using ScaledDraw::Scale;  // beside the scaling of a line's direction below
+  using ScaledDraw::ScaledDraw;
 
-  double Scale() const { return m_Scale; }
-  double Uniform(double lo, double hi) { return m_Random.Uniform(lo, hi); }
-  XYZ Point(double extent) { return m_Random.Point(extent * m_Scale); }
-  CVector Unit() { return m_Random.UnitDirection(); }
-  /// A unit vector perpendicular to `d`.
-  CVector Across(CVector const& d) {
-    for (;;) {
-      CVector c = d.Cross(m_Random.UnitDirection());
-      if (c.Unit() == Norv::ERR_OK) return c;
-    }
-  }
   /// A distance of the kind `i` cycles through.
   double Offset(int i) {
     switch (i % 4) {
@@ -94,10 +84,6 @@ public:
     ln.Trans(CMatrix(m));
     ln.SetPt(b);
   }
-
-private:
-  SeededInputs m_Random;
-  double m_Scale;
 };
 
 double Length(XYZ const& a, XYZ const& b) { return CVector(a, b).Length(); }

@@ -34,23 +34,10 @@ namespace {
 constexpr int kSamples = 400;
 
 /// Inputs of one scale.
-class Draw {
+class Draw : public ScaledDraw {
 public:
-  Draw(std::uint32_t seed, double scale) : m_Random(seed), m_Scale(scale) {}
+  using ScaledDraw::ScaledDraw;
 
-  double Scale() const { return m_Scale; }
-  double Uniform(double lo, double hi) { return m_Random.Uniform(lo, hi); }
-  int Index(int count) { return m_Random.Index(count); }
-  /// A point of the cube of half-size extent·S.
-  XYZ Point(double extent) { return m_Random.Point(extent * m_Scale); }
-  CVector Unit() { return m_Random.UnitDirection(); }
-  /// A unit vector perpendicular to `d`.
-  CVector Across(CVector const& d) {
-    for (;;) {
-      CVector c = d.Cross(m_Random.UnitDirection());
-      if (c.Unit() == Norv::ERR_OK) return c;
-    }
-  }
   /// A unit vector within 10^[−12, −5] rad of ±X, ±Y or ±Z.
   CVector NearAxis() {
     double const axis[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -63,10 +50,6 @@ public:
   }
   /// A turn of magnitude 10^[2, 4] rad, of either sign.
   double LargeAngle() { return (Index(2) == 0 ? 1.0 : -1.0) * std::pow(10.0, Uniform(2.0, 4.0)); }
-
-private:
-  SeededInputs m_Random;
-  double m_Scale;
 };
 
 XYZ Plus(XYZ const& p, CVector const& v) {

@@ -19,6 +19,7 @@
 #include <norvmath/XYZ.h>
 
 #include "support/Exact.h"
+#include "support/SeededInputs.h"
 
 constexpr double kEps = DBL_EPSILON;
 
@@ -78,6 +79,30 @@ inline void ExpectWithinGoal(char const* name, double scale, Tally const& tally)
   EXPECT_EQ(tally.wrong, 0) << "of " << tally.decided << " decisions";
   EXPECT_GT(tally.measured + tally.decided, 0);
 }
+
+/// The inputs every accuracy table draws at one model size S; each table's `Draw` adds its own.
+class ScaledDraw {
+public:
+  ScaledDraw(std::uint32_t seed, double scale) : m_Random(seed), m_Scale(scale) {}
+
+  double Scale() const { return m_Scale; }
+  double Uniform(double lo, double hi) { return m_Random.Uniform(lo, hi); }
+  int Index(int count) { return m_Random.Index(count); }
+  /// A point of the cube of half-size extent·S.
+  XYZ Point(double extent) { return m_Random.Point(extent * m_Scale); }
+  CVector Unit() { return m_Random.UnitDirection(); }
+  /// A unit vector perpendicular to `d`.
+  CVector Across(CVector const& d) {
+    for (;;) {
+      CVector c = d.Cross(m_Random.UnitDirection());
+      if (c.Unit() == Norv::ERR_OK) return c;
+    }
+  }
+
+protected:
+  SeededInputs m_Random;
+  double m_Scale;
+};
 
 /// An operation of an accuracy table: its name, and the run that draws its inputs from a `Draw`
 /// and records its errors and decisions in a tally.
