@@ -2,6 +2,7 @@
 #define NORVMATH_CLINE_H
 
 #include <cmath>
+#include <cstddef>
 #include <iosfwd>
 #include <limits>
 #include <typeinfo>
@@ -134,6 +135,23 @@ public:
   /// distance from the stored doubles for a line, a ray, and a subclass whose distance is
   /// theirs; a subclass with a distance of its own decides on that distance as it rounds it.
   Norv::ERR IsOn(XYZ const& p) const;
+
+  /// The array forms of `GetDistToPt`, `GetPerpPt` and `IsOn` on `count` points stored as
+  /// interleaved x, y, z in `pts`: the answer for row i goes to row i of the output, bit for bit
+  /// that of the one-point operation on this object, with the tolerance read once for the whole
+  /// array. On a plain line (`IsPlainLine`) the loop computes in place and takes the exact path of
+  /// a decision only for the rows its filter leaves open; on a ray or a host's subclass every row
+  /// calls the virtual operation. The outputs must not overlap `pts`, except that `feet` may be
+  /// `pts` itself (in place).
+  /// `dists` receives the distance, NaN where `GetDistToPt` leaves its output untouched.
+  /// \retval ERR_FAIL when `GetDistToPt` fails for some row; the other rows are written all the
+  /// same.
+  Norv::ERR GetDistToPts(double const* pts, double* dists, std::size_t count) const;
+  /// `feet` receives the foot of each row, NaN where `GetPerpPt` fails.
+  /// \retval ERR_FAIL when `GetPerpPt` fails for some row; the other rows are written all the same.
+  Norv::ERR GetPerpPts(double const* pts, double* feet, std::size_t count) const;
+  /// `on` receives `IsOn(row) == ERR_YES` for each row.
+  void IsOnPts(double const* pts, bool* on, std::size_t count) const;
   /// `ERR_YES` when both are the same infinite line: parallel (|m_Dir × ln.m_Dir| ≤ dist) and
   /// the base points coincide or the unit vector between them is ± the unit direction. Lines
   /// with opposite directions can be the same line.

@@ -2,6 +2,7 @@
 #define NORVMATH_CPLANE_H
 
 #include <cmath>
+#include <cstddef>
 #include <iosfwd>
 
 #include <norvmath/CLine.h>
@@ -116,6 +117,23 @@ public:
   /// \retval ERR_FAIL when the coefficients are degenerate, and when the projection or the
   /// distance is not finite; `dist` untouched.
   Norv::ERR GetDistTo(XYZ const& p, double& dist) const;
+
+  /// The array forms of `GetDistTo(XYZ)`, `XYZ::GetProjPt` onto this plane and `IsOn(XYZ)` on
+  /// `count` points stored as interleaved x, y, z in `pts`: the answer for row i goes to row i
+  /// of the output, bit for bit that of the one-point operation, with the tolerance read once
+  /// for the whole array and the exact path of the on-plane decision taken only for the rows its
+  /// filter leaves open. The outputs must not overlap `pts`, except that `feet` may be `pts`
+  /// itself (in place).
+  /// `dists` receives the distance, NaN where `GetDistTo` fails.
+  /// \retval ERR_FAIL when `GetDistTo` fails for some row; the other rows are written all the
+  /// same.
+  Norv::ERR GetDistToPts(double const* pts, double* dists, std::size_t count) const;
+  /// `feet` receives the projection of each row, NaN where `XYZ::GetProjPt` fails.
+  /// \retval ERR_FAIL when the projection fails for some row; the other rows are written all the
+  /// same.
+  Norv::ERR GetProjPts(double const* pts, double* feet, std::size_t count) const;
+  /// `on` receives `IsOn(row) == ERR_YES` for each row.
+  void IsOnPts(double const* pts, bool* on, std::size_t count) const;
   /// dist = the distance of a line parallel to the plane (|ln.m_Dir · m_Norm| < dist): that of
   /// its base point.
   /// \retval ERR_FAIL for any other line, which meets the plane (NaN included); `dist` untouched.

@@ -14,7 +14,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -228,35 +227,24 @@ inline std::size_t RowCount(py::object const& a) {
   return static_cast<std::size_t>(a.cast<py::array>().shape(0));
 }
 
-/// `query(p, result)` (returning a result code) for the point p of every row of an (N, 3)
-/// float64 C-contiguous array, read in place with the GIL released: a new array of the N
-/// results, (N, 3) when the result is a point. Raises GeometryError, as the query on one point
-/// does, when it fails for any row.
-template <class R, class Query>
-py::array QueryRows(py::object const& pts, char const* what, Query const& query) {
+/// The library's array form `batch(pts, out, count)` on the rows of an (N, 3) float64
+/// C-contiguous array, read in place with the GIL released, into a new array of the N results:
+/// (N,) of R, or (N, 3) doubles with `kPoints`. `batch` returns whether some row failed, which
+/// raises GeometryError when `raise` (the query on one point raises for that row).
+template <class R, bool kPoints = false, class Batch>
+py::array BatchRows(py::object const& pts, char const* what, bool raise, Batch const& batch) {
   double const* const src = ReadableRows(pts, what);
   std::size_t const count = RowCount(pts);
   std::vector<py::ssize_t> shape = {static_cast<py::ssize_t>(count)};
-  if (std::is_same_v<R, XYZ>) shape.push_back(3);
-  py::array_t<std::conditional_t<std::is_same_v<R, XYZ>, double, R>> out(shape);
-  auto* const dst = out.mutable_data();
+  if (kPoints) shape.push_back(3);
+  py::array_t<R> out(shape);
+  R* const dst = out.mutable_data();
   bool failed = false;
   {
     py::gil_scoped_release release;
-    for (std::size_t i = 0; i < count; ++i) {
-      XYZ const p(src[3 * i], src[3 * i + 1], src[3 * i + 2]);
-      R result{};
-      failed |= query(p, result) == Norv::ERR_FAIL;
-      if constexpr (std::is_same_v<R, XYZ>) {
-        dst[3 * i] = result.m_X;
-        dst[3 * i + 1] = result.m_Y;
-        dst[3 * i + 2] = result.m_Z;
-      } else {
-        dst[i] = result;
-      }
-    }
+    failed = batch(src, dst, count);
   }
-  if (failed) throw GeometryFailure{std::string(what) + " failed (ERR_FAIL) for some row"};
+  if (raise && failed) throw GeometryFailure{std::string(what) + " failed (ERR_FAIL) for some row"};
   return std::move(out);
 }
 

@@ -67,40 +67,42 @@ void DefLineConstruction(Cls& cls, char const* what) {
       py::arg("p2"), "The C++ constructor: points too close keep their difference as direction.");
 }
 
-/// The batch queries of a line or a ray on the rows of an (N, 3) array, on a copy of its own
-/// dynamic type so that the virtual distance and foot are its own.
+/// The batch queries of a line or a ray on the rows of an (N, 3) array (the library's array
+/// forms), on a copy of its own dynamic type so that the virtual distance and foot are its own.
 template <class L, class Cls>
 void DefLineRows(Cls& cls) {
   cls.def(
       "GetDistToPts",
       [](L const& ln, py::object const& pts) {
         L const frozen(ln);
-        return QueryRows<double>(pts, "GetDistToPts", [&frozen](XYZ const& p, double& d) {
-          d = std::numeric_limits<double>::quiet_NaN();  // left so where the distance is refused
-          frozen.GetDistToPt(p, d);
-          return Norv::ERR_OK;  // a value in every case, as GetDistToPt
-        });
+        // A value in every row, as GetDistToPt gives one: NaN where it refuses the distance.
+        return BatchRows<double>(pts, "GetDistToPts", false,
+                                 [&frozen](double const* src, double* dst, std::size_t count) {
+                                   return frozen.GetDistToPts(src, dst, count) == Norv::ERR_FAIL;
+                                 });
       },
       py::arg("pts"),
       "GetDistToPt of every row of an (N, 3) float64 C-contiguous array, read in place with the "
-      "GIL released: an (N,) array.");
+      "GIL released: an (N,) array, NaN where the distance is refused.");
   cls.def(
       "GetPerpPts",
       [](L const& ln, py::object const& pts) {
         L const frozen(ln);
-        return QueryRows<XYZ>(pts, "GetPerpPts", [&frozen](XYZ const& p, XYZ& foot) {
-          return frozen.GetPerpPt(p, foot);
-        });
+        return BatchRows<double, true>(
+            pts, "GetPerpPts", true, [&frozen](double const* src, double* dst, std::size_t count) {
+              return frozen.GetPerpPts(src, dst, count) == Norv::ERR_FAIL;
+            });
       },
       py::arg("pts"), "GetPerpPt of every row: an (N, 3) array; raises where GetPerpPt does.");
   cls.def(
       "IsOnPts",
       [](L const& ln, py::object const& pts) {
         L const frozen(ln);
-        return QueryRows<bool>(pts, "IsOnPts", [&frozen](XYZ const& p, bool& on) {
-          on = frozen.IsOn(p) == Norv::ERR_YES;
-          return Norv::ERR_OK;
-        });
+        return BatchRows<bool>(pts, "IsOnPts", false,
+                               [&frozen](double const* src, bool* dst, std::size_t count) {
+                                 frozen.IsOnPts(src, dst, count);
+                                 return false;
+                               });
       },
       py::arg("pts"), "IsOn of every row: an (N,) boolean array.");
 }
@@ -372,8 +374,11 @@ void DefPlane(Classes& c) {
   cls.def(
       "GetDistToPts",
       [](CPlane const& pl, py::object const& pts) {
-        return QueryRows<double>(pts, "CPlane.GetDistToPts",
-                                 [pl](XYZ const& p, double& d) { return pl.GetDistTo(p, d); });
+        CPlane const frozen(pl);  // another thread may change `pl` while the GIL is released
+        return BatchRows<double>(pts, "CPlane.GetDistToPts", true,
+                                 [&frozen](double const* src, double* dst, std::size_t count) {
+                                   return frozen.GetDistToPts(src, dst, count) == Norv::ERR_FAIL;
+                                 });
       },
       py::arg("pts"),
       "GetDistTo of every row of an (N, 3) float64 C-contiguous array, read in place with the "
@@ -381,17 +386,23 @@ void DefPlane(Classes& c) {
   cls.def(
       "GetProjPts",
       [](CPlane const& pl, py::object const& pts) {
-        return QueryRows<XYZ>(pts, "CPlane.GetProjPts",
-                              [pl](XYZ const& p, XYZ& foot) { return p.GetProjPt(pl, foot); });
+        CPlane const frozen(pl);  // another thread may change `pl` while the GIL is released
+        return BatchRows<double, true>(
+            pts, "CPlane.GetProjPts", true,
+            [&frozen](double const* src, double* dst, std::size_t count) {
+              return frozen.GetProjPts(src, dst, count) == Norv::ERR_FAIL;
+            });
       },
       py::arg("pts"), "XYZ.GetProjPt of every row onto the plane (the feet): an (N, 3) array.");
   cls.def(
       "IsOnPts",
       [](CPlane const& pl, py::object const& pts) {
-        return QueryRows<bool>(pts, "CPlane.IsOnPts", [pl](XYZ const& p, bool& on) {
-          on = pl.IsOn(p) == Norv::ERR_YES;
-          return Norv::ERR_OK;
-        });
+        CPlane const frozen(pl);  // another thread may change `pl` while the GIL is released
+        return BatchRows<bool>(pts, "CPlane.IsOnPts", false,
+                               [&frozen](double const* src, bool* dst, std::size_t count) {
+                                 frozen.IsOnPts(src, dst, count);
+                                 return false;
+                               });
       },
       py::arg("pts"), "IsOn of every row: an (N,) boolean array.");
   DefCopy<CPlane>(cls);

@@ -9,25 +9,9 @@ namespace norvmath_detail {
 
 namespace {
 
-constexpr double kU = 0x1p-53;
-
 std::atomic<unsigned long long> g_exactDecisions{0};
 
 void CountExact() { g_exactDecisions.fetch_add(1, std::memory_order_relaxed); }
-
-/// The filter's verdict: settled yes, settled no, or left to the exact path.
-enum class Verdict { Yes, No, Open };
-
-/// Whether `value ≤ threshold` (of two doubles with an error of at most `bound` between them and
-/// the exact quantities) is settled; NaN and out-of-range bounds are settled on the doubles.
-Verdict Settle(double value, double threshold, double bound) {
-  if (value + bound < threshold) return Verdict::Yes;
-  if (value - bound > threshold) return Verdict::No;
-  if (!(value == value) || !(threshold == threshold) || !(bound <= 0x1p900)) {
-    return value <= threshold ? Verdict::Yes : Verdict::No;
-  }
-  return Verdict::Open;
-}
 
 /// The answer of an exact comparison whose sign is `sign` of quantity − threshold: ≤ 0 (or < 0
 /// when `strict`); an inexact expansion answers with the doubles' comparison `fallback`.
@@ -108,29 +92,6 @@ Expansion ExactSq(double a) { return Expansion::Product(a, a); }
 
 Expansion ExactNormSq(CVector const& v) { return ExactSq(v.m_X) + ExactSq(v.m_Y) + ExactSq(v.m_Z); }
 
-/// The rounded cross form of a squared line distance and its error bound (see `LineDistAtMost`):
-/// v × d for the rounded v, with the error factor `e` per mᵢ (3.1u for a rounded v, 2.01u for an
-/// exact one, generously 4u and 3u).
-struct CrossFilter {
-  CrossFilter(double vx, double vy, double vz, CVector const& d, double tol, double e) {
-    double const p[6] = {vy * d.m_Z, vz * d.m_Y, vz * d.m_X, vx * d.m_Z, vx * d.m_Y, vy * d.m_X};
-    double const c[3] = {p[0] - p[1], p[2] - p[3], p[4] - p[5]};
-    double k = 0.0;
-    double m2 = 0.0;
-    for (int i = 0; i < 3; ++i) {
-      double const m = std::fabs(p[2 * i]) + std::fabs(p[2 * i + 1]);
-      k += m * std::fabs(c[i]);
-      m2 += m * m;
-    }
-    sq = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-    threshold = (tol * tol) * (d.m_X * d.m_X + d.m_Y * d.m_Y + d.m_Z * d.m_Z);
-    bound = 2.0 * e * k + 4.0 * e * e * m2 + 8.0 * kU * (sq + threshold) + 0x1p-1000;
-  }
-  double sq;
-  double threshold;
-  double bound;
-};
-
 }  // namespace
 
 unsigned long long ExactDecisionCount() { return g_exactDecisions.load(std::memory_order_relaxed); }
@@ -163,17 +124,15 @@ bool CrossAtMost(CVector const& a, CVector const& b, double tol) {
 }
 
 bool LineDistAtMost(XYZ const& base, CVector const& dir, XYZ const& p, double tol) {
-  double const vx = p.m_X - base.m_X;
-  double const vy = p.m_Y - base.m_Y;
-  double const vz = p.m_Z - base.m_Z;
-  CrossFilter const f(vx, vy, vz, dir, tol, 4.0 * kU);
-  bool const zeroDir = dir.m_X == 0.0 && dir.m_Y == 0.0 && dir.m_Z == 0.0;
-  if (!zeroDir) {
-    Verdict const v = Settle(f.sq, f.threshold, f.bound);
-    if (v != Verdict::Open) return v == Verdict::Yes;
-  }
-  if (zeroDir) return DistAtMost(base, p, tol);
+  Verdict const v = LineDistFilter(base, dir, p, tol);
+  if (v != Verdict::Open) return v == Verdict::Yes;
+  return LineDistExact(base, dir, p, tol);
+}
+
+bool LineDistExact(XYZ const& base, CVector const& dir, XYZ const& p, double tol) {
+  if (dir.m_X == 0.0 && dir.m_Y == 0.0 && dir.m_Z == 0.0) return DistAtMost(base, p, tol);
   CountExact();
+  CrossFilter const f(p.m_X - base.m_X, p.m_Y - base.m_Y, p.m_Z - base.m_Z, dir, tol, 4.0 * kU);
   bool const fallback = f.sq <= f.threshold;
   int const kv = ExactDiff::Exponent(base, p, tol);
   int const kd = UnitExponent(MaxAbs(dir.m_X, dir.m_Y, dir.m_Z));
@@ -187,17 +146,14 @@ bool LineDistAtMost(XYZ const& base, CVector const& dir, XYZ const& p, double to
 }
 
 bool PlaneValueBelow(double a, double b, double c, double d, XYZ const& p, double tol) {
-  double const pa = a * p.m_X;
-  double const pb = b * p.m_Y;
-  double const pc = c * p.m_Z;
-  double const value = std::fabs(pa + pb + pc + d);
-  double const m = std::fabs(pa) + std::fabs(pb) + std::fabs(pc) + std::fabs(d);
-  double const bound = 16.0 * kU * m + 0x1p-1000;
-  if (value + bound < tol) return true;
-  if (value - bound > tol) return false;
-  if (!(value == value) || !(bound <= 0x1p900)) return value < tol;
+  Verdict const v = PlaneValueFilter(a, b, c, d, p, tol);
+  if (v != Verdict::Open) return v == Verdict::Yes;
+  return PlaneValueExact(a, b, c, d, p, tol);
+}
+
+bool PlaneValueExact(double a, double b, double c, double d, XYZ const& p, double tol) {
   CountExact();
-  bool const fallback = value < tol;
+  bool const fallback = std::fabs(a * p.m_X + b * p.m_Y + c * p.m_Z + d) < tol;
   // a·x + b·y + c·z + d is homogeneous of degree 1 in the coefficients and degree 1 in
   // (x, y, z, 1); scaling the coefficients keeps the point, so d and tol scale alike.
   int const k = UnitExponent(std::fmax(MaxAbs(a, b, c), std::fabs(d)));

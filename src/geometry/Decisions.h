@@ -33,6 +33,46 @@ inline double MathTol() { return CMT::GetTol().GetMath(); }
 /// How many decisions the exact path has settled in this process (for the benchmarks).
 NORVMATH_EXPORT unsigned long long ExactDecisionCount();
 
+/// u, the unit roundoff of doubles.
+constexpr double kU = 0x1p-53;
+
+/// A filter's verdict: settled yes, settled no, or left to the exact path.
+enum class Verdict { Yes, No, Open };
+
+/// Whether `value ≤ threshold` (of two doubles with an error of at most `bound` between them and
+/// the exact quantities) is settled; NaN and out-of-range bounds are settled on the doubles.
+inline Verdict Settle(double value, double threshold, double bound) {
+  if (value + bound < threshold) return Verdict::Yes;
+  if (value - bound > threshold) return Verdict::No;
+  if (!(value == value) || !(threshold == threshold) || !(bound <= 0x1p900)) {
+    return value <= threshold ? Verdict::Yes : Verdict::No;
+  }
+  return Verdict::Open;
+}
+
+/// The rounded cross form of a squared line distance and its error bound (see `LineDistAtMost`):
+/// v × d for the rounded v, with the error factor `e` per mᵢ (3.1u for a rounded v, 2.01u for an
+/// exact one, generously 4u and 3u).
+struct CrossFilter {
+  CrossFilter(double vx, double vy, double vz, CVector const& d, double tol, double e) {
+    double const p[6] = {vy * d.m_Z, vz * d.m_Y, vz * d.m_X, vx * d.m_Z, vx * d.m_Y, vy * d.m_X};
+    double const c[3] = {p[0] - p[1], p[2] - p[3], p[4] - p[5]};
+    double k = 0.0;
+    double m2 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      double const m = std::fabs(p[2 * i]) + std::fabs(p[2 * i + 1]);
+      k += m * std::fabs(c[i]);
+      m2 += m * m;
+    }
+    sq = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    threshold = (tol * tol) * (d.m_X * d.m_X + d.m_Y * d.m_Y + d.m_Z * d.m_Z);
+    bound = 2.0 * e * k + 4.0 * e * e * m2 + 8.0 * kU * (sq + threshold) + 0x1p-1000;
+  }
+  double sq;
+  double threshold;
+  double bound;
+};
+
 // --- Differences of two doubles --------------------------------------------------------------
 // d = fl(a − b) is correctly rounded, so it settles every comparison with a double t but
 // d == t; there the rounding error e = (a − b) − d, computed exactly by two-sum, tells on which
@@ -112,6 +152,15 @@ bool CrossAtMost(CVector const& a, CVector const& b, double tol);
 /// on, S − B > t2 proves it off. Near the line the bound is about 6u·|v|·D, so only distances
 /// within a few ulps of |v| of tol take the exact path.
 bool LineDistAtMost(XYZ const& base, CVector const& dir, XYZ const& p, double tol);
+/// The filter of `LineDistAtMost` alone, inline for the loops over many points; a direction of
+/// length 0 is left open.
+inline Verdict LineDistFilter(XYZ const& base, CVector const& dir, XYZ const& p, double tol) {
+  CrossFilter const f(p.m_X - base.m_X, p.m_Y - base.m_Y, p.m_Z - base.m_Z, dir, tol, 4.0 * kU);
+  if (dir.m_X == 0.0 && dir.m_Y == 0.0 && dir.m_Z == 0.0) return Verdict::Open;
+  return Settle(f.sq, f.threshold, f.bound);
+}
+/// The answer of `LineDistAtMost` where its filter leaves the point open.
+bool LineDistExact(XYZ const& base, CVector const& dir, XYZ const& p, double tol);
 
 // The foot of the perpendicular (`CLine::GetPerpPt`, `CLine::IsSurelyOff`) decides on its own
 // residual. With a direction d of unit length within |d·d − 1| ≤ 2⁻³⁰, v' = fl(p − base), the
@@ -132,6 +181,35 @@ bool LineDistAtMost(XYZ const& base, CVector const& dir, XYZ const& p, double to
 /// γ₄·(|a·x| + |b·y| + |c·z| + |d|) ≤ 4.01u·M, M rounded from the absolute values within 5u;
 /// B = 16u·M + 2⁻¹⁰⁰⁰.
 bool PlaneValueBelow(double a, double b, double c, double d, XYZ const& p, double tol);
+/// The rounded value a·x + b·y + c·z + d of `PlaneValueBelow` (summed in that order) and the
+/// bound B of its filter; `IsSurelyBelow` and `IsSurelyAbove` are the filter's settled answers,
+/// branch-free for the loops over many points (NaN is neither).
+struct PlaneValue {
+  PlaneValue(double a, double b, double c, double d, XYZ const& p)
+      : PlaneValue(a, b, c, d, p.m_X, p.m_Y, p.m_Z) {}
+  PlaneValue(double a, double b, double c, double d, double x, double y, double z) {
+    double const pa = a * x;
+    double const pb = b * y;
+    double const pc = c * z;
+    value = pa + pb + pc + d;
+    bound = 16.0 * kU * (std::fabs(pa) + std::fabs(pb) + std::fabs(pc) + std::fabs(d)) + 0x1p-1000;
+  }
+  bool IsSurelyBelow(double tol) const { return std::fabs(value) + bound < tol; }
+  bool IsSurelyAbove(double tol) const { return std::fabs(value) - bound > tol; }
+  double value;
+  double bound;
+};
+/// The filter of `PlaneValueBelow` alone, inline for the loops over many points.
+inline Verdict PlaneValueFilter(double a, double b, double c, double d, XYZ const& p, double tol) {
+  PlaneValue const v(a, b, c, d, p);
+  if (v.IsSurelyBelow(tol)) return Verdict::Yes;
+  if (v.IsSurelyAbove(tol)) return Verdict::No;
+  double const value = std::fabs(v.value);
+  if (!(value == value) || !(v.bound <= 0x1p900)) return value < tol ? Verdict::Yes : Verdict::No;
+  return Verdict::Open;
+}
+/// The answer of `PlaneValueBelow` where its filter leaves the point open.
+bool PlaneValueExact(double a, double b, double c, double d, XYZ const& p, double tol);
 
 /// Two lines that are not parallel lie in one plane: the distance |w · n| / |n| of the second
 /// base point from the plane through the first line with normal n = d1 × d2 (w = b2 − b1, both
