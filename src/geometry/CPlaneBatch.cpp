@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "Decisions.h"
@@ -22,7 +20,30 @@
 // then does the second pass answer the whole block again row by row, as the one-point operation
 // does (the exact path where the filter leaves a row open, NaN, overflow, a degenerate plane).
 
+// AVX, where the compiler can target it apart and the processor has it, for the first pass of
+// the decision: twice the rows of SSE2 per operation.
+#if !defined(NORVMATH_LANES_PORTABLE) && (defined(__GNUC__) || defined(__clang__)) && \
+    (defined(__x86_64__) || defined(__i386__))
+#define NORVMATH_BATCH_AVX 1
+#define NORVMATH_TARGET_AVX __attribute__((target("avx")))
+#include <immintrin.h>
+#else
+#define NORVMATH_BATCH_AVX 0
+#endif
+
 namespace {
+
+#if NORVMATH_BATCH_AVX
+/// Whether the processor (and the system, which must save its registers) has AVX.
+bool HasAvx() {
+  static bool const has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return has;
+}
+
+#endif
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 /// Rows per block: the block's rows stay in the first level of the cache for a second pass.
@@ -96,9 +117,10 @@ struct PlaneRows {
     Pair const floor = lanes::Both(0x1p-1000);
     Pair const limit = lanes::Both(tol);
     lanes::Mask settled = lanes::Equal(limit, limit);  // all set (clear for a NaN tolerance)
-    std::size_t i = begin;
-    for (; i + 1 < end; i += 2) {
-      double const* const r = pts + 3 * i;
+    // Rows i and i + 1 in the lanes of one pair: their answers on `on`, their settlement on
+    // `settled`.
+    auto const settlePair = [&](std::size_t k) {
+      double const* const r = pts + 3 * k;
       Pair const ax = pa * lanes::Load(r[0], r[3]);
       Pair const by = pb * lanes::Load(r[1], r[4]);
       Pair const cz = pc * lanes::Load(r[2], r[5]);
@@ -106,12 +128,17 @@ struct PlaneRows {
       Pair const bound = scale * (lanes::Abs(ax) + lanes::Abs(by) + lanes::Abs(cz) + absD) + floor;
       lanes::Mask const below = lanes::Greater(limit, value + bound);
       settled = settled & (below | lanes::Greater(value - bound, limit));
-      // Both answers in one store: bit 0 of the mask into the first byte, bit 1 into the second.
-      auto const bits = static_cast<unsigned>(lanes::Bits(below));
-      auto const pair = static_cast<std::uint16_t>((bits & 1u) | ((bits & 2u) << 7));
-      std::memcpy(on + i, &pair, sizeof pair);
-    }
-    bool unsettled = lanes::Bits(settled) != 3;
+      int const bits = lanes::Bits(below);
+      on[k] = (bits & 1) != 0;
+      on[k + 1] = (bits & 2) != 0;
+    };
+    std::size_t i = begin;
+    bool unsettled = false;
+#if NORVMATH_BATCH_AVX
+    if (HasAvx()) unsettled = SettleOnAvx(pts, on, i, end);
+#endif
+    for (; i + 1 < end; i += 2) settlePair(i);
+    unsettled |= lanes::Bits(settled) != 3;
     if (i < end) {
       norvmath_detail::PlaneValue const v(a, b, c, d, pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
       on[i] = v.IsSurelyBelow(tol);
@@ -119,6 +146,49 @@ struct PlaneRows {
     }
     return unsettled != 0;
   }
+
+#if NORVMATH_BATCH_AVX
+  /// The pairs of `SettleOn` four rows at a time in the 256-bit registers of AVX, from row `i`
+  /// while four rows remain; `i` ends at the first row left. The same operations in the same
+  /// order in every lane (no fused multiply-add: AVX has none), so the same bits.
+  NORVMATH_TARGET_AVX bool SettleOnAvx(double const* pts, bool* on, std::size_t& i,
+                                       std::size_t end) const {
+    __m256d const va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vc = _mm256_set1_pd(c);
+    __m256d const vd = _mm256_set1_pd(d);
+    __m256d const sign = _mm256_set1_pd(-0.0);
+    __m256d const absD = _mm256_andnot_pd(sign, vd);
+    __m256d const scale = _mm256_set1_pd(16.0 * norvmath_detail::kU);
+    __m256d const floor = _mm256_set1_pd(0x1p-1000);
+    __m256d const limit = _mm256_set1_pd(tol);
+    __m256d settled = _mm256_cmp_pd(limit, limit, _CMP_EQ_OQ);  // clear for a NaN tolerance
+    for (; i + 3 < end; i += 4) {
+      double const* const r = pts + 3 * i;
+      // Rows i .. i + 3 as (x0 y0 | x2 y2), (z0 x1 | z2 x3), (y1 z1 | y3 z3), then by coordinate.
+      __m256d const m0 =
+          _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(r)), _mm_loadu_pd(r + 6), 1);
+      __m256d const m1 =
+          _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(r + 2)), _mm_loadu_pd(r + 8), 1);
+      __m256d const m2 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(r + 4)),
+                                              _mm_loadu_pd(r + 10), 1);
+      __m256d const ax = _mm256_mul_pd(va, _mm256_shuffle_pd(m0, m1, 0b1010));
+      __m256d const by = _mm256_mul_pd(vb, _mm256_shuffle_pd(m0, m2, 0b0101));
+      __m256d const cz = _mm256_mul_pd(vc, _mm256_shuffle_pd(m1, m2, 0b1010));
+      __m256d const value =
+          _mm256_andnot_pd(sign, _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(ax, by), cz), vd));
+      __m256d const sum = _mm256_add_pd(
+          _mm256_add_pd(_mm256_add_pd(_mm256_andnot_pd(sign, ax), _mm256_andnot_pd(sign, by)),
+                        _mm256_andnot_pd(sign, cz)),
+          absD);
+      __m256d const bound = _mm256_add_pd(_mm256_mul_pd(scale, sum), floor);
+      __m256d const below = _mm256_cmp_pd(_mm256_add_pd(value, bound), limit, _CMP_LT_OQ);
+      __m256d const above = _mm256_cmp_pd(_mm256_sub_pd(value, bound), limit, _CMP_GT_OQ);
+      settled = _mm256_and_pd(settled, _mm256_or_pd(below, above));
+      int const bits = _mm256_movemask_pd(below);
+      for (int k = 0; k < 4; ++k) on[i + static_cast<std::size_t>(k)] = ((bits >> k) & 1) != 0;
+    }
+    return _mm256_movemask_pd(settled) != 0xf;
+  }
+#endif
 
   /// The first pass of `GetDistToPts` on rows [begin, end), for a plane that `Projects`: the
   /// distance of every row as that of a point surely off the plane whose foot and squares are
