@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The batch queries of lines and planes on 10^6 points from Python beside the NumPy expressions
-that compute the same values.
+that compute the same values (the distances and IsOn against the goal of 0.2, the feet for
+reference).
 
     PYTHONPATH=build/default/python python3 python/bench/batch_queries.py [--points N]
 
@@ -40,14 +41,24 @@ def main():
         t = np.where(np.abs(value) < tol, 0.0, -value / (a * a + b * b + c * c))
         return np.linalg.norm(pts - (pts + t[:, None] * normal), axis=1)
 
+    def line_feet():  # base + ((p - base) · unit) unit
+        return base + ((pts - base) @ unit)[:, None] * unit
+
+    def plane_feet():  # p - (a·x + b·y + c·z + d) / |n|² n, p itself when it is on
+        value = a * x + b * y + c * z + d
+        t = np.where(np.abs(value) < tol, 0.0, -value / (a * a + b * b + c * c))
+        return pts + t[:, None] * normal
+
     cases = [
         ("CLine.GetDistToPts", lambda: line.GetDistToPts(pts), line_distance, None),
         ("CLine.IsOnPts", lambda: line.IsOnPts(pts), lambda: line_distance() <= tol, None),
+        ("CLine.GetPerpPts", lambda: line.GetPerpPts(pts), line_feet, None),
         ("CPlane.GetDistToPts", lambda: plane.GetDistToPts(pts), plane_distance,
          lambda: np.abs(pts @ normal + d)),
         ("CPlane.IsOnPts", lambda: plane.IsOnPts(pts),
          lambda: np.abs(a * x + b * y + c * z + d) < tol,
          lambda: np.abs(pts @ normal + d) < tol),
+        ("CPlane.GetProjPts", lambda: plane.GetProjPts(pts), plane_feet, None),
     ]
     print(f"points: {args.points}, repetitions: {args.repeat}, numpy {np.__version__}")
     for name, ours, theirs, short in cases:
