@@ -208,10 +208,11 @@ struct PlaneRows {
       double const dz = z - fz;
       double const sq = dx * dx + dy * dy + dz * dz;
       dists[i] = std::sqrt(sq);
-      // `&`, not `&&`: no branch in the loop.
-      bool const plain = v.IsSurelyAbove(tol) & norvmath_detail::AreFinite(fx, fy, fz) &
-                         norvmath_detail::IsSquareSumFinite(sq);
-      unsettled |= static_cast<unsigned>(!plain);
+      // Flags combined with `&`, not `&&`: no branch in the loop.
+      unsigned const plain = static_cast<unsigned>(v.IsSurelyAbove(tol)) &
+                             static_cast<unsigned>(norvmath_detail::AreFinite(fx, fy, fz)) &
+                             static_cast<unsigned>(norvmath_detail::IsSquareSumFinite(sq));
+      unsettled |= plain ^ 1u;
     }
     return unsettled != 0;
   }

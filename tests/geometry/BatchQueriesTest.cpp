@@ -106,29 +106,61 @@ Rows LineRows(XYZ const& base, CVector const& dir, SeededInputs& in) {
   return rows;
 }
 
-/// Each array form of `ln` on `rows` (the first `count`) against the one-point operation.
-void ExpectLineRowsAsOnePoint(CLine const& ln, Rows const& rows, std::size_t count,
-                              std::string const& what) {
+/// The array forms of a line and the one-point operations they stand for.
+struct LineQueries {
+  CLine const& ln;
+  Norv::ERR Dists(double const* pts, double* out, std::size_t n) const {
+    return ln.GetDistToPts(pts, out, n);
+  }
+  Norv::ERR Feet(double const* pts, double* out, std::size_t n) const {
+    return ln.GetPerpPts(pts, out, n);
+  }
+  void On(double const* pts, bool* out, std::size_t n) const { ln.IsOnPts(pts, out, n); }
+  Norv::ERR Dist(XYZ const& p, double& dist) const { return ln.GetDistToPt(p, dist); }
+  Norv::ERR Foot(XYZ const& p, XYZ& foot) const { return ln.GetPerpPt(p, foot); }
+  bool IsOn(XYZ const& p) const { return ln.IsOn(p) == Norv::ERR_YES; }
+};
+
+/// The same for a plane; its feet are the projections of `XYZ::GetProjPt`.
+struct PlaneQueries {
+  CPlane const& pl;
+  Norv::ERR Dists(double const* pts, double* out, std::size_t n) const {
+    return pl.GetDistToPts(pts, out, n);
+  }
+  Norv::ERR Feet(double const* pts, double* out, std::size_t n) const {
+    return pl.GetProjPts(pts, out, n);
+  }
+  void On(double const* pts, bool* out, std::size_t n) const { pl.IsOnPts(pts, out, n); }
+  Norv::ERR Dist(XYZ const& p, double& dist) const { return pl.GetDistTo(p, dist); }
+  Norv::ERR Foot(XYZ const& p, XYZ& foot) const { return p.GetProjPt(pl, foot); }
+  bool IsOn(XYZ const& p) const { return pl.IsOn(p) == Norv::ERR_YES; }
+};
+
+/// Each array form of `q` on the first `count` rows against the one-point operation: the same
+/// doubles in every row (NaN where the one-point operation leaves its output untouched), a
+/// failure reported exactly when some row fails, and nothing written past the rows.
+template <class Queries>
+void ExpectRowsAsOnePoint(Queries const& q, Rows const& rows, std::size_t count,
+                          std::string const& what) {
   std::vector<double> dists(count, 7.0), feet(3 * count, 7.0);
   std::vector<char> onBytes(count + 1, 2);
   bool* const on = reinterpret_cast<bool*>(onBytes.data());
-  Norv::ERR const distCode = ln.GetDistToPts(rows.xyz.data(), dists.data(), count);
-  Norv::ERR const footCode = ln.GetPerpPts(rows.xyz.data(), feet.data(), count);
-  ln.IsOnPts(rows.xyz.data(), on, count);
+  Norv::ERR const distCode = q.Dists(rows.xyz.data(), dists.data(), count);
+  Norv::ERR const footCode = q.Feet(rows.xyz.data(), feet.data(), count);
+  q.On(rows.xyz.data(), on, count);
   bool distFailed = false, footFailed = false;
   for (std::size_t i = 0; i < count; ++i) {
     XYZ const p = rows.Row(i);
     double dist = kNaN;
-    distFailed |= ln.GetDistToPt(p, dist) == Norv::ERR_FAIL;
+    distFailed |= q.Dist(p, dist) == Norv::ERR_FAIL;
     XYZ foot(kNaN, kNaN, kNaN);
-    footFailed |= ln.GetPerpPt(p, foot) == Norv::ERR_FAIL;
-    bool const isOn = ln.IsOn(p) == Norv::ERR_YES;
+    footFailed |= q.Foot(p, foot) == Norv::ERR_FAIL;
     std::string const row = what + ", row " + std::to_string(i);
     EXPECT_TRUE(SameDouble(dists[i], dist)) << row << ": " << dists[i] << " vs " << dist;
     EXPECT_TRUE(SameDouble(feet[3 * i], foot.m_X) && SameDouble(feet[3 * i + 1], foot.m_Y) &&
                 SameDouble(feet[3 * i + 2], foot.m_Z))
         << row;
-    EXPECT_EQ(on[i], isOn) << row;
+    EXPECT_EQ(on[i], q.IsOn(p)) << row;
   }
   EXPECT_EQ(distCode == Norv::ERR_FAIL, distFailed) << what;
   EXPECT_EQ(footCode == Norv::ERR_FAIL, footFailed) << what;
@@ -163,9 +195,12 @@ TEST(LineArrayForms, EveryRowAnswersAsTheOnePointOperation) {
     for (Case const& c : cases) {
       std::string const what = c.name + " at dist " + std::to_string(dist);
       Rows const rows = LineRows(c.base, c.dir, in);
-      ExpectLineRowsAsOnePoint(CLine(c.base, c.dir), rows, rows.Count(), "line " + what);
-      ExpectLineRowsAsOnePoint(CRay(c.base, c.dir), rows, rows.Count(), "ray " + what);
-      ExpectLineRowsAsOnePoint(OffsetLine(c.base, c.dir), rows, rows.Count(), "subclass " + what);
+      CLine const line(c.base, c.dir);
+      CRay const ray(c.base, c.dir);
+      OffsetLine const offset(c.base, c.dir);
+      ExpectRowsAsOnePoint(LineQueries{line}, rows, rows.Count(), "line " + what);
+      ExpectRowsAsOnePoint(LineQueries{ray}, rows, rows.Count(), "ray " + what);
+      ExpectRowsAsOnePoint(LineQueries{offset}, rows, rows.Count(), "subclass " + what);
     }
   }
 }
@@ -211,33 +246,6 @@ Rows PlaneRows(XYZ const& pt, CVector const& norm, SeededInputs& in) {
   return rows;
 }
 
-void ExpectPlaneRowsAsOnePoint(CPlane const& pl, Rows const& rows, std::size_t count,
-                               std::string const& what) {
-  std::vector<double> dists(count, 7.0), feet(3 * count, 7.0);
-  std::vector<char> onBytes(count + 1, 2);
-  bool* const on = reinterpret_cast<bool*>(onBytes.data());
-  Norv::ERR const distCode = pl.GetDistToPts(rows.xyz.data(), dists.data(), count);
-  Norv::ERR const projCode = pl.GetProjPts(rows.xyz.data(), feet.data(), count);
-  pl.IsOnPts(rows.xyz.data(), on, count);
-  bool distFailed = false, projFailed = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    XYZ const p = rows.Row(i);
-    double dist = kNaN;
-    distFailed |= pl.GetDistTo(p, dist) == Norv::ERR_FAIL;
-    XYZ foot(kNaN, kNaN, kNaN);
-    projFailed |= p.GetProjPt(pl, foot) == Norv::ERR_FAIL;
-    std::string const row = what + ", row " + std::to_string(i);
-    EXPECT_TRUE(SameDouble(dists[i], dist)) << row << ": " << dists[i] << " vs " << dist;
-    EXPECT_TRUE(SameDouble(feet[3 * i], foot.m_X) && SameDouble(feet[3 * i + 1], foot.m_Y) &&
-                SameDouble(feet[3 * i + 2], foot.m_Z))
-        << row;
-    EXPECT_EQ(on[i], pl.IsOn(p) == Norv::ERR_YES) << row;
-  }
-  EXPECT_EQ(distCode == Norv::ERR_FAIL, distFailed) << what;
-  EXPECT_EQ(projCode == Norv::ERR_FAIL, projFailed) << what;
-  EXPECT_EQ(onBytes[count], 2) << what << ": a byte past the rows was written";
-}
-
 TEST(PlaneArrayForms, EveryRowAnswersAsTheOnePointOperation) {
   SeededInputs in(62);
   struct Case {
@@ -264,7 +272,8 @@ TEST(PlaneArrayForms, EveryRowAnswersAsTheOnePointOperation) {
       // All rows, an even count, and an odd count within one block of the loops.
       for (std::size_t count : {rows.Count(), std::size_t{300}, std::size_t{257}, std::size_t{3},
                                 std::size_t{1}, std::size_t{0}}) {
-        ExpectPlaneRowsAsOnePoint(c.plane, rows, count, what + ", " + std::to_string(count));
+        ExpectRowsAsOnePoint(PlaneQueries{c.plane}, rows, count,
+                             what + ", " + std::to_string(count));
       }
     }
   }
