@@ -14,11 +14,12 @@
 // for the whole array.
 //
 // The decision and the distance run over blocks of rows in two passes. The first is branch-free
-// (the compiler keeps pairs of rows in vector registers): it writes the answer that holds for a
-// row the filter settles (for the distance, a row surely off the plane whose foot and squares
-// are finite, the common case) and notes whether any row of the block is not such a row. Only
-// then does the second pass answer the whole block again row by row, as the one-point operation
-// does (the exact path where the filter leaves a row open, NaN, overflow, a degenerate plane).
+// (the decision's takes two or four rows at a time in vector registers): it writes the answer
+// that holds for a row the filter settles (for the distance, a row surely off the plane whose foot
+// and squares are finite, the common case) and notes whether any row of the block is not such a
+// row. Only then does the second pass answer the whole block again row by row, as the one-point
+// operation does (the exact path where the filter leaves a row open, NaN, overflow, a degenerate
+// plane).
 
 // AVX, where the compiler can target it apart and the processor has it, for the first pass of
 // the decision: twice the rows of SSE2 per operation.
@@ -42,7 +43,6 @@ bool HasAvx() {
   }();
   return has;
 }
-
 #endif
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
