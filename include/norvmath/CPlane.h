@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iosfwd>
 
 #include <norvmath/CLine.h>
@@ -206,6 +207,9 @@ private:
   double Eval(XYZ const& p) const;
   /// Whether a line along `dir` crosses the plane: |(a, b, c) · dir| ≥ dist, exactly.
   bool IsCrossing(CVector const& dir) const;
+  /// `GetInsctPt` where its filter did not show a certain crossing and a finite point: the
+  /// exact decision of `IsCrossing`, then the point and its finiteness as there.
+  Norv::ERR GetInsctPtNearParallel(CLine const& ln, XYZ& pt) const;
   /// Normalises m_Norm and derives the coefficients from it and m_Pt.
   /// \retval ERR_FAIL when the normal is at or below math; nothing else changed.
   Norv::ERR UpdateCoef();
@@ -301,24 +305,43 @@ inline Norv::ERR CPlane::IsLegal() const { return Norv::ERR_YES; }
 inline Norv::ERR CPlane::GetInsctPt(CLine const& ln, XYZ& pt) const {
   XYZ const& base = ln.m_Pt;
   CVector const& dir = ln.m_Dir;
+#if defined(__GNUC__)
+  // x and y (adjacent members) as one pair of the compiler's vector type: each lane the same
+  // IEEE operation as the scalar form below, so the same bits in fewer instructions.
+  typedef double Pair __attribute__((vector_size(16), aligned(8)));
+  typedef long long Bits __attribute__((vector_size(16), aligned(8)));
+  Pair ab, dxy, bxy;
+  std::memcpy(&ab, &m_A, sizeof ab);
+  std::memcpy(&dxy, &dir.m_X, sizeof dxy);
+  std::memcpy(&bxy, &base.m_X, sizeof bxy);
+  Pair const pxy = ab * dxy;
+  Pair const qxy = ab * bxy;
+  double const pz = m_C * dir.m_Z;
+  double const den = (pxy[0] + pxy[1]) + pz;
+  Pair const axy =
+      reinterpret_cast<Pair>(reinterpret_cast<Bits>(pxy) & (Bits{} + 0x7fffffffffffffffLL));
+  double const sum = (axy[0] + axy[1]) + std::fabs(pz);
+  double const s = (((qxy[0] + qxy[1]) + m_C * base.m_Z) + m_D) / den;
+  Pair const xy = bxy - s * dxy;
+  double const z = base.m_Z - s * dir.m_Z;
+  double const x = xy[0], y = xy[1];
+#else
   double const px = m_A * dir.m_X;
   double const py = m_B * dir.m_Y;
   double const pz = m_C * dir.m_Z;
   double const den = px + py + pz;
-  // |den| errs by less than 2⁻⁵⁰·(|px| + |py| + |pz|) + 2⁻¹⁰⁰⁰, so beyond that margin the line
-  // certainly crosses; otherwise (NaN included) the exact decision of `IsCrossing` is taken.
-  double const margin = 0x1p-50 * (std::fabs(px) + std::fabs(py) + std::fabs(pz)) + 0x1p-1000;
-  if (!(std::fabs(den) - margin > CMT::GetTol().GetDist()) && !IsCrossing(dir)) {
-    return Norv::ERR_FAIL;  // parallel, NaN
-  }
-  // The parameter of the crossing is −Eval(base) / den; subtracting Eval(base) / den times
-  // the direction gives the same doubles with one negation less.
+  double const sum = (std::fabs(px) + std::fabs(py)) + std::fabs(pz);
   double const s = Eval(base) / den;
   double const x = base.m_X - s * dir.m_X;  // `pt` may be the line's own point
   double const y = base.m_Y - s * dir.m_Y;
   double const z = base.m_Z - s * dir.m_Z;
-  // A tiny tolerance lets a tiny den through, and the quotient may overflow: no point then.
-  if (!norvmath_detail::AreFinite(x, y, z)) return Norv::ERR_FAIL;
+#endif
+  // The straight path needs a certain crossing, |den| beyond dist by the margin proven beside
+  // `GetInsctPtNearParallel`, and a finite point: 0·((x + y) + z) is 0 then and NaN for a point
+  // that is not finite (or whose sum overflows), so one comparison holds both. Every other line
+  // (near parallel, NaN, a point beyond the doubles) takes the documented decision out of line.
+  double const clear = std::fabs(den) - (0x1p-49 * sum + CMT::GetTol().GetDist());
+  if (!(clear + 0.0 * ((x + y) + z) > 0x1p-1000)) return GetInsctPtNearParallel(ln, pt);
   pt.m_X = x;
   pt.m_Y = y;
   pt.m_Z = z;

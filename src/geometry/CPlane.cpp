@@ -105,6 +105,40 @@ bool CPlane::IsCrossing(CVector const& dir) const {
   return !norvmath_detail::DotAbsAtMost(coef, dir, DistTol(), true);
 }
 
+// The straight path of `GetInsctPt` (u = 2⁻⁵³): with pᵢ the rounded products aᵢ·dᵢ of the
+// coefficients and the direction and M the rounded sum of the |pᵢ| (M ≥ |den| by monotonic
+// rounding), den = fl(fl(p₁ + p₂) + p₃) is within 3.02u·M + 3·2⁻¹⁰⁷⁵ of the exact (a, b, c) · dir.
+// The path is taken when fl(|den| − T) > 2⁻¹⁰⁰⁰ for T = fl(fl(2⁻⁴⁹·M) + dist), so |den| > T +
+// 2⁻¹⁰⁰⁰. For dist ≤ 0 every line crosses. For dist > 0, T ≥ (16u·M + dist)(1 − 2u) − 2⁻¹⁰⁷⁵
+// and M ≥ |den| > T ≥ dist·(1 − 2u), so the exact |den| exceeds T + 2⁻¹⁰⁰⁰ − 3.02u·M −
+// 3·2⁻¹⁰⁷⁵ ≥ dist + (12.9u·M − 2u·dist) + (2⁻¹⁰⁰⁰ − 4·2⁻¹⁰⁷⁵) > dist: the crossing is certain,
+// as `IsCrossing` would decide. A NaN or infinite den or M fails the test. What the path leaves
+// comes here, where the documented decision and point are taken as they stand.
+Norv::ERR CPlane::GetInsctPtNearParallel(CLine const& ln, XYZ& pt) const {
+  XYZ const& base = ln.m_Pt;
+  CVector const& dir = ln.m_Dir;
+  double const px = m_A * dir.m_X;
+  double const py = m_B * dir.m_Y;
+  double const pz = m_C * dir.m_Z;
+  double const den = px + py + pz;
+  double const margin = 0x1p-50 * ((std::fabs(px) + std::fabs(py)) + std::fabs(pz)) + 0x1p-1000;
+  if (!(std::fabs(den) - margin > DistTol()) && !IsCrossing(dir)) {
+    return Norv::ERR_FAIL;  // parallel, NaN
+  }
+  // The parameter of the crossing is −Eval(base) / den; subtracting Eval(base) / den times
+  // the direction gives the same doubles with one negation less.
+  double const s = Eval(base) / den;
+  double const x = base.m_X - s * dir.m_X;  // `pt` may be the line's own point
+  double const y = base.m_Y - s * dir.m_Y;
+  double const z = base.m_Z - s * dir.m_Z;
+  // A tiny tolerance lets a tiny den through, and the quotient may overflow: no point then.
+  if (!norvmath_detail::AreFinite(x, y, z)) return Norv::ERR_FAIL;
+  pt.m_X = x;
+  pt.m_Y = y;
+  pt.m_Z = z;
+  return Norv::ERR_OK;
+}
+
 Norv::ERR CPlane::IsOn(CLine const& ln) const {
   bool const on = IsOn(ln.m_Pt) == Norv::ERR_YES && IsOn(ln.m_Pt + XYZ(ln.m_Dir)) == Norv::ERR_YES;
   return on ? Norv::ERR_YES : Norv::ERR_OK;
