@@ -140,24 +140,32 @@ CMatrix CMatrix::operator*(CMatrix const& b) const {
                          {Load(b.m_YAx.m_X, b.m_YAx.m_Y), Load(b.m_YAx.m_Z, b.m_PAx.m_Y)},
                          {Load(b.m_ZAx.m_X, b.m_ZAx.m_Y), Load(b.m_ZAx.m_Z, b.m_PAx.m_Z)},
                          {Load(b.m_Ori.m_X, b.m_Ori.m_Y), lanes::Make(b.m_Ori.m_Z, 1.0)}};
+  // Every element is read before the result is built: the result may be an operand's storage,
+  // and with the reads done its default values are dead stores the compiler drops.
+  RowPairs const c0 = RowTimes(m_XAx.m_X, m_XAx.m_Y, m_XAx.m_Z, m_PAx.m_X, q);
+  RowPairs const c1 = RowTimes(m_YAx.m_X, m_YAx.m_Y, m_YAx.m_Z, m_PAx.m_Y, q);
+  RowPairs const c2 = RowTimes(m_ZAx.m_X, m_ZAx.m_Y, m_ZAx.m_Z, m_PAx.m_Z, q);
+  RowPairs const c3 = RowTimes(m_Ori.m_X, m_Ori.m_Y, m_Ori.m_Z, 1.0, q);
+  double const scale = m_Scale * b.m_Scale;
+  bool const mirror = m_MirrorFlag || b.m_MirrorFlag;
+  double const angle = b.m_MirrorAngle;
   CMatrix result;
   auto put = [](RowPairs const& c, CVector& row, double& last) {
-    row.m_X = lanes::First(c.lo);
-    row.m_Y = lanes::Second(c.lo);
-    row.m_Z = lanes::First(c.hi);
-    last = lanes::Second(c.hi);
+    lanes::StoreLow(c.lo, row.m_X);
+    lanes::StoreHigh(c.lo, row.m_Y);
+    lanes::StoreLow(c.hi, row.m_Z);
+    lanes::StoreHigh(c.hi, last);
   };
-  put(RowTimes(m_XAx.m_X, m_XAx.m_Y, m_XAx.m_Z, m_PAx.m_X, q), result.m_XAx, result.m_PAx.m_X);
-  put(RowTimes(m_YAx.m_X, m_YAx.m_Y, m_YAx.m_Z, m_PAx.m_Y, q), result.m_YAx, result.m_PAx.m_Y);
-  put(RowTimes(m_ZAx.m_X, m_ZAx.m_Y, m_ZAx.m_Z, m_PAx.m_Z, q), result.m_ZAx, result.m_PAx.m_Z);
-  RowPairs const c3 = RowTimes(m_Ori.m_X, m_Ori.m_Y, m_Ori.m_Z, 1.0, q);
-  result.m_Ori.m_X = lanes::First(c3.lo);
-  result.m_Ori.m_Y = lanes::Second(c3.lo);
-  result.m_Ori.m_Z = lanes::First(c3.hi);
-  result.m_Scale = m_Scale * b.m_Scale;
-  if (m_MirrorFlag || b.m_MirrorFlag) {
+  put(c0, result.m_XAx, result.m_PAx.m_X);
+  put(c1, result.m_YAx, result.m_PAx.m_Y);
+  put(c2, result.m_ZAx, result.m_PAx.m_Z);
+  lanes::StoreLow(c3.lo, result.m_Ori.m_X);
+  lanes::StoreHigh(c3.lo, result.m_Ori.m_Y);
+  lanes::StoreLow(c3.hi, result.m_Ori.m_Z);
+  result.m_Scale = scale;
+  if (mirror) {
     result.m_MirrorFlag = true;
-    result.m_MirrorAngle += b.m_MirrorAngle;
+    result.m_MirrorAngle += angle;
   }
   return result;
 }

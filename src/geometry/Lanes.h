@@ -34,6 +34,9 @@ inline Pair Make(double l0, double l1) { return {_mm_set_pd(l1, l0)}; }
 /// (a, b) read as two separate doubles, wherever they are.
 inline Pair Load(double const& a, double const& b) { return {_mm_loadh_pd(_mm_load_sd(&a), &b)}; }
 inline void Store(Pair a, double* out) { _mm_storeu_pd(out, a.v); }
+/// Lane 0, or lane 1, into a double of its own.
+inline void StoreLow(Pair a, double& out) { _mm_storel_pd(&out, a.v); }
+inline void StoreHigh(Pair a, double& out) { _mm_storeh_pd(&out, a.v); }
 /// x in both lanes.
 inline Pair Both(double x) { return {_mm_set1_pd(x)}; }
 /// Lane 0 and lane 1 as doubles.
@@ -95,6 +98,8 @@ struct Mask {
 inline Pair Make(double l0, double l1) { return {l0, l1}; }
 inline Pair Load(double const& a, double const& b) { return {a, b}; }
 inline void Store(Pair a, double* out) { out[0] = a.l0, out[1] = a.l1; }
+inline void StoreLow(Pair a, double& out) { out = a.l0; }
+inline void StoreHigh(Pair a, double& out) { out = a.l1; }
 inline Pair Both(double x) { return {x, x}; }
 inline double First(Pair a) { return a.l0; }
 inline double Second(Pair a) { return a.l1; }
