@@ -205,6 +205,40 @@ TEST(CMatrix, BatchApplicationMatchesPerPointCallsExactly) {
   }
 }
 
+// The object arrays move two elements a step; an odd count leaves one to the single-element
+// loop, and in place each pair is read before it is written. Signed zeros and non-finite
+// coordinates pass through the same operations.
+TEST(CMatrix, ObjectArraysInPairsMatchPerElementCallsBitForBit) {
+  SeededInputs rnd(12);
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  double const edges[] = {0.0, -0.0, std::numeric_limits<double>::infinity(), 1e300, -1e-310};
+  for (CMatrix const& m : RandomMatrices(3)) {
+    for (std::size_t count : {0u, 1u, 2u, 3u, 8u, 9u}) {
+      std::vector<XYZ> pts;
+      std::vector<CVector> vecs;
+      for (std::size_t i = 0; i < count; ++i) {
+        double const e = edges[i % std::size(edges)];
+        pts.emplace_back(rnd.Uniform(-100, 100), e, rnd.Uniform(-100, 100));
+        vecs.emplace_back(e, rnd.Uniform(-100, 100), rnd.Uniform(-100, 100));
+      }
+      std::vector<XYZ> outPts(count), inPlacePts(pts);
+      std::vector<CVector> outVecs(count), inPlaceVecs(vecs);
+      m.TransPts(pts.data(), outPts.data(), count);
+      m.TransVecs(vecs.data(), outVecs.data(), count);
+      m.TransPts(inPlacePts);
+      m.TransVecs(inPlaceVecs);
+      for (std::size_t i = 0; i < count; ++i) {
+        XYZ const p = Mapped(m, pts[i]);
+        CVector const v = Mapped(m, vecs[i]);
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_TRUE(same(outPts[i][k], p[k]) && same(inPlacePts[i][k], p[k])) << count << i;
+          EXPECT_TRUE(same(outVecs[i][k], v[k]) && same(inPlaceVecs[i][k], v[k])) << count << i;
+        }
+      }
+    }
+  }
+}
+
 // ---- product ---------------------------------------------------------------------------------
 
 // a = translation by t, b = the quarter turn about Z (rows (0,1,0), (-1,0,0), (0,0,1)).
