@@ -175,12 +175,20 @@ Norv::ERR CMatrix::Inverse() { return GetInverse(*this); }
 Norv::ERR CMatrix::GetInverse(CMatrix& out) const {
   double const tol = MathTol();
   double const pivotTol = tol * 0.0001;
-  // The array and the result stay local to the closed form, so they live in registers; the
-  // elimination reads the matrix again on its own path.
-  double a[4][4];
-  Get2DArray(a);
+  // The closed form reads the elements where they are kept and its result stays local, in
+  // registers; the elimination reads the matrix again on its own path.
+  auto const element = [this](int i, int j) -> double const& {
+    if (i == 3) return j == 0 ? m_Ori.m_X : j == 1 ? m_Ori.m_Y : j == 2 ? m_Ori.m_Z : m_Scale;
+    CVector const& row = i == 0 ? m_XAx : i == 1 ? m_YAx : m_ZAx;
+    return j == 0   ? row.m_X
+           : j == 1 ? row.m_Y
+           : j == 2 ? row.m_Z
+                    : (i == 0   ? m_PAx.m_X
+                       : i == 1 ? m_PAx.m_Y
+                                : m_PAx.m_Z);
+  };
   double inv[4][4];
-  switch (matrix_kernels::InvertAffine(a, tol, pivotTol, inv)) {
+  switch (matrix_kernels::InvertAffine(element, tol, pivotTol, inv)) {
     case matrix_kernels::AffineInverse::kInverted:
       out.SetArrayAndMirror(inv, *this);
       return Norv::ERR_OK;

@@ -126,31 +126,34 @@ enum class AffineInverse {
 // The margins (31 against 32, 4·15·5 = 300 against 512, 8 against 16) also absorb the rounding
 // of the tests themselves. Rigid motions with translations up to about 10^11 pass; a
 // badly conditioned block or a huge translation takes the elimination.
-inline AffineInverse InvertAffine(double const (&a)[4][4], double detTol, double pivotTol,
+//
+// `e(i, j)` is a reference to element (i, j) where the matrix keeps it: each element is read
+// where it is used rather than copied in at the start, so that the values alive across the
+// tests are few and the compiler keeps them in registers.
+template <class Elements>
+inline AffineInverse InvertAffine(Elements const& e, double detTol, double pivotTol,
                                   double (&inv)[4][4]) {
-  if (!HasAffineColumn(a)) {
-    return AffineInverse::kElsewhere;
+  {
+    lanes::Mask const top = lanes::Equal(lanes::Load(e(0, 3), e(1, 3)), lanes::Make(0.0, 0.0));
+    lanes::Mask const bottom = lanes::Equal(lanes::Load(e(2, 3), e(3, 3)), lanes::Make(0.0, 1.0));
+    if (lanes::Bits(top & bottom) != 3) {
+      return AffineInverse::kElsewhere;
+    }
   }
+  using lanes::Load;
   using lanes::Pair;
-  double const b00 = a[0][0], b01 = a[0][1], b02 = a[0][2];
-  double const b10 = a[1][0], b11 = a[1][1], b12 = a[1][2];
-  double const b20 = a[2][0], b21 = a[2][1], b22 = a[2][2];
-  double const t0 = a[3][0], t1 = a[3][1], t2 = a[3][2];
   // The cofactors of B, two at a time: row i of adj(B) is (c0_i, c1_i, c2_i) with
   // c0 = B_1 × B_2, c1 = B_2 × B_0, c2 = B_0 × B_1 (B_k the rows of B).
-  Pair const p1121 = lanes::Make(b11, b21), p2202 = lanes::Make(b22, b02);
-  Pair const p1222 = lanes::Make(b12, b22), p2101 = lanes::Make(b21, b01);
-  Pair const p2000 = lanes::Make(b20, b00), p1020 = lanes::Make(b10, b20);
+  Pair const p1121 = Load(e(1, 1), e(2, 1)), p2202 = Load(e(2, 2), e(0, 2));
+  Pair const p1222 = Load(e(1, 2), e(2, 2)), p2101 = Load(e(2, 1), e(0, 1));
+  Pair const p2000 = Load(e(2, 0), e(0, 0)), p1020 = Load(e(1, 0), e(2, 0));
   Pair const row0 = p1121 * p2202 - p1222 * p2101;  // (c0.x, c1.x)
   Pair const row1 = p1222 * p2000 - p1020 * p2202;  // (c0.y, c1.y)
   Pair const row2 = p1020 * p2101 - p1121 * p2000;  // (c0.z, c1.z)
-  Pair const col2 =
-      lanes::Make(b01, b02) * lanes::Make(b12, b10) - lanes::Make(b02, b00) * lanes::Make(b11, b12);
-  double const c2z = b00 * b11 - b01 * b10;
-  // Step 1 below: the minors of Det4 are m0 = c0.x, m1 = −c0.y, m2 = c0.z, and
+  // Step 1 above: the minors of Det4 are m0 = c0.x, m1 = −c0.y, m2 = c0.z, and
   // b00·m0 − b01·m1 is b00·c0.x + b01·c0.y to the last bit.
   double const det =
-      (b00 * lanes::First(row0) + b01 * lanes::First(row1)) + b02 * lanes::First(row2);
+      (e(0, 0) * lanes::First(row0) + e(0, 1) * lanes::First(row1)) + e(0, 2) * lanes::First(row2);
   double const d = std::fabs(det);
   if (d < detTol) {
     return AffineInverse::kSingular;
@@ -158,11 +161,17 @@ inline AffineInverse InvertAffine(double const (&a)[4][4], double detTol, double
 
   // b and τ; every element finite (a NaN fails these tests, or makes det NaN, which fails the
   // next ones), and small enough that no product of three of them, nor a bound, overflows.
-  Pair const big = lanes::Max(lanes::Max(lanes::Max(lanes::Abs(p1121), lanes::Abs(p2202)),
-                                         lanes::Max(lanes::Abs(p1222), lanes::Abs(p2101))),
-                              lanes::Max(lanes::Abs(p2000), lanes::Abs(p1020)));
+  // The magnitudes are taken two at a time, the first two of each row as they lie in memory.
+  // (No pair read here straddles two 16-byte halves of a row: a matrix copied just before the
+  // call is then read back from the stores of the copy without a stall.)
+  Pair const big = lanes::Max(
+      lanes::Max(lanes::Abs(Load(e(0, 0), e(0, 1))), lanes::Abs(Load(e(1, 0), e(1, 1)))),
+      lanes::Max(
+          lanes::Abs(Load(e(2, 0), e(2, 1))),
+          lanes::Max(lanes::Abs(Load(e(0, 2), e(1, 2))), lanes::Abs(Load(e(2, 2), e(2, 0))))));
   double const b = lanes::First(lanes::Max(big, lanes::High(big)));
-  double const tau = (std::fabs(t0) + std::fabs(t1)) + std::fabs(t2);
+  Pair const t01 = lanes::Abs(Load(e(3, 0), e(3, 1)));
+  double const tau = (lanes::First(t01) + lanes::Second(t01)) + std::fabs(e(3, 2));
   // The tests of steps 1 and 4, multiplied through by D so that they need no division:
   // D·K = D + (1 + τ)·7b² and D·K_C = D + (b + τ)·7b².
   double const u = 0x1p-53;
@@ -174,6 +183,10 @@ inline AffineInverse InvertAffine(double const (&a)[4][4], double detTol, double
   }
 
   // B⁻¹ = adj(B)/det, and the translation back, −t·B⁻¹ = −(t·adj(B))/det.
+  Pair const col2 = Load(e(1, 2), e(0, 2)) * Load(e(0, 1), e(1, 0)) -
+                    Load(e(1, 1), e(0, 0)) * Load(e(0, 2), e(1, 2));  // (c2.x, c2.y)
+  double const c2z = e(0, 0) * e(1, 1) - e(0, 1) * e(1, 0);
+  double const t0 = e(3, 0), t1 = e(3, 1), t2 = e(3, 2);
   double const r = 1.0 / det;
   Pair const rr = lanes::Make(r, r);
   Pair const x0 = row0 * rr, x1 = row1 * rr, x2 = row2 * rr;
