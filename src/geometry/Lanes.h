@@ -47,7 +47,11 @@ inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
 inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
 inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
 inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
-inline Pair Abs(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+/// |a| lane by lane: the sign bits cleared by an and with the magnitude mask, which overwrites a
+/// in place (an and-not with the sign mask would copy the mask for every use).
+inline Pair Abs(Pair a) {
+  return {_mm_and_pd(a.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff)))};
+}
 /// The larger of a and b lane by lane (either one when they are equal; b when one is NaN).
 inline Pair Max(Pair a, Pair b) { return {_mm_max_pd(a.v, b.v)}; }
 
