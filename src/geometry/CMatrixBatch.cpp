@@ -102,15 +102,15 @@ void CMatrix::MapObjects(T const* src, T* dst, std::size_t count) const {
   std::size_t const done = count & ~std::size_t{1};
   MapEach<kPoint>(
       count - done,
-      [src = src + done](std::size_t i, double& x, double& y, double& z) {
-        x = src[i].m_X;
-        y = src[i].m_Y;
-        z = src[i].m_Z;
+      [last = src + done](std::size_t i, double& x, double& y, double& z) {
+        x = last[i].m_X;
+        y = last[i].m_Y;
+        z = last[i].m_Z;
       },
-      [dst = dst + done](std::size_t i, double x, double y, double z) {
-        dst[i].m_X = x;
-        dst[i].m_Y = y;
-        dst[i].m_Z = z;
+      [out = dst + done](std::size_t i, double x, double y, double z) {
+        out[i].m_X = x;
+        out[i].m_Y = y;
+        out[i].m_Z = z;
       });
 }
 
