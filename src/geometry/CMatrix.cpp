@@ -140,8 +140,9 @@ CMatrix CMatrix::operator*(CMatrix const& b) const {
                          {Load(b.m_YAx.m_X, b.m_YAx.m_Y), Load(b.m_YAx.m_Z, b.m_PAx.m_Y)},
                          {Load(b.m_ZAx.m_X, b.m_ZAx.m_Y), Load(b.m_ZAx.m_Z, b.m_PAx.m_Z)},
                          {Load(b.m_Ori.m_X, b.m_Ori.m_Y), lanes::Make(b.m_Ori.m_Z, 1.0)}};
-  // Every element is read before the result is built: the result may be an operand's storage,
-  // and with the reads done its default values are dead stores the compiler drops.
+  // Every element is read before the result is built: the compiler cannot rule out that the
+  // result's storage is an operand's, so reads after its construction would keep its default
+  // values stored; with the reads done first they are dead stores it drops.
   RowPairs const c0 = RowTimes(m_XAx.m_X, m_XAx.m_Y, m_XAx.m_Z, m_PAx.m_X, q);
   RowPairs const c1 = RowTimes(m_YAx.m_X, m_YAx.m_Y, m_YAx.m_Z, m_PAx.m_Y, q);
   RowPairs const c2 = RowTimes(m_ZAx.m_X, m_ZAx.m_Y, m_ZAx.m_Z, m_PAx.m_Z, q);
