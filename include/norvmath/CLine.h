@@ -211,9 +211,9 @@ protected:
   struct Perp {
     /// Parameter of the foot along m_Dir.
     double t;
-    /// For a unit direction |v|²·(1 − 2⁻⁴⁸) − t·(v·d), rounded: |v|² − t·(v·d) is the square of
-    /// the distance, and the factor takes off more than the rounding error of the whole; 0 for
-    /// any other direction.
+    /// For a unit direction (|v|² − t·(v·d)) − 2⁻⁴⁸·|v|², rounded: |v|² − t·(v·d) is the square
+    /// of the distance, and the margin takes off more than the rounding error of the whole
+    /// (NaN where |v|² overflows); 0 for any other direction.
     double distSqBelow;
     /// Whether d·d is within 2⁻³⁰ of 1.
     bool unit;
@@ -244,9 +244,9 @@ protected:
   /// a plain line decides.
   bool IsOnCarrier(XYZ const& p) const;
   /// Whether `perp.distSqBelow` proves the distance from its point to the carrier line above
-  /// `tol` (the bound and its proof are in the library's decision code). A yes needs that value
-  /// above 4·tol² and finite, so |v| below 2⁵¹² and the foot m_Pt + t·d of a point surely off is
-  /// within 2⁵¹³ of a finite point and rounds to a finite double.
+  /// `tol` (the bound and its proof are in the library's decision code): that value above
+  /// 4·tol², which also needs |v|² finite, so |v| below 2⁵¹² and the foot m_Pt + t·d of a point
+  /// surely off is within 2⁵¹³ of a finite point and rounds to a finite double.
   static bool IsSurelyOff(Perp const& perp, double tol);
   /// Whether this object is exactly a `CLine`, not a ray or a host's subclass: its virtual
   /// queries are then this class's own, and inline code may compute them in place. A type
@@ -349,7 +349,7 @@ inline CLine::Perp CLine::CarrierPerp(XYZ const& p) const {
   double below = 0.0;  // no bound where the direction is not of unit length
   if (unit) {
     t = vd * (2.0 - dd);
-    below = vv * (1.0 - 0x1p-48) - t * vd;
+    below = (vv - t * vd) - vv * 0x1p-48;
   } else if (dd > 0.0) {
     t = vd / dd;
   }
@@ -391,7 +391,7 @@ inline double CLine::CarrierDistToPt(XYZ const& p) const {
 inline bool CLine::IsSurelyOff(Perp const& perp, double tol) {
   double const tolSq4 = 4.0 * (tol * tol);
   double const bound = tolSq4 > 0x1p-998 ? tolSq4 : 0x1p-998;
-  return perp.distSqBelow > bound && perp.distSqBelow <= std::numeric_limits<double>::max();
+  return perp.distSqBelow > bound;
 }
 
 inline bool CLine::IsPlainLine() const {

@@ -193,9 +193,9 @@ TEST(FastPathAgreement, TheUnitLengthTestOnTheBitsIsTheComparisonOfTheDoubles) {
   }
 }
 
-// Where |v|² overflows the quick test must not pass (its value is then infinite): the foot of
-// these points, huge but finite, lies beyond the largest double and is refused, the output
-// untouched; the same point on the other side of the line has a finite foot.
+// Where |v|² overflows the quick test must not pass (its bound is then NaN): the foot of the
+// first point, huge but finite, lies beyond the largest double and is refused, the output
+// untouched; the second, across the line from the base point, has that point as its foot.
 TEST(FastPathAgreement, TheFootOfAPointWhoseSquaresOverflowIsRefusedWhenNotFinite) {
   double const r = std::sqrt(0.5);
   CLine const ln(XYZ(1.5e308, 0.0, 0.0), CVector(r, r, 0.0));
