@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <limits>
 #include <typeinfo>
@@ -203,19 +205,26 @@ public:
   virtual Norv::ERR Load(CFiler* filer);
 
 protected:
-  /// The perpendicular from a point to the carrier line: its foot m_Pt + t·m_Dir and the square
-  /// of the residual v − t·d (v = p − m_Pt, d = m_Dir); `unit` when d·d is within 2⁻³⁰ of 1.
+  /// The perpendicular from a point to the carrier line: its foot m_Pt + t·m_Dir, and for a
+  /// unit direction a lower bound of the square of its length (v = p − m_Pt, d = m_Dir); `unit`
+  /// when d·d is within 2⁻³⁰ of 1.
   struct Perp {
     /// Parameter of the foot along m_Dir.
     double t;
-    /// |v − t·d|², the square of the distance to the line.
-    double residualSq;
+    /// For a unit direction (|v|² − t·(v·d)) − 2⁻⁴⁸·|v|², rounded: |v|² − t·(v·d) is the square
+    /// of the distance, and the margin takes off more than the rounding error of the whole
+    /// (NaN where |v|² overflows); 0 for any other direction.
+    double distSqBelow;
     /// Whether d·d is within 2⁻³⁰ of 1.
     bool unit;
   };
   /// t = (v·d) / (d·d), 0 for a direction of length 0; for a unit direction 1 / d·d is taken as
-  /// 2 − d·d, within (d·d − 1)² ≤ 2⁻⁶⁰ (the subtraction is exact): a product, not a division.
+  /// 2 − d·d, within (d·d − 1)² ≤ 2⁻⁶⁰ and one rounding: a product, not a division.
   Perp CarrierPerp(XYZ const& p) const;
+  /// Whether the square of a direction's length `dd` is within 2⁻³⁰ of 1: |dd − 1| ≤ 2⁻³⁰
+  /// exactly, NaN and negative values answering no, compared on the bits (the doubles of
+  /// [1 − 2⁻³⁰, 1 + 2⁻³⁰] are one range of integers), which keeps the floating-point units free.
+  static bool IsUnitSquare(double dd);
   /// The square of the distance from `p` to the carrier line, |v × d|² / d·d (|v|² for a
   /// direction of length 0): every component of v × d is within a few ulps of |v|·|d|, so the
   /// distance is within a few ulps of |v|. The distance of `GetDistToPt` and `IsOn`.
@@ -234,10 +243,10 @@ protected:
   /// Whether the exact distance from `p` to the carrier line is at or below dist, as `IsOn` of
   /// a plain line decides.
   bool IsOnCarrier(XYZ const& p) const;
-  /// Whether the residual of `perp` proves the distance from its point to the carrier line
-  /// above `tol` (the bound and its proof are in the library's decision code). A yes needs
-  /// 4·tol·tol finite, so tol below 2⁵¹¹ and |t| below 2⁵⁵¹: the foot m_Pt + t·d of a point
-  /// surely off is within 2⁵⁵² of a finite point and rounds to a finite double.
+  /// Whether `perp.distSqBelow` proves the distance from its point to the carrier line above
+  /// `tol` (the bound and its proof are in the library's decision code): that value above
+  /// 4·tol², which also needs |v|² finite, so |v| below 2⁵¹² and the foot m_Pt + t·d of a point
+  /// surely off is within 2⁵¹³ of a finite point and rounds to a finite double.
   static bool IsSurelyOff(Perp const& perp, double tol);
   /// Whether this object is exactly a `CLine`, not a ray or a host's subclass: its virtual
   /// queries are then this class's own, and inline code may compute them in place. A type
@@ -249,7 +258,7 @@ protected:
   /// `SetFootAt` when that point is finite; false, `foot` untouched, when it is not. Out of
   /// line: the feet that may not be finite are off the hot paths.
   bool SetFiniteFootAt(double t, XYZ& foot) const;
-  /// `GetPerpPt` where the residual does not settle the decision: `p` itself when it is on the
+  /// `GetPerpPt` where the bound does not settle the decision: `p` itself when it is on the
   /// line (`IsOn`, or its carrier-line form on a plain line), else the foot at `t` when it is
   /// finite. Out of line.
   Norv::ERR DecidedPerpPt(XYZ const& p, double t, XYZ& foot) const;
@@ -319,8 +328,8 @@ inline Norv::ERR CLine::GetDistToPt(XYZ const& p, double& dist) const {
 
 inline Norv::ERR CLine::GetPerpPt(XYZ const& p, XYZ& foot) const {
   Perp const perp = CarrierPerp(p);
-  // On a plain line the residual of the foot settles the decision wherever it is clear, and
-  // the foot is then finite (|t| < 2⁵⁵¹, a unit direction); the rest is out of line.
+  // On a plain line the lower bound of the distance settles the decision wherever it is clear,
+  // and the foot is then finite (|v| < 2⁵¹², a unit direction); the rest is out of line.
   if (IsPlainLine() && IsSurelyOff(perp, CMT::GetTol().GetDist())) {
     SetFootAt(perp.t, foot);
     return Norv::ERR_OK;
@@ -334,17 +343,25 @@ inline CLine::Perp CLine::CarrierPerp(XYZ const& p) const {
   double const vz = p.m_Z - m_Pt.m_Z;
   double const dd = m_Dir.m_X * m_Dir.m_X + m_Dir.m_Y * m_Dir.m_Y + m_Dir.m_Z * m_Dir.m_Z;
   double const vd = vx * m_Dir.m_X + vy * m_Dir.m_Y + vz * m_Dir.m_Z;
-  bool const unit = std::fabs(dd - 1.0) <= 0x1p-30;
+  double const vv = vx * vx + vy * vy + vz * vz;
+  bool const unit = IsUnitSquare(dd);
   double t = 0.0;
+  double below = 0.0;  // no bound where the direction is not of unit length
   if (unit) {
     t = vd * (2.0 - dd);
+    below = (vv - t * vd) - vv * 0x1p-48;
   } else if (dd > 0.0) {
     t = vd / dd;
   }
-  double const rx = vx - t * m_Dir.m_X;
-  double const ry = vy - t * m_Dir.m_Y;
-  double const rz = vz - t * m_Dir.m_Z;
-  return Perp{t, rx * rx + ry * ry + rz * rz, unit};
+  return Perp{t, below, unit};
+}
+
+inline bool CLine::IsUnitSquare(double dd) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &dd, sizeof bits);
+  std::uint64_t const low = 0x3FEFFFFFFF800000;   // 1 − 2⁻³⁰
+  std::uint64_t const high = 0x3FF0000000400000;  // 1 + 2⁻³⁰
+  return bits - low <= high - low;
 }
 
 inline double CLine::CarrierDistSq(XYZ const& p) const {
@@ -361,7 +378,7 @@ inline double CLine::CarrierDistSq(XYZ const& p) const {
   double const cy = vz * dx - vx * dz;
   double const cz = vx * dy - vy * dx;
   double const cc = cx * cx + cy * cy + cz * cz;
-  if (std::fabs(dd - 1.0) <= 0x1p-30) return cc * (2.0 - dd);
+  if (IsUnitSquare(dd)) return cc * (2.0 - dd);
   if (dd > 0.0) return cc / dd;
   return vx * vx + vy * vy + vz * vz;
 }
@@ -374,7 +391,7 @@ inline double CLine::CarrierDistToPt(XYZ const& p) const {
 inline bool CLine::IsSurelyOff(Perp const& perp, double tol) {
   double const tolSq4 = 4.0 * (tol * tol);
   double const bound = tolSq4 > 0x1p-998 ? tolSq4 : 0x1p-998;
-  return perp.unit && perp.residualSq > bound && std::fabs(perp.t) <= tol * 0x1p40;
+  return perp.distSqBelow > bound;
 }
 
 inline bool CLine::IsPlainLine() const {

@@ -162,19 +162,24 @@ inline Verdict LineDistFilter(XYZ const& base, CVector const& dir, XYZ const& p,
 /// The answer of `LineDistAtMost` where its filter leaves the point open.
 bool LineDistExact(XYZ const& base, CVector const& dir, XYZ const& p, double tol);
 
-// The foot of the perpendicular (`CLine::GetPerpPt`, `CLine::IsSurelyOff`) decides on its own
-// residual. With a direction d of unit length within |d·d − 1| ≤ 2⁻³⁰, v' = fl(p − base), the
-// parameter t = fl(fl(v'·d)·(2 − d·d)) and the residual r = fl(v' − fl(t·d)), R² = fl(Σrᵢ²):
-// - v' is within u|v| of v, which moves the distance D by at most u|v|;
-// - t is within 4.2u|t*| + 3.05u|v'| ≤ 7.3u|v'| of t* = v'·d / |d|² (the dot product's γ₃, the
-//   relative 3.01u of d·d, (d·d − 1)² ≤ 2⁻⁶⁰ for 2 − d·d in place of 1 / d·d, one product), and
-//   |v' − t·d|² = D'² + (t − t*)²·|d|², so the exact residual at t is within 7.4u|v'| of D';
-// - rounding t·d and the difference adds at most 1.03u·(|v'| + R), the sum of squares 1.5u·R;
-// so |R − D| ≤ 9.5u|v'| + 2.7u·R ≤ 16u·(R + |t|), as |v'| ≤ R + |t| to within rounding.
-// Off (`IsSurelyOff`, inline in the foot): R² > fl(4·tol²) (≥ 4·tol²·(1 − 2u)) gives
-// R > 1.99·tol, and with |t| ≤ fl(2⁴⁰·tol) the distance D ≥ R(1 − 16u) − 16u|t| >
-// tol·(1.99 − 2⁻⁹) > tol. R² above 2⁻⁹⁹⁸ keeps the absolute errors of underflow (a few 2⁻¹⁰⁷⁵)
-// far inside the margin.
+// The foot of the perpendicular (`CLine::GetPerpPt`, `CLine::IsSurelyOff`) decides from the
+// quantities of the foot itself. With a direction d whose rounded square dd is within 2⁻³⁰ of 1
+// (so x = |d|² is within 2⁻³⁰ + 3.01u of 1), v' = fl(p − base), W = fl(v'·v'), s = fl(v'·d),
+// t = fl(s·fl(2 − dd)), B = fl(t·s) and q = fl(fl(W − B) − W·2⁻⁴⁸) (2⁻⁴⁸ = 32u, the product
+// exact), and D' the distance of v' from the line, D'² = |v'|² − a²/x with a = v'·d exact:
+// - fl(2 − dd) = (1/x)(1 + ρ) with |ρ| ≤ 4.02u: 1/dd within γ₃ of 1/x, 2 − dd = (1/dd)(1 −
+//   (1 − dd)²) within 2⁻⁶⁰, one rounding (the subtraction is exact only for dd ≥ 1);
+// - |s − a| ≤ 3.01u·|v'|·|d|, so |s² − a²| ≤ 6.03u·|v'|²·x, and B = (s²/x)(1 + ρ') with
+//   |ρ'| ≤ 6.03u (ρ and two roundings): B is within 12.1u·|v'|² of a²/x;
+// - W is within 3.01u·|v'|² of |v'|² (γ₃);
+// so q > 0 gives W − B ≥ q(1 − 2u) + 32u(1 − u)·W, and D'² ≥ q(1 − 2u) + 16u·|v'|². With
+// q > c = max(fl(4·fl(tol²)), 2⁻⁹⁹⁸) (c ≥ 3.99·tol²; the absolute errors of underflow, a few
+// 2⁻¹⁰⁷⁵, are far inside 2⁻⁹⁹⁸ and inside u·|v'|² where a product of size |v'| underflows):
+// D'² > 0.99·c + 14u·|v'|². The second term gives D' > 2⁻²⁵·|v'|, so the exact distance
+// D ≥ D' − 1.01u·|v'| ≥ D'(1 − 2⁻²⁷) (v' within u|v'| of v moves the distance by at most
+// that); the first gives D' > 1.98·tol, so D > tol. An infinite W makes q NaN (∞ − ∞) and an
+// infinite B makes it −∞, so a yes has W finite, |v'| < 2⁵¹², |t| < 2⁵¹³, and the foot
+// base + t·d is finite. NaN answers no.
 // The points it leaves open are decided by `LineDistAtMost`.
 
 /// |a·x + b·y + c·z + d| < tol for the exact value. Filter: the rounded value e errs by at most

@@ -5,6 +5,7 @@
 // switch between acos and asin against the exact angle over the whole range.
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,13 +138,13 @@ void ExpectFootAgreesWithIsOn(CLine const& ln, XYZ const& p, Tally& tally,
   tally.Distance(exact::Foot(b, DirOf(ln), p).MaxDiff(foot), size);
 }
 
-// The quick test proves a point off the line from the residual of its foot, which holds only
-// while the foot's parameter t stays within 2^40 times the tolerance, and for a direction that
-// counts as unit (|d|² within 2^-30 of 1, where 1/|d|² is taken as 2 − |d|²): the points lie
-// within a few parts in a thousand of the tolerance from the line, at parameters across that
-// limit and far beyond it (where the rounding of the point itself moves it by more than the
-// tolerance), on lines whose direction is of unit length, just inside that band, just outside
-// it or far from it.
+// The quick test proves a point off the line from |v|² − t·(v·d) less 2^-48·|v|², which
+// decides only while that margin stays below the square of the distance (for a point about a
+// tolerance off, up to t near 2^24 times the tolerance), and for a direction that counts as unit
+// (|d|² within 2^-30 of 1, where 1/|d|² is taken as 2 − |d|²): the points lie within a few parts
+// in a thousand of the tolerance from the line, at parameters across that limit and far beyond
+// it (where the rounding of the point itself moves it by more than the tolerance), on lines
+// whose direction is of unit length, just inside that band, just outside it or far from it.
 TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
   // A point 2e11 along a line through the origin, 7.7e-7 from it after rounding.
   CLine const far(XYZ(), CVector(-0.08341278364833811, -0.39073580766644744, 0.91671578808880816));
@@ -153,9 +154,9 @@ TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
   SeededInputs random(230);
   for (double const dist : {1e-6, 1e-3}) {
     ScopedTol const tol(dist);
-    double const limit = dist * 0x1p40;
-    for (double const t :
-         {limit * (1 - 0x1p-8), limit, limit * (1 + 0x1p-8), 4 * limit, 1e10, 1e11, 2e11, 1e12}) {
+    double const limit = dist * 0x1p24;
+    for (double const t : {limit * (1 - 0x1p-8), limit, limit * (1 + 0x1p-8), 4 * limit,
+                           dist * 0x1p40, 1e10, 1e11, 2e11, 1e12}) {
       for (int i = 0; i < 500; ++i) {
         CVector const d = random.UnitDirection();
         XYZ const b = random.Point(10.0);
@@ -171,6 +172,40 @@ TEST(FastPathAgreement, TheFootIsThePointItselfExactlyWhenItIsOnTheLine) {
     }
   }
   ExpectWithinGoal("foot of the perpendicular", 1.0, tally);
+}
+
+/// The line's protected helpers, for the tests that hold them against their slow forms.
+struct LineHelpers : CLine {
+  using CLine::IsUnitSquare;
+};
+
+// The unit-length test on the bits answers |dd − 1| ≤ 2^-30 at both ends of the band, one ulp
+// either side of them, and for the values where the bits are not ordered as the doubles.
+TEST(FastPathAgreement, TheUnitLengthTestOnTheBitsIsTheComparisonOfTheDoubles) {
+  double const inf = std::numeric_limits<double>::infinity();
+  for (double const end : {1.0 - 0x1p-30, 1.0 + 0x1p-30, 1.0}) {
+    for (double const dd : {std::nextafter(end, 0.0), end, std::nextafter(end, 2.0)}) {
+      EXPECT_EQ(LineHelpers::IsUnitSquare(dd), std::fabs(dd - 1.0) <= 0x1p-30) << dd;
+    }
+  }
+  for (double const dd : {0.0, -0.0, -1.0, 0.5, 2.0, inf, -inf, std::nan("")}) {
+    EXPECT_FALSE(LineHelpers::IsUnitSquare(dd)) << dd;
+  }
+}
+
+// Where |v|² overflows the quick test must not pass (its bound is then NaN): the foot of the
+// first point, huge but finite, lies beyond the largest double and is refused, the output
+// untouched; the second, across the line from the base point, has that point as its foot.
+TEST(FastPathAgreement, TheFootOfAPointWhoseSquaresOverflowIsRefusedWhenNotFinite) {
+  double const r = std::sqrt(0.5);
+  CLine const ln(XYZ(1.5e308, 0.0, 0.0), CVector(r, r, 0.0));
+  XYZ foot(1.0, 2.0, 3.0);
+  EXPECT_EQ(ln.GetPerpPt(XYZ(1.7e308, 1.7e308, 0.0), foot), Norv::ERR_FAIL);
+  EXPECT_TRUE(foot.m_X == 1.0 && foot.m_Y == 2.0 && foot.m_Z == 3.0);
+  // v = (−1.5e308, 1.5e308, 0) is across the line: its foot is the base point, t ≈ 0.
+  ASSERT_EQ(ln.GetPerpPt(XYZ(0.0, 1.5e308, 0.0), foot), Norv::ERR_OK);
+  EXPECT_LT(std::fabs(foot.m_X - 1.5e308), 1e293);
+  EXPECT_LT(std::fabs(foot.m_Y), 1e293);
 }
 
 // Two unit directions give their cross product as d1 × (d2 ∓ d1), short and accurate; a
