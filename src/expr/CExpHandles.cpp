@@ -13,13 +13,25 @@ void norvexpr::CompiledTexts::CopyFrom(CompiledTexts const& other) {
     kept.push_back(std::make_unique<KeptText>(KeptText{k->text, nullptr}));
   }
   states.reserve(other.states.size());
-  for (KeptState const& k : other.states) {
+  hot.reserve(other.hot.size());
+  for (std::size_t i = 0; i < other.states.size(); ++i) {
     KeptState copy;
-    copy.serial = k.serial;
-    copy.live = k.live;
+    copy.serial = other.states[i].serial;
+    copy.live = other.states[i].live;
     states.push_back(copy);
+    Hot h;
+    h.key = other.hot[i].key;
+    hot.push_back(h);
   }
+  count = other.count;
   released = other.released;
+}
+
+std::uint32_t norvexpr::CompiledTexts::Grow() {
+  kept.push_back(std::make_unique<KeptText>());
+  states.emplace_back();
+  hot.emplace_back();
+  return ++count;
 }
 
 CExp::Compiled CExp::Impl::Compile(char const* text) {
@@ -35,19 +47,18 @@ CExp::Compiled CExp::Impl::Compile(std::string_view text) {
     index = cache.handles.released.back();
     cache.handles.released.pop_back();
   } else {
-    cache.handles.kept.push_back(std::make_unique<norvexpr::CompiledTexts::KeptText>());
-    cache.handles.states.emplace_back();
-    index = static_cast<std::uint32_t>(cache.handles.kept.size());
+    index = cache.handles.Grow();
   }
   norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[index - 1];
   k.text.assign(text.data(), length);
   k.program.reset();
   norvexpr::CompiledTexts::KeptState& state = cache.handles.states[index - 1];
-  state.form = norvexpr::ShortForm{};
-  state.program = nullptr;
-  state.result = nullptr;
   state.live = true;
-  return Compiled{index, state.serial};
+  Compiled const handle{index, state.serial};
+  norvexpr::CompiledTexts::Hot& hot = cache.handles.hot[index - 1];
+  hot = norvexpr::CompiledTexts::Hot{};
+  hot.key = norvexpr::CompiledTexts::KeyOf(handle);
+  return handle;
 }
 
 void CExp::Impl::Release(Compiled handle) {
@@ -55,8 +66,8 @@ void CExp::Impl::Release(Compiled handle) {
   norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return;
   state->live = false;
+  cache.handles.hot[handle.index - 1] = norvexpr::CompiledTexts::Hot{};
   ++state->serial;
-  state->program = nullptr;
   if (!cache.running && !cache.handles.reading) {
     norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[handle.index - 1];
     k.program.reset();
@@ -65,20 +76,111 @@ void CExp::Impl::Release(Compiled handle) {
   cache.handles.released.push_back(handle.index);
 }
 
+/// A hit needs the handle to name a live state, the result address to be the one the program
+/// was checked against, and the tables and the reading to be those it was compiled under (one
+/// sum: the shared stamp and the epoch only grow, and the stamp is odd, so never equal to the
+/// even one recorded, while function records are out for writing). The runner then does the
+/// rest as a tail call.
 int CExp::Impl::CalExp(Compiled handle, double& result) {
-  Cache& cache = m_Cache;
-  norvexpr::CompiledTexts::KeptState const* const k = cache.handles.StateOf(handle);
-  if (k != nullptr && k->result == &result && k->stamp == m_Shared->stamp &&
-      k->epoch == cache.epoch && !cache.running) {
-    if (k->form.kind == norvexpr::ShortForm::kGeneral) {
-      return cache.RunGeneral(*this, *k->program, &result);
-    }
-    if (m_Strict) m_Error = 0;
-    result = k->form.Run();
-    m_ErrorOffset = -1;
-    return 0;
+  norvexpr::CompiledTexts::Hot const* const k = m_Cache.handles.Held(handle);
+  if (k != nullptr && k->result == &result && k->valid == m_Shared->stamp + m_Cache.epoch) {
+    return k->run(this, *k, result);
   }
   return RunCompiledAfresh(handle, result);
+}
+
+/// A program that may call host functions does not run while another one runs: the text is
+/// read in one pass then.
+int CExp::Impl::RunHeldProgram(void* exp, HeldHot const& hot, double& result) {
+  Impl& e = *static_cast<Impl*>(exp);
+  if (e.m_Cache.running) {
+    Compiled const handle{static_cast<std::uint32_t>(hot.key),
+                          static_cast<std::uint32_t>(hot.key >> 32)};
+    return e.RunCompiledAfresh(handle, result);
+  }
+  return e.m_Cache.RunGeneral(e, *hot.program, &result);
+}
+
+/// A short form that is not a straight line (a constant, or a longer chain). Short forms
+/// exist only in the documented reading, which keeps the stored error.
+int CExp::Impl::RunHeldForm(void* exp, HeldHot const& hot, double& result) {
+  result = hot.program->form.Run();
+  static_cast<Impl*>(exp)->m_ErrorOffset = -1;
+  return 0;
+}
+
+/// The variable, then each operation with its constant in order: the operations of the
+/// program, without dispatch.
+template <char... Ops>
+int CExp::Impl::RunHeldLine(void* exp, HeldHot const& hot, double& result) {
+  double d = hot.var->value;
+  [[maybe_unused]] double const* k = hot.k;
+  ((d = Ops == '+' ? d + *k++ : (Ops == '-' ? d - *k++ : d * *k++)), ...);
+  result = d;
+  static_cast<Impl*>(exp)->m_ErrorOffset = -1;
+  return 0;
+}
+
+/// The runner of the `count` operations `ops` ('+', '-' or '*') after the operations `Ops`.
+template <char... Ops>
+norvexpr::CompiledTexts::Runner CExp::Impl::LineRunner(char const* ops, int count) {
+  if constexpr (sizeof...(Ops) < norvexpr::CompiledTexts::kLineOps) {
+    if (count > 0) {
+      switch (*ops) {
+        case '+':
+          return LineRunner<Ops..., '+'>(ops + 1, count - 1);
+        case '-':
+          return LineRunner<Ops..., '-'>(ops + 1, count - 1);
+        default:
+          return LineRunner<Ops..., '*'>(ops + 1, count - 1);
+      }
+    }
+  }
+  return &RunHeldLine<Ops...>;
+}
+
+void CExp::Impl::ChooseRunner(HeldHot& hot, norvexpr::Program const& program, bool strict) {
+  using norvexpr::ShortForm;
+  ShortForm const& f = program.form;
+  hot.program = &program;
+  hot.run = &RunHeldProgram;
+  if (strict || f.kind == ShortForm::kGeneral) return;
+  hot.run = &RunHeldForm;
+  // The form as a straight line: its first operation or two, then the steps of a chain.
+  char ops[2 + ShortForm::kMaxSteps] = {};
+  double k[2 + ShortForm::kMaxSteps] = {};
+  int count = 0;
+  ShortForm::Kind const first = f.kind == ShortForm::kChain ? f.first : f.kind;
+  switch (first) {
+    case ShortForm::kVariable:
+      break;
+    case ShortForm::kSum:
+    case ShortForm::kDifference:
+      ops[count] = first == ShortForm::kSum ? '+' : '-';
+      k[count++] = f.c;
+      break;
+    case ShortForm::kProduct:
+    case ShortForm::kLinear:
+    case ShortForm::kLinearDifference:
+      ops[count] = '*';
+      k[count++] = f.m;
+      if (first == ShortForm::kProduct) break;
+      ops[count] = first == ShortForm::kLinear ? '+' : '-';
+      k[count++] = f.c;
+      break;
+    default:
+      return;  // a constant
+  }
+  if (f.kind == ShortForm::kChain) {
+    for (int i = 0; i < f.steps; ++i) {
+      ops[count] = f.step[i];
+      k[count++] = f.k[i];
+    }
+  }
+  if (count > norvexpr::CompiledTexts::kLineOps) return;
+  hot.var = f.var;
+  std::copy(k, k + count, hot.k);
+  hot.run = LineRunner<>(ops, count);
 }
 
 /// The compiled text is compiled again when it is stale (the handed-out function records are
@@ -88,21 +190,23 @@ NORVEXPR_NOINLINE int CExp::Impl::RunCompiledAfresh(Compiled handle, double& res
   norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return Evaluate(nullptr, &result);
   norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[handle.index - 1];
+  norvexpr::CompiledTexts::Hot& hot = cache.handles.hot[handle.index - 1];
   if (!cache.running && !k.text.empty()) {
     std::uint64_t const stamp = m_Shared->Check();
     if (k.program == nullptr || state->stamp != stamp || state->epoch != cache.epoch) {
       k.program = cache.Compile(*this, k.text.c_str(), k.text.size(), 0);
-      state->program = k.program.get();
-      state->form = k.program != nullptr ? k.program->form : norvexpr::ShortForm{};
-      state->result = nullptr;
       state->stamp = stamp;
       state->epoch = cache.epoch;
-      if (k.program != nullptr && cache.slots.size() < k.program->slots) {
-        cache.slots.resize(k.program->slots);
+      hot = norvexpr::CompiledTexts::Hot{};
+      hot.key = norvexpr::CompiledTexts::KeyOf(handle);
+      hot.valid = stamp + cache.epoch;
+      if (k.program != nullptr) {
+        ChooseRunner(hot, *k.program, m_Strict);
+        if (cache.slots.size() < k.program->slots) cache.slots.resize(k.program->slots);
       }
     }
     if (k.program != nullptr && !k.program->Names(&result)) {
-      state->result = &result;
+      hot.result = &result;
       if (m_Strict) m_Error = 0;
       return cache.Run(*this, *k.program, &result);
     }

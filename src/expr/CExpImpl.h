@@ -87,6 +87,17 @@ struct NORVMATH_NO_EXPORT CExp::Impl {
   // Reading.
   int Evaluate(char const* text, double* result);
   int RunCompiledAfresh(Compiled handle, double& result);
+
+  // Runners of held texts (`CompiledTexts::Runner`); `exp` is the evaluator.
+  using HeldHot = norvexpr::CompiledTexts::Hot;
+  static int RunHeldProgram(void* exp, HeldHot const& hot, double& result);
+  static int RunHeldForm(void* exp, HeldHot const& hot, double& result);
+  template <char... Ops>
+  static int RunHeldLine(void* exp, HeldHot const& hot, double& result);
+  template <char... Ops>
+  static norvexpr::CompiledTexts::Runner LineRunner(char const* ops, int count);
+  /// Sets the runner of a held text whose program has just been compiled.
+  static void ChooseRunner(HeldHot& hot, norvexpr::Program const& program, bool strict);
   int EvaluateAfresh(char const* text, double* result);
   int ReadOnce(char const* text, double* result);
   int ReadOnePass(char const* text, double* result);

@@ -21,23 +21,54 @@ struct CompiledTexts {
     std::string text;
     std::unique_ptr<norvexpr::Program> program;
   };
-  /// What a hit on a compiled text reads, kept apart in one array so that it is reached in few
-  /// steps.
-  struct KeptState {
-    norvexpr::ShortForm form;  ///< that of the program
-    norvexpr::Program const* program = nullptr;
+  struct Hot;
+  /// Evaluates a held text whose hit stands: the value into `result`, the code returned, as
+  /// `CalExp` of the text gives them. `exp` is the evaluator (`CExp::Impl`).
+  using Runner = int (*)(void* exp, Hot const& hot, double& result);
+  /// The most operations a straight-line runner applies to its variable.
+  static constexpr int kLineOps = 3;
+  /// What a hit on a compiled text reads, one cache line by position: the first three words
+  /// decide whether the hit stands, the fourth runs it on the rest.
+  struct Hot {
+    std::uint64_t key = 0;           ///< the bits of the live handle naming it, 0 when none
     double const* result = nullptr;  ///< a result address that the program does not name
-    std::uint64_t epoch = 0;         ///< the `epoch` and shared stamp it was compiled under
+    std::uint64_t valid = 0;         ///< the shared stamp plus the `epoch` it was compiled under
+    Runner run = nullptr;
+    union {
+      norvexpr::Program const* program = nullptr;
+      CExp::_table const* var;  ///< of a straight-line runner: its variable
+    };
+    double k[kLineOps] = {};  ///< of a straight-line runner: each operation's constant
+  };
+  static_assert(sizeof(Hot) == 64 || sizeof(void*) != 8, "one cache line, reached by a shift");
+  /// The rest of the state of a compiled text.
+  struct KeptState {
+    std::uint64_t epoch = 0;  ///< the `epoch` and shared stamp it was compiled under
     std::uint64_t stamp = 0;
     std::uint32_t serial = 0;
     bool live = false;
   };
   std::vector<std::unique_ptr<KeptText>> kept;
   std::vector<KeptState> states;        ///< by the position of `kept`
+  std::vector<Hot> hot;                 ///< by the position of `kept`
+  std::uint32_t count = 0;              ///< of `kept`, `states` and `hot`
   std::vector<std::uint32_t> released;  ///< positions free for a new text
   /// A compiled text is being read in one pass: its position is not reused meanwhile.
   bool reading = false;
 
+  /// The bits `KeptState::key` holds for a live handle.
+  static std::uint64_t KeyOf(CExp::Compiled handle) {
+    return handle.index | std::uint64_t{handle.serial} << 32;
+  }
+  /// What a hit on the live text a handle names reads, or null: one bound and one comparison.
+  Hot const* Held(CExp::Compiled handle) const {
+    std::uint32_t const position = handle.index - 1;  // the default handle wraps to the top
+    if (position >= count) return nullptr;
+    Hot const* const h = hot.data() + position;
+    return h->key == KeyOf(handle) ? h : nullptr;
+  }
+  /// A new position at the end of every array.
+  std::uint32_t Grow();
   /// The state of the live text a handle names, or null.
   KeptState* StateOf(CExp::Compiled handle) {
     if (handle.index == 0 || handle.index > kept.size()) return nullptr;  // as many as states
