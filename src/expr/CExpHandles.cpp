@@ -13,25 +13,27 @@ void norvexpr::CompiledTexts::CopyFrom(CompiledTexts const& other) {
     kept.push_back(std::make_unique<KeptText>(KeptText{k->text, nullptr}));
   }
   states.reserve(other.states.size());
-  hot.reserve(other.hot.size());
-  for (std::size_t i = 0; i < other.states.size(); ++i) {
+  for (KeptState const& k : other.states) {
     KeptState copy;
-    copy.serial = other.states[i].serial;
-    copy.live = other.states[i].live;
+    copy.serial = k.serial;
+    copy.live = k.live;
     states.push_back(copy);
-    Hot h;
-    h.key = other.hot[i].key;
-    hot.push_back(h);
   }
-  count = other.count;
+  hot.assign(other.hot.size(), Hot{});
+  for (std::size_t i = 0; i < hot.size(); ++i) hot[i].key = other.hot[i].key;
+  mask = other.mask;
   released = other.released;
 }
 
 std::uint32_t norvexpr::CompiledTexts::Grow() {
   kept.push_back(std::make_unique<KeptText>());
   states.emplace_back();
-  hot.emplace_back();
-  return ++count;
+  std::uint32_t const index = static_cast<std::uint32_t>(kept.size());
+  if (index > mask) {
+    hot.resize(hot.size() * 2);
+    mask = static_cast<std::uint32_t>(hot.size() - 1);
+  }
+  return index;
 }
 
 CExp::Compiled CExp::Impl::Compile(char const* text) {
@@ -55,7 +57,7 @@ CExp::Compiled CExp::Impl::Compile(std::string_view text) {
   norvexpr::CompiledTexts::KeptState& state = cache.handles.states[index - 1];
   state.live = true;
   Compiled const handle{index, state.serial};
-  norvexpr::CompiledTexts::Hot& hot = cache.handles.hot[index - 1];
+  norvexpr::CompiledTexts::Hot& hot = cache.handles.hot[index];
   hot = norvexpr::CompiledTexts::Hot{};
   hot.key = norvexpr::CompiledTexts::KeyOf(handle);
   return handle;
@@ -66,7 +68,7 @@ void CExp::Impl::Release(Compiled handle) {
   norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return;
   state->live = false;
-  cache.handles.hot[handle.index - 1] = norvexpr::CompiledTexts::Hot{};
+  cache.handles.hot[handle.index] = norvexpr::CompiledTexts::Hot{};
   ++state->serial;
   if (!cache.running && !cache.handles.reading) {
     norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[handle.index - 1];
@@ -83,7 +85,8 @@ void CExp::Impl::Release(Compiled handle) {
 /// rest as a tail call.
 int CExp::Impl::CalExp(Compiled handle, double& result) {
   norvexpr::CompiledTexts::Hot const* const k = m_Cache.handles.Held(handle);
-  if (k != nullptr && k->result == &result && k->valid == m_Shared->stamp + m_Cache.epoch) {
+  if (NORVEXPR_LIKELY(k != nullptr && k->result == &result &&
+                      k->valid == m_Shared->stamp + m_Cache.epoch)) {
     return k->run(this, *k, result);
   }
   return RunCompiledAfresh(handle, result);
@@ -190,7 +193,7 @@ NORVEXPR_NOINLINE int CExp::Impl::RunCompiledAfresh(Compiled handle, double& res
   norvexpr::CompiledTexts::KeptState* const state = cache.handles.StateOf(handle);
   if (state == nullptr) return Evaluate(nullptr, &result);
   norvexpr::CompiledTexts::KeptText& k = *cache.handles.kept[handle.index - 1];
-  norvexpr::CompiledTexts::Hot& hot = cache.handles.hot[handle.index - 1];
+  norvexpr::CompiledTexts::Hot& hot = cache.handles.hot[handle.index];
   if (!cache.running && !k.text.empty()) {
     std::uint64_t const stamp = m_Shared->Check();
     if (k.program == nullptr || state->stamp != stamp || state->epoch != cache.epoch) {

@@ -49,9 +49,12 @@ struct CompiledTexts {
     bool live = false;
   };
   std::vector<std::unique_ptr<KeptText>> kept;
-  std::vector<KeptState> states;        ///< by the position of `kept`
-  std::vector<Hot> hot;                 ///< by the position of `kept`
-  std::uint32_t count = 0;              ///< of `kept`, `states` and `hot`
+  std::vector<KeptState> states;  ///< by the position of `kept`
+  /// By handle index, in a table of a power of two entries so that a handle finds its entry
+  /// by a mask: entry 0 has key 1, which no handle of an even index has, and an unused entry
+  /// key 0, which no handle of a nonzero index has.
+  std::vector<Hot> hot;
+  std::uint32_t mask = 1;               ///< the size of `hot` less one
   std::vector<std::uint32_t> released;  ///< positions free for a new text
   /// A compiled text is being read in one pass: its position is not reused meanwhile.
   bool reading = false;
@@ -60,11 +63,10 @@ struct CompiledTexts {
   static std::uint64_t KeyOf(CExp::Compiled handle) {
     return handle.index | std::uint64_t{handle.serial} << 32;
   }
-  /// What a hit on the live text a handle names reads, or null: one bound and one comparison.
+  CompiledTexts() : hot(2) { hot[0].key = 1; }
+  /// What a hit on the live text a handle names reads, or null: one mask and one comparison.
   Hot const* Held(CExp::Compiled handle) const {
-    std::uint32_t const position = handle.index - 1;  // the default handle wraps to the top
-    if (position >= count) return nullptr;
-    Hot const* const h = hot.data() + position;
+    Hot const* const h = hot.data() + (handle.index & mask);
     return h->key == KeyOf(handle) ? h : nullptr;
   }
   /// A new position at the end of every array.

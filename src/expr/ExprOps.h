@@ -18,10 +18,12 @@
 #define NORVEXPR_NOINLINE __attribute__((noinline))
 #define NORVEXPR_ALWAYS_INLINE __attribute__((always_inline)) inline
 #define NORVEXPR_UNREACHABLE() __builtin_unreachable()
+#define NORVEXPR_LIKELY(x) __builtin_expect(!!(x), 1)
 #else
 #define NORVEXPR_NOINLINE
 #define NORVEXPR_ALWAYS_INLINE inline
 #define NORVEXPR_UNREACHABLE() ((void)0)
+#define NORVEXPR_LIKELY(x) (x)
 #endif
 
 namespace norvexpr {
