@@ -213,6 +213,9 @@ void Differential(std::uint32_t seed, bool strict, bool handOut) {
       "(2.2*a+1.1)*3.3", "(a+1)*2-3", "(b-0.5)*4*5", "((a*2+1)*3-4)*5", "(nan+1)*2",
       "(a-1e400)*0+1", "(big*10+1)*10", "(tiny*tiny-0)*-1", "(-0+b)*0-0", "((a*0-0)*-1)*-1",
       "(7*a)*nan-1", "((c+1)*2+3)*4+5", "(a+1)*(2)+3", "(a*1e400-1e400)*2", "(b*-1e400+1)*-0",
+      // straight lines of every operation in every place, and chains longer than three
+      "(a-1)*2-3", "((b-1)-2)-3", "(c*2-1)+1", "(a+1)+-0", "(b-0)*-0", "(tiny-tiny)*-1-0",
+      "((big+big)-1e400)*0", "(((a+1)*2)+3)*4", "(((b-1)-2)*3)-4", "1e400", "(0-0)*-1",
       // squares of variables as right operands
       "a+b^2", "c-a^2", "a*b^2", "(a+1)*c^2", "sqrt(a^2+b^2)", "1.5*a^2+2.5*a*b-0.5*b^2", "a+nan^2",
       "a*tiny^2", "b-big^2", "-a^2*b",
@@ -489,6 +492,59 @@ TEST_P(CExpBothPaths, FollowEveryChangeOfTheTables) {
   EXPECT_EQ(eval(exp, "twice(2)"), 4.0);
 }
 
+TEST_P(CExpBothPaths, AStraightLineFollowsItsVariableAndTheReading) {
+  Evaluator eval(GetParam());
+  CExp exp;
+  exp.AddValueTable('v', "x", "", 1.0, true);
+  EXPECT_EQ(eval(exp, "(x*2+1)*3"), 9.0);
+  EXPECT_TRUE(exp.SetVarValue("x", 2.0));
+  EXPECT_EQ(eval(exp, "(x*2+1)*3"), 15.0);
+  exp.AddValueTable('v', "x", "", 5.0, false);  // a record at the front hides the older one
+  EXPECT_EQ(eval(exp, "(x*2+1)*3"), 33.0);
+  CExp::_table const renamed{'v', "z", "", 1.0};
+  exp.SetValIndex(1, &renamed);  // the front x becomes z: the old x is seen again
+  EXPECT_EQ(eval(exp, "(x*2+1)*3"), 15.0);
+  EXPECT_EQ(eval(exp, "x*1e308*10"), HUGE_VAL);
+  exp.SetStrict(true);  // a non-finite result is an error of the strict reading
+  EXPECT_EQ(eval(exp, "x*1e308*10", 11), HUGE_VAL);
+  EXPECT_EQ(exp.GetError(), 11);
+  EXPECT_EQ(eval(exp, "(x*2+1)*3"), 15.0);
+  EXPECT_EQ(exp.GetError(), 0);  // every call of the strict reading resets it
+  exp.SetStrict(false);
+  exp.Init();
+  eval(exp, "(x*2+1)*3", 2);
+}
+
+/// A host function that evaluates held texts of the evaluator running the program that calls
+/// it, into the results they were last evaluated into (so that their programs would run).
+CExp* g_host = nullptr;
+CExp::Compiled g_inner[2];
+double g_innerResult[2];
+double Inner(double x) {
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(g_host->CalExp(g_inner[i], g_innerResult[i]), 0);
+  return x + g_innerResult[0] + g_innerResult[1];
+}
+
+TEST(CExpCompiled, AHostFunctionEvaluatesHeldTextsWhileAProgramRuns) {
+  CExp exp;
+  exp.AddValueTable('v', "a", "", 3.0, true);
+  exp.AddValueTable('v', "b", "", 2.0, true);
+  exp.AddFunc(&Inner, "inner");
+  g_host = &exp;
+  g_inner[0] = exp.Compile("a*b-a/b");
+  g_inner[1] = exp.Compile("a*2+1");
+  double const inner[] = {4.5, 7.0};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(exp.CalExp(g_inner[i], g_innerResult[i]), 0);
+    EXPECT_EQ(g_innerResult[i], inner[i]);
+  }
+  // The sum's left operand waits in a slot while the function runs.
+  CExp::Compiled const outer = exp.Compile("b*10+inner(a)");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(RunCompiled(exp, outer), 20.0 + 3.0 + 4.5 + 7.0);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(RunCompiled(exp, g_inner[i]), inner[i]);
+  g_host = nullptr;
+}
+
 TEST_P(CExpBothPaths, FollowTheAngleModeAndTheReading) {
   Evaluator eval(GetParam());
   CExp exp;
@@ -529,11 +585,26 @@ TEST(CExpCompiled, AReleasedOrForeignHandleIsTheEmptyText) {
   RunCompiled(exp, first, 1);
   EXPECT_EQ(RunCompiled(exp, second), 9.0);
   EXPECT_EQ(exp.CalExp(CExp::Compiled{99, 0}, result), 1);
+  // Handles that name no text, among them some of the live one's index plus a power of two,
+  // its serial changed, and the index 0 with every serial.
+  std::uint32_t const i = second.index;
+  std::uint32_t const s = second.serial;
+  CExp::Compiled const foreign[] = {
+      {0, 1},     {0, s},        {i, s + 1},     {i + 1, s},      {i + 2, s},
+      {i + 4, s}, {i + 64, s},   {i, s ^ 1u},    {UINT32_MAX, s}, {UINT32_MAX, UINT32_MAX},
+      {i + 2, 0}, {1u << 31, 0}, {0, UINT32_MAX}};
+  for (CExp::Compiled const& h : foreign) {
+    result = 5.0;
+    EXPECT_EQ(exp.CalExp(h, result), 1) << h.index << " " << h.serial;
+    EXPECT_EQ(result, 0.0);
+  }
+  EXPECT_EQ(RunCompiled(exp, second), 9.0);
   EXPECT_EQ(RunCompiled(exp, exp.Compile(""), 1), 0.0);
   EXPECT_EQ(RunCompiled(exp, exp.Compile(nullptr), 1), 0.0);
   exp.Release(none);
-  EXPECT_EQ(codes.size(), 10u);
-  EXPECT_EQ(std::count(codes.begin(), codes.end(), 1), 10);
+  std::size_t const expected = 10 + std::size(foreign);
+  EXPECT_EQ(codes.size(), expected);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(codes.begin(), codes.end(), 1)), expected);
 }
 
 TEST(CExpCompiled, DependentVariablesFollowChangesOfTheirDefinitions) {
