@@ -92,18 +92,6 @@ int CExp::Impl::CalExp(Compiled handle, double& result) {
   return RunCompiledAfresh(handle, result);
 }
 
-/// A program that may call host functions does not run while another one runs: the text is
-/// read in one pass then.
-int CExp::Impl::RunHeldProgram(void* exp, HeldHot const& hot, double& result) {
-  Impl& e = *static_cast<Impl*>(exp);
-  if (e.m_Cache.running) {
-    Compiled const handle{static_cast<std::uint32_t>(hot.key),
-                          static_cast<std::uint32_t>(hot.key >> 32)};
-    return e.RunCompiledAfresh(handle, result);
-  }
-  return e.m_Cache.RunGeneral(e, *hot.program, &result);
-}
-
 /// A short form that is not a straight line (a constant, or a longer chain). Short forms
 /// exist only in the documented reading, which keeps the stored error.
 int CExp::Impl::RunHeldForm(void* exp, HeldHot const& hot, double& result) {
@@ -146,7 +134,7 @@ void CExp::Impl::ChooseRunner(HeldHot& hot, norvexpr::Program const& program, bo
   using norvexpr::ShortForm;
   ShortForm const& f = program.form;
   hot.program = &program;
-  hot.run = &RunHeldProgram;
+  hot.run = program.calls ? &RunHeldProgram<true> : &RunHeldProgram<false>;
   if (strict || f.kind == ShortForm::kGeneral) return;
   hot.run = &RunHeldForm;
   // The form as a straight line: its first operation or two, then the steps of a chain.

@@ -90,6 +90,7 @@ struct NORVMATH_NO_EXPORT CExp::Impl {
 
   // Runners of held texts (`CompiledTexts::Runner`); `exp` is the evaluator.
   using HeldHot = norvexpr::CompiledTexts::Hot;
+  template <bool kCalls>
   static int RunHeldProgram(void* exp, HeldHot const& hot, double& result);
   static int RunHeldForm(void* exp, HeldHot const& hot, double& result);
   template <char... Ops>

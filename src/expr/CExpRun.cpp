@@ -314,6 +314,28 @@ int CExp::Impl::Cache::Run(Impl& exp, Program const& program, double* result) {
   return RunProgram(exp, program, result);
 }
 
+/// A held program, `kCalls` whether it may call host functions. It does not run while another
+/// program runs (a host function evaluating it): the text is read in one pass then.
+template <bool kCalls>
+int CExp::Impl::RunHeldProgram(void* exp, HeldHot const& hot, double& result) {
+  Impl& e = *static_cast<Impl*>(exp);
+  Cache& cache = e.m_Cache;
+  if (cache.running) {
+    Compiled const handle{static_cast<std::uint32_t>(hot.key),
+                          static_cast<std::uint32_t>(hot.key >> 32)};
+    return e.RunCompiledAfresh(handle, result);
+  }
+  if (e.m_Strict) e.m_Error = 0;
+  if constexpr (kCalls) {
+    return cache.RunProgram(e, *hot.program, &result);
+  } else {
+    return cache.RunArithmetic(e, *hot.program, &result);
+  }
+}
+
+template int CExp::Impl::RunHeldProgram<false>(void*, HeldHot const&, double&);
+template int CExp::Impl::RunHeldProgram<true>(void*, HeldHot const&, double&);
+
 NORVEXPR_NOINLINE int CExp::Impl::Finish(int code, int offset, int fault, char const* text) {
   if (code == 0) {
     m_ErrorOffset = -1;
