@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "Cpu.h"
 #include "Decisions.h"
 #include "Lanes.h"
 
@@ -21,29 +22,7 @@
 // operation does (the exact path where the filter leaves a row open, NaN, overflow, a degenerate
 // plane).
 
-// AVX, where the compiler can target it apart and the processor has it, for the first pass of
-// the decision: twice the rows of SSE2 per operation.
-#if !defined(NORVMATH_LANES_PORTABLE) && (defined(__GNUC__) || defined(__clang__)) && \
-    (defined(__x86_64__) || defined(__i386__))
-#define NORVMATH_BATCH_AVX 1
-#define NORVMATH_TARGET_AVX __attribute__((target("avx")))
-#include <immintrin.h>
-#else
-#define NORVMATH_BATCH_AVX 0
-#endif
-
 namespace {
-
-#if NORVMATH_BATCH_AVX
-/// Whether the processor (and the system, which must save its registers) has AVX.
-bool HasAvx() {
-  static bool const has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-  }();
-  return has;
-}
-#endif
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 /// Rows per block: the block's rows stay in the first level of the cache for a second pass.
@@ -134,8 +113,8 @@ struct PlaneRows {
     };
     std::size_t i = begin;
     bool unsettled = false;
-#if NORVMATH_BATCH_AVX
-    if (HasAvx()) unsettled = SettleOnAvx(pts, on, i, end);
+#if NORVMATH_HAS_AVX_KERNELS
+    if (norvmath_detail::UseAvx()) unsettled = SettleOnAvx(pts, on, i, end);
 #endif
     for (; i + 1 < end; i += 2) settlePair(i);
     unsettled |= lanes::Bits(settled) != 3;
@@ -147,7 +126,7 @@ struct PlaneRows {
     return unsettled != 0;
   }
 
-#if NORVMATH_BATCH_AVX
+#if NORVMATH_HAS_AVX_KERNELS
   /// The pairs of `SettleOn` four rows at a time in the 256-bit registers of AVX, from row `i`
   /// while four rows remain; `i` ends at the first row left. The same operations in the same
   /// order in every lane (no fused multiply-add: AVX has none), so the same bits.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Cpu.h"
 #include "Lanes.h"
 
 namespace matrix_kernels {
@@ -129,10 +130,11 @@ enum class AffineInverse {
 //
 // `e(i, j)` is a reference to element (i, j) where the matrix keeps it: each element is read
 // where it is used rather than copied in at the start, so that the values alive across the
-// tests are few and the compiler keeps them in registers.
+// tests are few and the compiler keeps them in registers. Always inlined, so that a caller
+// compiled for AVX compiles it for AVX too.
 template <class Elements>
-inline AffineInverse InvertAffine(Elements const& e, double detTol, double pivotTol,
-                                  double (&inv)[4][4]) {
+NORVMATH_KERNEL_INLINE AffineInverse InvertAffine(Elements const& e, double detTol, double pivotTol,
+                                                  double (&inv)[4][4]) {
   {
     lanes::Mask const top = lanes::Equal(lanes::Load(e(0, 3), e(1, 3)), lanes::Make(0.0, 0.0));
     lanes::Mask const bottom = lanes::Equal(lanes::Load(e(2, 3), e(3, 3)), lanes::Make(0.0, 1.0));
