@@ -171,7 +171,9 @@ CMatrix CMatrix::operator*(CMatrix const& b) const {
     // Every element is read before the result is built: the compiler cannot rule out that the
     // result's storage is an operand's, so reads after its construction would keep its default
     // values stored; with the reads done first they are dead stores it drops.
-    static CMatrix Baseline(CMatrix const& a, CMatrix const& b) {
+    // Inlined: a call returning a CMatrix cannot be a jump, so the baseline path pays nothing
+    // but the choice.
+    NORVMATH_KERNEL_INLINE static CMatrix Baseline(CMatrix const& a, CMatrix const& b) {
       using lanes::Load;
       RowPairs const q[4] = {{Load(b.m_XAx.m_X, b.m_XAx.m_Y), Load(b.m_XAx.m_Z, b.m_PAx.m_X)},
                              {Load(b.m_YAx.m_X, b.m_YAx.m_Y), Load(b.m_YAx.m_Z, b.m_PAx.m_Y)},
@@ -243,7 +245,11 @@ Norv::ERR CMatrix::Inverse() { return GetInverse(*this); }
 // operands, so fewer register copies): the same bits.
 Norv::ERR CMatrix::GetInverse(CMatrix& out) const {
   struct Kernels {
-    static Norv::ERR Baseline(CMatrix const& m, CMatrix& out) { return Invert(m, out); }
+    // Out of line, as the AVX kernel: the call is then a jump, where inlined the body's stack
+    // frame would be set up before the choice on both paths.
+    [[gnu::noinline]] static Norv::ERR Baseline(CMatrix const& m, CMatrix& out) {
+      return Invert(m, out);
+    }
 #if NORVMATH_HAS_AVX_KERNELS
     NORVMATH_TARGET_AVX static Norv::ERR Avx(CMatrix const& m, CMatrix& out) {
       return Invert(m, out);

@@ -14,7 +14,6 @@
 #define NORVMATH_TARGET_AVX __attribute__((target("avx")))
 #include <immintrin.h>
 
-#include <atomic>
 #include <cstdlib>
 #else
 #define NORVMATH_HAS_AVX_KERNELS 0
@@ -49,31 +48,25 @@ inline bool UseAvx() {
 template <class Kernels, class Signature>
 class AvxOrBaseline;
 
-/// The kernel of an operation, `Kernels::Avx` where `UseAvx()` holds and `Kernels::Baseline`
-/// otherwise, both of type R(A...). The choice is made at the first call and kept in a pointer
-/// that is constant-initialised (so that a call from another library's static initialiser finds
-/// it set): every later call loads the pointer and jumps through it, the cost of a direct call.
-/// Without AVX kernels, `Call` is the baseline itself.
+/// The kernel of an operation: `Kernels::Avx` where `UseAvx()` holds, `Kernels::Baseline`
+/// otherwise, both of type R(A...) and giving the same bits. The choice is a flag set once, when
+/// the library's static objects are initialised; a call before then (from another library's
+/// static initialiser) takes the baseline. A call costs a load and a branch the processor
+/// predicts beside the kernel's own call, or its jump where the kernel is out of line and its
+/// result fits in registers. Without AVX kernels, `Call` is the baseline itself.
 template <class Kernels, class R, class... A>
 class AvxOrBaseline<Kernels, R(A...)> {
 public:
   static R Call(A... a) {
 #if NORVMATH_HAS_AVX_KERNELS
-    return kernel_.load(std::memory_order_relaxed)(a...);
-#else
-    return Kernels::Baseline(a...);
+    if (avx_) return Kernels::Avx(a...);
 #endif
+    return Kernels::Baseline(a...);
   }
 
 #if NORVMATH_HAS_AVX_KERNELS
 private:
-  using Kernel = R (*)(A...);
-  static R First(A... a) {
-    Kernel const chosen = UseAvx() ? &Kernels::Avx : &Kernels::Baseline;
-    kernel_.store(chosen, std::memory_order_relaxed);
-    return chosen(a...);
-  }
-  static inline std::atomic<Kernel> kernel_{&First};
+  static inline bool const avx_ = UseAvx();
 #endif
 };
 
