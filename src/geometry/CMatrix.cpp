@@ -285,7 +285,7 @@ Norv::ERR CMatrix::GetInverse(CMatrix& out) const {
       return m.InverseByElimination(tol, pivotTol, out);
     }
   };
-  return norvmath_detail::AvxOrBaseline<Kernels, Norv::ERR(CMatrix const&, CMatrix&)>::Call(*this,
+  return norvmath_detail::AvxOrBaseline<Kernels, Norv::ERR(CMatrix const&, CMatrix&)>::Jump(*this,
                                                                                             out);
 }
 

@@ -63,6 +63,10 @@ public:
 #endif
     return Kernels::Baseline(a...);
   }
+  /// `Call` out of line, for kernels whose result fits in registers and that are a local class
+  /// of the caller: GCC does not turn a call to a function nested in the caller into a jump, but
+  /// it jumps to this one, and from here to the kernel.
+  [[gnu::noinline]] static R Jump(A... a) { return Call(a...); }
 
 #if NORVMATH_HAS_AVX_KERNELS
 private:
