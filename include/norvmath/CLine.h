@@ -197,6 +197,8 @@ public:
   Norv::ERR Rotate(double ang, CVector const& axisDir, XYZ const& axisPt);
   /// out = the mirror image of this line in `pl`: point reflected as a point, direction as a
   /// vector (its length kept).
+  /// \retval ERR_FAIL when the image's point or direction is not finite (a coordinate beyond the
+  /// largest double, or an input NaN or infinite); `out` untouched.
   Norv::ERR Mirror(CPlane const& pl, CLine& out) const;
 
   /// Record: the `XYZ` record of m_Pt, then the `CVector` record of m_Dir.

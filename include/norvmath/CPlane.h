@@ -153,6 +153,8 @@ public:
   Norv::ERR GetParlPln(XYZ const& p, CPlane& out) const;
   /// out = the parallel plane at signed distance `dist`, through m_Pt + dist·unit(m_Norm): a
   /// positive distance moves to the side the normal points to.
+  /// \retval ERR_FAIL when that point is not finite (beyond the largest double, or `dist` or
+  /// the plane NaN or infinite); `out` untouched.
   Norv::ERR GetParlPln(double dist, CPlane& out) const;
   /// out = the plane perpendicular to this one that contains `ln`'s base point and the normal
   /// line through it: normal m_Norm × ln.m_Dir, normalised. When that cross product is not

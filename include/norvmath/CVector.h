@@ -106,7 +106,12 @@ public:
   /// `out` = this × v = (y·v.z − z·v.y, z·v.x − x·v.z, x·v.y − y·v.x); `out` may be either
   /// operand.
   Norv::ERR GetCrossProd(CVector const& v, CVector& out) const;
-  /// The scalar triple product `d` = (this × b) · c.
+  /// The scalar triple product `d` = (this × b) · c. Where the cross product or the sum
+  /// overflows, the three vectors are first scaled by powers of two (exact), so a triple product
+  /// that is a finite double comes out finite: (2^600, 0, 0), (0, 2^600, 0), (0, 0, 2^-600)
+  /// give 2^600.
+  /// \retval ERR_FAIL when the triple product is beyond the largest double, or a component is
+  /// NaN or infinite; `d` untouched.
   Norv::ERR GetHybrdProd(CVector const& b, CVector const& c, double& d) const;
   /// The unsigned angle between the two vectors, in [0, π]: acos of the cosine
   /// (this · v) / (|v| × |this|) where that is well conditioned, asin of the sine
@@ -146,6 +151,8 @@ public:
   Norv::ERR GetProjVec(CPlane const& pl, CVector& out) const;
   /// `out` = the mirror image of this vector in `pl` (the mirror matrix of `pl` applied as a
   /// vector): only the plane's normal matters, not its position.
+  /// \retval ERR_FAIL when the image is not a finite vector (a component beyond the largest
+  /// double, or an input NaN or infinite); `out` untouched.
   Norv::ERR Mirror(CPlane const& pl, CVector& out) const;
 
   /// Record: m_X, m_Y, m_Z as three doubles.
@@ -166,6 +173,11 @@ public:
   double m_Y;
   /// \copydoc m_X
   double m_Z;
+
+private:
+  /// `GetHybrdProd` where the plain product overflows: a, b and c scaled by powers of two, the
+  /// product scaled back; `ERR_FAIL` with `d` untouched when it is not finite.
+  static Norv::ERR ScaledHybrdProd(CVector const& a, CVector const& b, CVector const& c, double& d);
 };
 
 /// s × v, the same as v × s.
@@ -316,7 +328,10 @@ inline Norv::ERR CVector::GetCrossProd(CVector const& v, CVector& out) const {
 }
 
 inline Norv::ERR CVector::GetHybrdProd(CVector const& b, CVector const& c, double& d) const {
-  d = Cross(b).Dot(c);
+  // An overflow anywhere in the plain product leaves it infinite or NaN (∞ · 0, ∞ − ∞).
+  double const plain = Cross(b).Dot(c);
+  if (!(plain - plain == 0.0)) return ScaledHybrdProd(*this, b, c, d);
+  d = plain;
   return Norv::ERR_OK;
 }
 

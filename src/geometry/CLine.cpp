@@ -288,6 +288,10 @@ Norv::ERR CLine::Mirror(CPlane const& pl, CLine& out) const {
   reflection.InitToPlnMirrorMat(pl);
   CLine image(*this);
   image.Trans(reflection);
+  if (!norvmath_detail::AreFinite(image.m_Pt.m_X, image.m_Pt.m_Y, image.m_Pt.m_Z) ||
+      !norvmath_detail::AreFinite(image.m_Dir.m_X, image.m_Dir.m_Y, image.m_Dir.m_Z)) {
+    return Norv::ERR_FAIL;
+  }
   out = image;
   return Norv::ERR_OK;
 }

@@ -206,7 +206,9 @@ Norv::ERR CPlane::GetParlPln(XYZ const& p, CPlane& out) const {
 Norv::ERR CPlane::GetParlPln(double dist, CPlane& out) const {
   CVector unit(m_Norm);
   unit.Unit();
-  out = CPlane(m_Pt + XYZ(unit * dist), m_Norm);
+  XYZ const pt = m_Pt + XYZ(unit * dist);
+  if (!norvmath_detail::AreFinite(pt.m_X, pt.m_Y, pt.m_Z)) return Norv::ERR_FAIL;
+  out = CPlane(pt, m_Norm);
   return Norv::ERR_OK;
 }
 

@@ -11,6 +11,7 @@
 
 #include "../foundation/PrintDouble.h"
 #include "Decisions.h"
+#include "ScaledNorm.h"
 
 namespace {
 
@@ -83,6 +84,36 @@ Norv::ERR CVector::GetAngToYAx(double& ang) const { return GetAngTo(CVector(0.0,
 
 Norv::ERR CVector::GetAngToZAx(double& ang) const { return GetAngTo(CVector(0.0, 0.0, 1.0), ang); }
 
+namespace {
+
+/// `v` scaled by 2^−e so that its largest component lies in [0.5, 1) (exact, short of
+/// subnormal components); e is 0 for the zero vector. False for a NaN or infinite component.
+bool ScaleToUnitRange(CVector const& v, CVector& scaled, int& e) {
+  double const m = norvmath_detail::MaxAbs(v.m_X, v.m_Y, v.m_Z);
+  if (!std::isfinite(m)) return false;
+  e = m > 0.0 ? norvmath_detail::ExponentOf(m) : 0;
+  scaled = CVector(std::ldexp(v.m_X, -e), std::ldexp(v.m_Y, -e), std::ldexp(v.m_Z, -e));
+  return true;
+}
+
+}  // namespace
+
+Norv::ERR CVector::ScaledHybrdProd(CVector const& a, CVector const& b, CVector const& c,
+                                   double& d) {
+  // The triple product is linear in each vector, so (2^−ea a × 2^−eb b) · 2^−ec c, of
+  // components below 1 that cannot overflow, scaled back by 2^(ea + eb + ec) is the product.
+  CVector sa, sb, sc;
+  int ea = 0, eb = 0, ec = 0;
+  if (!ScaleToUnitRange(a, sa, ea) || !ScaleToUnitRange(b, sb, eb) ||
+      !ScaleToUnitRange(c, sc, ec)) {
+    return Norv::ERR_FAIL;
+  }
+  double const product = std::ldexp(sa.Cross(sb).Dot(sc), ea + eb + ec);
+  if (!std::isfinite(product)) return Norv::ERR_FAIL;
+  d = product;
+  return Norv::ERR_OK;
+}
+
 Norv::ERR CVector::Trans(CMatrix const& m) { return m.Trans(*this); }
 
 Norv::ERR CVector::TransToMatPln(CMatrix const& m, CVector& out) const {
@@ -141,8 +172,10 @@ Norv::ERR CVector::GetProjVec(CPlane const& pl, CVector& out) const {
 Norv::ERR CVector::Mirror(CPlane const& pl, CVector& out) const {
   CMatrix mirror;
   mirror.InitToPlnMirrorMat(pl);
-  out = *this;
-  mirror.Trans(out);
+  CVector image(*this);
+  mirror.Trans(image);
+  if (!norvmath_detail::AreFinite(image.m_X, image.m_Y, image.m_Z)) return Norv::ERR_FAIL;
+  out = image;
   return Norv::ERR_OK;
 }
 

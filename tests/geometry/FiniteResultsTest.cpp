@@ -161,3 +161,101 @@ TEST(FiniteResults, ScaledDistancesAgreeWithThePlainOnes) {
     EXPECT_NEAR(scaled / up, plain, 8.0 * DBL_EPSILON * plain) << a << " " << b << " " << d;
   }
 }
+
+TEST(FiniteResults, TripleProductsPastAnOverflowingCrossProduct) {
+  double const up = std::ldexp(1.0, 600), down = std::ldexp(1.0, -600);
+  struct Case {
+    CVector a, b, c;
+    double product;
+  } const cases[] = {
+      // a × b = (0, 0, 2^1200) overflows; the product 2^600 does not.
+      {CVector(up, 0, 0), CVector(0, up, 0), CVector(0, 0, down), up},
+      // ∞ · 0 in the plain sum; the true product is 0.
+      {CVector(up, 0, 0), CVector(0, up, 0), CVector(3, 0, 0), 0.0},
+      // Cyclic and with cancelling terms: (3·2^600, 0, 0) · ((0, 2^600, 0) × (0, 2^-600,
+      // 5·2^-600)).
+      {CVector(0, up, 0), CVector(0, down, 5 * down), CVector(3 * up, 0, 0), 15 * up},
+      // The finite neighbour, taken by the plain product.
+      {CVector(std::ldexp(1.0, 500), 0, 0), CVector(0, std::ldexp(1.0, 500), 0),
+       CVector(0, 0, down), std::ldexp(1.0, 400)},
+  };
+  for (Case const& c : cases) {
+    double d = kSentinel;
+    EXPECT_EQ(c.a.GetHybrdProd(c.b, c.c, d), ERR_OK) << c.a << " " << c.b << " " << c.c;
+    EXPECT_EQ(d, c.product) << c.a << " " << c.b << " " << c.c;
+  }
+  // Beyond the largest double (2^1800), or with a NaN or infinite component: refused.
+  CVector const refused[][3] = {
+      {CVector(up, 0, 0), CVector(0, up, 0), CVector(0, 0, up)},
+      {CVector(kNaN, 0, 0), CVector(0, 1, 0), CVector(0, 0, 1)},
+      {CVector(up, 0, 0), CVector(0, up, 0), CVector(0, 0, HUGE_VAL)},
+  };
+  for (auto const& r : refused) {
+    double d = kSentinel;
+    EXPECT_EQ(r[0].GetHybrdProd(r[1], r[2], d), ERR_FAIL) << r[0] << " " << r[1] << " " << r[2];
+    EXPECT_EQ(d, kSentinel);
+  }
+}
+
+TEST(FiniteResults, ScaledTripleProductsAgreeWithThePlainOnes) {
+  // a and b scaled by 2^600, c by 2^-600: the scaled inputs overflow the plain cross product
+  // and take the out-of-line form, which scales them back exactly, so the same bits times 2^600.
+  SeededInputs in(31);
+  double const up = std::ldexp(1.0, 600), down = std::ldexp(1.0, -600);
+  for (int i = 0; i < 2000; ++i) {
+    CVector const a(in.Point()), b(in.Point()), c(in.Point());
+    double plain = kSentinel, scaled = kSentinel;
+    ASSERT_EQ(a.GetHybrdProd(b, c, plain), ERR_OK);
+    ASSERT_EQ((a * up).GetHybrdProd(b * up, c * down, scaled), ERR_OK);
+    EXPECT_EQ(scaled, plain * up) << a << " " << b << " " << c;
+  }
+}
+
+TEST(FiniteResults, NoSuccessWithANonFiniteMirrorImage) {
+  // The plane through the origin with normal (−tan(π/8), 1, 0) reflects the direction (1, 1, 0)
+  // onto the x axis: (s, s, 0) goes to (√2·s, 0, 0), beyond the largest double for s = 0.9·max.
+  CPlane const bisector(XYZ(), CVector(-(std::sqrt(2.0) - 1.0), 1, 0));
+  double const big = 0.9 * kMax, fits = 0.6 * kMax;
+  CVector const sentinelVec(kSentinel, 1, 2);
+  CVector image = sentinelVec;
+  EXPECT_EQ(CVector(big, big, 0).Mirror(bisector, image), ERR_FAIL);
+  EXPECT_EQ(CVector(kNaN, 0, 0).Mirror(bisector, image), ERR_FAIL);
+  EXPECT_COORDS_EQ(image, sentinelVec);
+  EXPECT_EQ(CVector(fits, fits, 0).Mirror(bisector, image), ERR_OK);
+  EXPECT_NEAR(image.m_X, std::sqrt(2.0) * fits, 1e-12 * fits);
+  EXPECT_NEAR(image.m_Y, 0.0, 1e-12 * fits);
+
+  // A line: its point or its direction beyond the doubles.
+  CLine const sentinelLn(SentinelPt(), CVector(0, 0, 1));
+  CLine out = sentinelLn;
+  EXPECT_EQ(CLine(XYZ(big, big, 0), CVector(0, 0, 1)).Mirror(bisector, out), ERR_FAIL);
+  EXPECT_EQ(CLine(XYZ(), CVector(big, big, 0)).Mirror(bisector, out), ERR_FAIL);
+  XYZ pt;
+  CVector dir;
+  out.GetPt(pt);
+  out.GetDir(dir);
+  EXPECT_COORDS_EQ(pt, SentinelPt());
+  EXPECT_COORDS_EQ(dir, CVector(0, 0, 1));
+  EXPECT_EQ(CLine(XYZ(fits, fits, 0), CVector(fits, fits, 0)).Mirror(bisector, out), ERR_OK);
+  out.GetPt(pt);
+  out.GetDir(dir);
+  EXPECT_NEAR(pt.m_X, std::sqrt(2.0) * fits, 1e-12 * fits);
+  EXPECT_NEAR(dir.m_X, std::sqrt(2.0) * fits, 1e-12 * fits);
+}
+
+TEST(FiniteResults, NoParallelPlaneBeyondTheDoubles) {
+  CPlane const edge(XYZ(kMax, 0, 0), CVector(1, 0, 0));
+  CPlane out(SentinelPt(), CVector(0, 0, 1));
+  EXPECT_EQ(edge.GetParlPln(kMax, out), ERR_FAIL);
+  EXPECT_EQ(edge.GetParlPln(kNaN, out), ERR_FAIL);
+  XYZ pt;
+  CVector norm;
+  out.GetPt(pt);
+  EXPECT_COORDS_EQ(pt, SentinelPt());
+  // Back across the origin: max − max is exactly 0.
+  EXPECT_EQ(edge.GetParlPln(-kMax, out), ERR_OK);
+  out.GetPt(pt);
+  out.GetNorm(norm);
+  EXPECT_COORDS_EQ(pt, XYZ(0, 0, 0));
+  EXPECT_COORDS_EQ(norm, CVector(1, 0, 0));
+}
