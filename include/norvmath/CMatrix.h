@@ -168,7 +168,10 @@ public:
   // ---------------------------------------------------------------------------------------------
   // Application (inline: no branch, no allocation). Each sum is formed in the order
   // x·X + y·Y + z·Z (+ O), and every input is read before any output is written. `p * m` and
-  // `v * m` below are the same maps as values.
+  // `v * m` below are the same maps as values. No check: an image beyond the largest double is
+  // infinite, returned with `ERR_OK` (a finiteness test costs these maps a fifth of their time
+  // or more); `XYZ::GetMirrorPt`, `CVector::Mirror` and the other constructions test their
+  // results.
 
   /// p := p mapped as a point (with translation).
   Norv::ERR Trans(XYZ& p) const;
@@ -362,9 +365,9 @@ private:
 XYZ operator*(XYZ const& p, CMatrix const& m);
 /// v moved by m as a vector (no translation), as `m.Trans(v)`.
 CVector operator*(CVector const& v, CMatrix const& m);
-/// `p = p * m`, as `m.Trans(p)`.
+/// `p = p * m`, as `m.Trans(p)` (an image beyond the largest double is infinite).
 XYZ& operator*=(XYZ& p, CMatrix const& m);
-/// `v = v * m`, as `m.Trans(v)`.
+/// `v = v * m`, as `m.Trans(v)` (an image beyond the largest double is infinite).
 CVector& operator*=(CVector& v, CMatrix const& m);
 
 // -------------------------------------------------------------------------------------------------

@@ -104,7 +104,8 @@ public:
   /// `d` = x·v.x + y·v.y + z·v.z, summed in that order.
   Norv::ERR GetDotProd(CVector const& v, double& d) const;
   /// `out` = this × v = (y·v.z − z·v.y, z·v.x − x·v.z, x·v.y − y·v.x); `out` may be either
-  /// operand.
+  /// operand. No check: a component beyond the largest double is infinite (a finiteness test
+  /// costs a tenth of its time or more); `GetHybrdProd` is the checked triple product.
   Norv::ERR GetCrossProd(CVector const& v, CVector& out) const;
   /// The scalar triple product `d` = (this × b) · c. Where the cross product or the sum
   /// overflows, the three vectors are first scaled by powers of two (exact), so a triple product
