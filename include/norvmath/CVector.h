@@ -140,15 +140,16 @@ public:
   Norv::ERR TransToWcPln(CMatrix const& m, CVector& out) const;
   /// Turns this vector by `ang` radians about `axis` (normalised; a too-short axis is passed on
   /// as it is), counter-clockwise seen from the tip of `axis`. No reduction, no snapping.
-  /// \retval ERR_FAIL when `ang` is outside [0, 2π] (both ends accepted) or NaN; unchanged.
+  /// \retval ERR_FAIL when `ang` is outside [0, 2π] (both ends accepted) or NaN, and when the
+  /// turned vector is not finite (a component beyond the largest double); unchanged.
   Norv::ERR Rotate(double ang, CVector const& axis);
 
   /// `out` = the orthogonal projection of this vector onto the plane `pl`, v − (v·N / N·N) N
   /// with N = (a, b, c) its coefficients: only the normal matters, not the position. When
   /// N·N ≤ dist (degenerate coefficients) it is the projected tip minus the projected origin
   /// (`XYZ::GetProjPt`): on the plane of zero coefficients, where every point lies, v itself.
-  /// \retval ERR_FAIL when that projection of the tip or of the origin fails, or N·N is NaN;
-  /// `out` untouched.
+  /// \retval ERR_FAIL when that projection of the tip or of the origin fails, N·N is NaN, or
+  /// the projection is not a finite vector (v·N overflowing); `out` untouched.
   Norv::ERR GetProjVec(CPlane const& pl, CVector& out) const;
   /// `out` = the mirror image of this vector in `pl` (the mirror matrix of `pl` applied as a
   /// vector): only the plane's normal matters, not its position.

@@ -136,7 +136,11 @@ Norv::ERR CVector::Rotate(double ang, CVector const& axis) {
   CLine const line(XYZ(), axis);
   CMatrix rotation;
   rotation.Rotate(ang, line);
-  return rotation.Trans(*this);
+  CVector turned(*this);
+  rotation.Trans(turned);
+  if (!norvmath_detail::AreFinite(turned.m_X, turned.m_Y, turned.m_Z)) return Norv::ERR_FAIL;
+  *this = turned;
+  return Norv::ERR_OK;
 }
 
 namespace {
@@ -165,7 +169,9 @@ Norv::ERR CVector::GetProjVec(CPlane const& pl, CVector& out) const {
   double const normSq = normal.Dot(normal);
   if (!(normSq > CMT::GetTol().GetDist())) return ProjOnDegenerate(*this, pl, out);  // NaN included
   double const t = -Dot(normal) / normSq;
-  out = CVector(m_X + t * normal.m_X, m_Y + t * normal.m_Y, m_Z + t * normal.m_Z);
+  CVector const proj(m_X + t * normal.m_X, m_Y + t * normal.m_Y, m_Z + t * normal.m_Z);
+  if (!norvmath_detail::AreFinite(proj.m_X, proj.m_Y, proj.m_Z)) return Norv::ERR_FAIL;
+  out = proj;
   return Norv::ERR_OK;
 }
 

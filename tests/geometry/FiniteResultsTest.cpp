@@ -259,3 +259,24 @@ TEST(FiniteResults, NoParallelPlaneBeyondTheDoubles) {
   EXPECT_COORDS_EQ(pt, XYZ(0, 0, 0));
   EXPECT_COORDS_EQ(norm, CVector(1, 0, 0));
 }
+
+TEST(FiniteResults, NoSuccessWithANonFiniteProjectionOrTurn) {
+  // v·N overflows for (max, max, 0) and the normal (1, 1, 0)/√2; the true projection is 0.
+  CPlane const diagonal(XYZ(), CVector(1, 1, 0));
+  CVector const sentinelVec(kSentinel, 1, 2);
+  CVector out = sentinelVec;
+  EXPECT_EQ(CVector(kMax, kMax, 0).GetProjVec(diagonal, out), ERR_FAIL);
+  EXPECT_COORDS_EQ(out, sentinelVec);
+  EXPECT_EQ(CVector(kMax / 4, kMax / 4, 0).GetProjVec(diagonal, out), ERR_OK);
+  EXPECT_NEAR(out.m_X, 0.0, 1e-15 * kMax);
+  EXPECT_NEAR(out.m_Y, 0.0, 1e-15 * kMax);
+  // A quarter turn about (1, −1, 0) takes (s, s, 0) to (0, 0, ±√2·s): beyond the doubles
+  // for s = 0.9·max.
+  double const big = 0.9 * kMax, fits = 0.6 * kMax;
+  CVector turned(big, big, 0);
+  EXPECT_EQ(turned.Rotate(CMT::GetPI() / 2, CVector(1, -1, 0)), ERR_FAIL);
+  EXPECT_COORDS_EQ(turned, CVector(big, big, 0));
+  turned = CVector(fits, fits, 0);
+  EXPECT_EQ(turned.Rotate(CMT::GetPI() / 2, CVector(1, -1, 0)), ERR_OK);
+  EXPECT_NEAR(std::fabs(turned.m_Z), std::sqrt(2.0) * fits, 1e-12 * fits);
+}
