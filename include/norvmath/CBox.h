@@ -24,9 +24,10 @@ class CVector;
 /// setters, `Scale` and `Trans` store what they compute, so they may leave an illegal box.
 ///
 /// The containment and overlap tests work in the XY plane; Z enters only where a point has to
-/// coincide with a corner (`XYZ::IsSame`, strict distance tolerance). No operation fails: every
-/// operation returns `ERR_OK`, and predicates `ERR_YES` or `ERR_OK` (no), for any box, an illegal
-/// one included.
+/// coincide with a corner (`XYZ::IsSame`, strict distance tolerance). Predicates answer `ERR_YES`
+/// or `ERR_OK` (no) for any box, an illegal one included. The only operations that fail are those
+/// whose result would leave the doubles (`Scale`, `Mirror`, `GetMinDistByDir`): they answer
+/// `ERR_FAIL` and leave their box or output as it was; every other operation returns `ERR_OK`.
 class NORVMATH_EXPORT CBox final {
 public:
   /// The empty box, from the current infinite value.
@@ -95,6 +96,8 @@ public:
 
   /// Every coordinate v of both corners becomes (v - c) × s + c; no reordering, so s < 0 leaves
   /// an illegal box.
+  /// \retval ERR_FAIL when either scaled corner is not finite (a coordinate beyond the largest
+  /// double, or a NaN or infinite input); both corners untouched.
   Norv::ERR Scale(double s, XYZ const& c);
   /// Both corners mapped as points by m, the maximum first; no reordering.
   Norv::ERR Trans(CMatrix const& m);
@@ -111,11 +114,14 @@ public:
   /// out = the box spanned by the two stored corners reflected in pln (sorted, hence legal for a
   /// legal box). Exact for a plane parallel to a coordinate plane; for any other plane it does not
   /// in general hold the reflected box. out may be this box.
+  /// \retval ERR_FAIL when a reflected corner is not finite; out untouched.
   Norv::ERR Mirror(CPlane const& pln, CBox& out) const;
   /// dist = the gap between this box and b along dir: the corners of each box are projected on
   /// the line through the world origin along the unit direction u of dir, and dist is the gap
   /// between the two intervals of their parameters along u (0 when they overlap or touch).
   /// A direction too short to normalise leaves dist unchanged.
+  /// \retval ERR_FAIL when the gap is not finite (beyond the largest double, or a NaN or
+  /// infinite input); dist unchanged.
   Norv::ERR GetMinDistByDir(CBox const& b, CVector const& dir, double& dist) const;
 
   /// Writes the maximum corner's record, then the minimum corner's.

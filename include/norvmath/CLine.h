@@ -95,8 +95,9 @@ public:
 
   /// Moves the line by `m`: the point with translation, the direction as a vector (not
   /// normalised again, so a scaling scales it).
-  /// \retval ERR_FAIL when the moved direction's length is not above dist (NaN included); the
-  /// line is moved all the same.
+  /// \retval ERR_FAIL when the moved point or direction is not finite (a coordinate beyond the
+  /// largest double, or a NaN or infinite input), the line untouched; and when the moved
+  /// direction's length is not above dist, the line moved all the same.
   Norv::ERR Trans(CMatrix const& m);
 
   /// dist = the distance from `p` to the line, |v × d| / |d| with v = p − m_Pt and d = m_Dir;
@@ -192,8 +193,8 @@ public:
 
   /// Turns the line by `ang` radians about the axis through `axisPt` along `axisDir`
   /// (normalised), counter-clockwise seen from the tip of `axisDir`; the result of `Trans`.
-  /// \retval ERR_FAIL for an angle below 0, above 2π (both ends accepted, no wrapping) or NaN;
-  /// the line unchanged.
+  /// \retval ERR_FAIL for an angle below 0, above 2π (both ends accepted, no wrapping) or NaN,
+  /// and when the turned point or direction is not finite; the line unchanged.
   Norv::ERR Rotate(double ang, CVector const& axisDir, XYZ const& axisPt);
   /// out = the mirror image of this line in `pl`: point reflected as a point, direction as a
   /// vector (its length kept).
@@ -264,6 +265,10 @@ protected:
   /// line (`IsOn`, or its carrier-line form on a plain line), else the foot at `t` when it is
   /// finite. Out of line.
   Norv::ERR DecidedPerpPt(XYZ const& p, double t, XYZ& foot) const;
+  /// Writes this line moved by `m` (point with translation, direction as a vector) into the
+  /// members of `image` when both are finite; false, `image` untouched, when they are not.
+  /// `image` may be this line.
+  bool SetFiniteImage(CMatrix const& m, CLine& image) const;
 
   XYZ m_Pt;       ///< Base point: any point of the line (the start of a ray).
   CVector m_Dir;  ///< Direction, unit after construction.

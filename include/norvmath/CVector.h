@@ -128,6 +128,7 @@ public:
   /// \copydoc GetAngToXAx
   Norv::ERR GetAngToZAx(double& ang) const;
   /// The vector taken as a point and scaled about `centre`, as `XYZ::Scale`.
+  /// \retval ERR_FAIL when the scaled vector is not finite; the vector untouched.
   Norv::ERR Scale(double s, XYZ const& centre);
 
   /// This vector becomes its image under `m` applied as a vector: x·X + y·Y + z·Z with the axis
@@ -338,9 +339,13 @@ inline Norv::ERR CVector::GetHybrdProd(CVector const& b, CVector const& c, doubl
 }
 
 inline Norv::ERR CVector::Scale(double s, XYZ const& centre) {
-  m_X = (m_X - centre.m_X) * s + centre.m_X;
-  m_Y = (m_Y - centre.m_Y) * s + centre.m_Y;
-  m_Z = (m_Z - centre.m_Z) * s + centre.m_Z;
+  double const x = (m_X - centre.m_X) * s + centre.m_X;
+  double const y = (m_Y - centre.m_Y) * s + centre.m_Y;
+  double const z = (m_Z - centre.m_Z) * s + centre.m_Z;
+  if (!norvmath_detail::AreFinite(x, y, z)) return Norv::ERR_FAIL;
+  m_X = x;
+  m_Y = y;
+  m_Z = z;
   return Norv::ERR_OK;
 }
 

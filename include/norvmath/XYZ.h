@@ -113,6 +113,8 @@ public:
   /// radians).
   Norv::ERR IfTriPtsColn(XYZ const& p1, XYZ const& p2) const;
   /// Each coordinate c becomes (c − centre.c) × s + centre.c; any `s`.
+  /// \retval ERR_FAIL when the scaled point is not finite (a coordinate beyond the largest
+  /// double, or a NaN or infinite input); the point untouched.
   Norv::ERR Scale(double s, XYZ const& centre);
 
   /// This point becomes its image under `m` applied as a point: x·X + y·Y + z·Z + O with the
@@ -128,7 +130,8 @@ public:
   /// [0, 2π] (whole turns removed exactly) and snapped to 0 or 2π when within the angle
   /// tolerance (strictly) of either, then turned under the angle rules of `CMatrix::RotRndZ`. A
   /// `dir` too short to normalise is passed on as it is.
-  /// \retval ERR_FAIL when `ang` is NaN or infinite; the point untouched.
+  /// \retval ERR_FAIL when `ang` is NaN or infinite, and when the turned point is not finite (a
+  /// coordinate beyond the largest double); the point untouched.
   Norv::ERR Rotate(double ang, CVector const& dir, XYZ const& pt);
 
   /// `out` = the orthogonal projection of this point onto `pl` (read through its coefficients
@@ -264,9 +267,13 @@ inline Norv::ERR XYZ::GetDistToPt(XYZ const& p, double& dist) const {
 }
 
 inline Norv::ERR XYZ::Scale(double s, XYZ const& centre) {
-  m_X = (m_X - centre.m_X) * s + centre.m_X;
-  m_Y = (m_Y - centre.m_Y) * s + centre.m_Y;
-  m_Z = (m_Z - centre.m_Z) * s + centre.m_Z;
+  double const x = (m_X - centre.m_X) * s + centre.m_X;
+  double const y = (m_Y - centre.m_Y) * s + centre.m_Y;
+  double const z = (m_Z - centre.m_Z) * s + centre.m_Z;
+  if (!norvmath_detail::AreFinite(x, y, z)) return Norv::ERR_FAIL;
+  m_X = x;
+  m_Y = y;
+  m_Z = z;
   return Norv::ERR_OK;
 }
 

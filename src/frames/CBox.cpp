@@ -106,8 +106,12 @@ Norv::ERR CBox::IsIn(CBox const& b) const {
 }
 
 Norv::ERR CBox::Scale(double s, XYZ const& c) {
-  m_MaxPos.Scale(s, c);
-  m_MinPos.Scale(s, c);
+  // Both corners or neither: each is scaled on a copy, kept only when both are finite.
+  XYZ hi(m_MaxPos);
+  XYZ lo(m_MinPos);
+  if (hi.Scale(s, c) != Norv::ERR_OK || lo.Scale(s, c) != Norv::ERR_OK) return Norv::ERR_FAIL;
+  m_MaxPos = hi;
+  m_MinPos = lo;
   return Norv::ERR_OK;
 }
 
@@ -138,6 +142,10 @@ Norv::ERR CBox::Mirror(CPlane const& pln, CBox& out) const {
   XYZ hi = m_MaxPos;
   reflection.Trans(lo.m_X, lo.m_Y, lo.m_Z);
   reflection.Trans(hi.m_X, hi.m_Y, hi.m_Z);
+  if (!norvmath_detail::AreFinite(lo.m_X, lo.m_Y, lo.m_Z) ||
+      !norvmath_detail::AreFinite(hi.m_X, hi.m_Y, hi.m_Z)) {
+    return Norv::ERR_FAIL;
+  }
   SpanCorners(lo, hi, out.m_MaxPos, out.m_MinPos);
   return Norv::ERR_OK;
 }
@@ -150,6 +158,7 @@ Norv::ERR CBox::GetMinDistByDir(CBox const& b, CVector const& dir, double& dist)
   ProjectCorners(axis, unit, m_MaxPos, m_MinPos, aMin, aMax);
   ProjectCorners(axis, unit, b.m_MaxPos, b.m_MinPos, bMin, bMax);
   double const gap = std::max(bMin - aMax, aMin - bMax);
+  if (!(gap - gap == 0.0)) return Norv::ERR_FAIL;  // beyond the doubles, or NaN
   dist = gap > 0.0 ? gap : 0.0;
   return Norv::ERR_OK;
 }

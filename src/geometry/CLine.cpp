@@ -125,9 +125,22 @@ Norv::ERR CLine::IsOn(XYZ const& p) const {
 }
 
 Norv::ERR CLine::Trans(CMatrix const& m) {
-  m.Trans(m_Pt.m_X, m_Pt.m_Y, m_Pt.m_Z);
-  m.Trans(m_Dir);
+  if (!SetFiniteImage(m, *this)) return Norv::ERR_FAIL;
   return m_Dir.Length() > DistTol() ? Norv::ERR_OK : Norv::ERR_FAIL;
+}
+
+bool CLine::SetFiniteImage(CMatrix const& m, CLine& image) const {
+  XYZ pt(m_Pt);
+  CVector dir(m_Dir);
+  m.Trans(pt.m_X, pt.m_Y, pt.m_Z);
+  m.Trans(dir);
+  if (!norvmath_detail::AreFinite(pt.m_X, pt.m_Y, pt.m_Z) ||
+      !norvmath_detail::AreFinite(dir.m_X, dir.m_Y, dir.m_Z)) {
+    return false;
+  }
+  image.m_Pt = pt;
+  image.m_Dir = dir;
+  return true;
 }
 
 Norv::ERR CLine::DecidedPerpPt(XYZ const& p, double t, XYZ& foot) const {
@@ -286,14 +299,7 @@ Norv::ERR CLine::Rotate(double ang, CVector const& axisDir, XYZ const& axisPt) {
 Norv::ERR CLine::Mirror(CPlane const& pl, CLine& out) const {
   CMatrix reflection;
   reflection.InitToPlnMirrorMat(pl);
-  CLine image(*this);
-  image.Trans(reflection);
-  if (!norvmath_detail::AreFinite(image.m_Pt.m_X, image.m_Pt.m_Y, image.m_Pt.m_Z) ||
-      !norvmath_detail::AreFinite(image.m_Dir.m_X, image.m_Dir.m_Y, image.m_Dir.m_Z)) {
-    return Norv::ERR_FAIL;
-  }
-  out = image;
-  return Norv::ERR_OK;
+  return SetFiniteImage(reflection, out) ? Norv::ERR_OK : Norv::ERR_FAIL;
 }
 
 Norv::ERR CLine::Save(CFiler* filer) const {

@@ -87,7 +87,11 @@ Norv::ERR XYZ::Rotate(double ang, CVector const& dir, XYZ const& pt) {
   // the degree window being the wider).
   CMatrix const rotation =
       norvmath_detail::TurnAboutLine(CLine(pt, dir), norvmath_detail::SnappedTurn(ang, true));
-  return rotation.Trans(*this);
+  XYZ turned(*this);
+  rotation.Trans(turned);
+  if (!norvmath_detail::AreFinite(turned.m_X, turned.m_Y, turned.m_Z)) return Norv::ERR_FAIL;
+  *this = turned;
+  return Norv::ERR_OK;
 }
 
 Norv::ERR XYZ::GetProjPt(CPlane const& pl, XYZ& out) const {

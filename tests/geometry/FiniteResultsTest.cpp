@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include <norvmath/CBox.h>
 #include <norvmath/CLine.h>
 #include <norvmath/CMatrix.h>
 #include <norvmath/CPlane.h>
@@ -279,4 +280,127 @@ TEST(FiniteResults, NoSuccessWithANonFiniteProjectionOrTurn) {
   turned = CVector(fits, fits, 0);
   EXPECT_EQ(turned.Rotate(CMT::GetPI() / 2, CVector(1, -1, 0)), ERR_OK);
   EXPECT_NEAR(std::fabs(turned.m_Z), std::sqrt(2.0) * fits, 1e-12 * fits);
+}
+
+TEST(FiniteResults, NoSuccessWithANonFiniteScaling) {
+  // max/2 doubled is max exactly; the next double up, 2^1023, doubles to 2^1024.
+  double const half = kMax / 2, pastHalf = std::nextafter(half, HUGE_VAL);
+  struct Case {
+    XYZ p, centre;
+    double s;
+  } const refused[] = {
+      {XYZ(pastHalf, 1, 0), XYZ(), 2.0},
+      {XYZ(0, 0, -pastHalf), XYZ(), 2.0},
+      // (−max/2 − max/2)·(−1) + max/2: the scaled offset fits, the sum with the centre does not.
+      {XYZ(-half, 0, 0), XYZ(half, 0, 0), -1.0},
+      {XYZ(1, 1, 1), XYZ(), kNaN},
+  };
+  for (Case const& c : refused) {
+    XYZ p = c.p;
+    CVector v(c.p);
+    EXPECT_EQ(p.Scale(c.s, c.centre), ERR_FAIL) << c.p;
+    EXPECT_EQ(v.Scale(c.s, c.centre), ERR_FAIL) << c.p;
+    EXPECT_COORDS_EQ(p, c.p);
+    EXPECT_COORDS_EQ(v, CVector(c.p));
+  }
+  XYZ p(half, 1, -3);
+  CVector v(-half, 1, -3);
+  EXPECT_EQ(p.Scale(2.0, XYZ()), ERR_OK);
+  EXPECT_EQ(v.Scale(2.0, XYZ()), ERR_OK);
+  EXPECT_COORDS_EQ(p, XYZ(kMax, 2, -6));
+  EXPECT_COORDS_EQ(v, CVector(-kMax, 2, -6));
+  p = XYZ(0, 0, 0);
+  EXPECT_EQ(p.Scale(-1.0, XYZ(half, 0, 0)), ERR_OK);  // (0 − max/2)·(−1) + max/2
+  EXPECT_COORDS_EQ(p, XYZ(kMax, 0, 0));
+
+  // A box scales both corners or neither, whichever corner leaves the doubles.
+  CBox const boxes[] = {CBox(XYZ(0, 0, 0), XYZ(pastHalf, 1, 1)),
+                        CBox(XYZ(-pastHalf, 0, 0), XYZ(1, 1, 1))};
+  for (CBox const& b : boxes) {
+    CBox box = b;
+    EXPECT_EQ(box.Scale(2.0, XYZ()), ERR_FAIL) << b;
+    EXPECT_TRUE(box == b) << box;
+  }
+  CBox box(XYZ(-half, 0, 0), XYZ(half, 1, 1));
+  EXPECT_EQ(box.Scale(2.0, XYZ()), ERR_OK);
+  EXPECT_TRUE(box == CBox(XYZ(-kMax, 0, 0), XYZ(kMax, 2, 2))) << box;
+}
+
+TEST(FiniteResults, NoSuccessWithANonFinitePointTurn) {
+  // A quarter turn about the axis (1, −1, 0) through the origin takes (s, s, 0) to
+  // (0, 0, ±√2·s): beyond the doubles for s = 0.9·max.
+  double const big = 0.9 * kMax, fits = 0.6 * kMax;
+  XYZ p(big, big, 0);
+  EXPECT_EQ(p.Rotate(CMT::GetPI() / 2, CVector(1, -1, 0), XYZ()), ERR_FAIL);
+  EXPECT_COORDS_EQ(p, XYZ(big, big, 0));
+  p = XYZ(fits, fits, 0);
+  EXPECT_EQ(p.Rotate(CMT::GetPI() / 2, CVector(1, -1, 0), XYZ()), ERR_OK);
+  EXPECT_NEAR(std::fabs(p.m_Z), std::sqrt(2.0) * fits, 1e-12 * fits);
+  EXPECT_NEAR(p.m_X, 0.0, 1e-12 * fits);
+}
+
+TEST(FiniteResults, NoSuccessWithANonFiniteLineMove) {
+  auto expectLine = [](CLine const& ln, XYZ const& pt, CVector const& dir) {
+    XYZ gotPt;
+    CVector gotDir;
+    ln.GetPt(gotPt);
+    ln.GetDir(gotDir);
+    EXPECT_COORDS_EQ(gotPt, pt);
+    EXPECT_COORDS_EQ(gotDir, dir);
+  };
+  // Doubling moves the point 0.75·max past the largest double; the shear (x, y, z) →
+  // (max·(x + y), 0, z) moves the direction (0.6, 0.8, 0) there, the point at the origin staying.
+  double const twiceRows[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+  double const shearRows[4][4] = {{kMax, 0, 0, 0}, {kMax, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  CMatrix const twice(twiceRows), shear(shearRows);
+  CLine ln(XYZ(0.75 * kMax, 1, 0), CVector(1, 0, 0));
+  EXPECT_EQ(ln.Trans(twice), ERR_FAIL);
+  expectLine(ln, XYZ(0.75 * kMax, 1, 0), CVector(1, 0, 0));
+  ln = CLine(XYZ(), CVector(0.6, 0.8, 0));
+  EXPECT_EQ(ln.Trans(shear), ERR_FAIL);
+  expectLine(ln, XYZ(), CVector(0.6, 0.8, 0));
+  // The finite neighbours: the point max/2 doubled, the direction (1, 0, 0) sheared.
+  ln = CLine(XYZ(kMax / 2, 1, 0), CVector(1, 0, 0));
+  EXPECT_EQ(ln.Trans(twice), ERR_OK);
+  expectLine(ln, XYZ(kMax, 2, 0), CVector(2, 0, 0));
+  ln = CLine(XYZ(), CVector(1, 0, 0));
+  EXPECT_EQ(ln.Trans(shear), ERR_OK);
+  expectLine(ln, XYZ(), CVector(kMax, 0, 0));
+
+  // The same quarter turn as for a point: the line's point (s, s, 0) goes to (0, 0, ±√2·s).
+  double const big = 0.9 * kMax, fits = 0.6 * kMax;
+  ln = CLine(XYZ(big, big, 0), CVector(0, 0, 1));
+  EXPECT_EQ(ln.Rotate(CMT::GetPI() / 2, CVector(1, -1, 0), XYZ()), ERR_FAIL);
+  expectLine(ln, XYZ(big, big, 0), CVector(0, 0, 1));
+  ln = CLine(XYZ(fits, fits, 0), CVector(0, 0, 1));
+  EXPECT_EQ(ln.Rotate(CMT::GetPI() / 2, CVector(1, -1, 0), XYZ()), ERR_OK);
+  XYZ pt;
+  ln.GetPt(pt);
+  EXPECT_NEAR(std::fabs(pt.m_Z), std::sqrt(2.0) * fits, 1e-12 * fits);
+}
+
+TEST(FiniteResults, NoSuccessWithANonFiniteBoxImageOrGap) {
+  // The bisector plane of the mirror images above takes the corner (s, s, 0) to (√2·s, 0, 0).
+  CPlane const bisector(XYZ(), CVector(-(std::sqrt(2.0) - 1.0), 1, 0));
+  double const big = 0.9 * kMax, fits = 0.6 * kMax;
+  CBox const sentinelBox(SentinelPt(), XYZ(0, 0, 0));
+  CBox out = sentinelBox;
+  EXPECT_EQ(CBox(XYZ(0, 0, 0), XYZ(big, big, 0)).Mirror(bisector, out), ERR_FAIL);
+  EXPECT_TRUE(out == sentinelBox) << out;
+  EXPECT_EQ(CBox(XYZ(0, 0, 0), XYZ(fits, fits, 0)).Mirror(bisector, out), ERR_OK);
+  XYZ hi;
+  out.GetMaxPos(hi);
+  EXPECT_NEAR(hi.m_X, std::sqrt(2.0) * fits, 1e-12 * fits);
+
+  // The gap along x between [−max, −a] and [a, max] is 2a: beyond the doubles for a = 0.75·max.
+  CVector const alongX(1, 0, 0);
+  double gap = kSentinel;
+  CBox const left(XYZ(-kMax, 0, 0), XYZ(-0.75 * kMax, 1, 1));
+  CBox const right(XYZ(0.75 * kMax, 0, 0), XYZ(kMax, 1, 1));
+  EXPECT_EQ(left.GetMinDistByDir(right, alongX, gap), ERR_FAIL);
+  EXPECT_EQ(gap, kSentinel);
+  CBox const nearLeft(XYZ(-kMax, 0, 0), XYZ(-kMax / 2, 1, 1));
+  CBox const nearRight(XYZ(kMax / 2, 0, 0), XYZ(kMax, 1, 1));
+  EXPECT_EQ(nearLeft.GetMinDistByDir(nearRight, alongX, gap), ERR_OK);
+  EXPECT_EQ(gap, kMax);
 }
