@@ -77,6 +77,8 @@ public:
   /// `XYZ::IsSame` of (x, y, 0) and (p.x, p.y, 0).
   Norv::ERR IsSame(XY2D const& p) const;
   /// Each coordinate c becomes (c − centre.c) × s + centre.c; any `s`.
+  /// \retval ERR_FAIL when the scaled point is not finite (a coordinate beyond the largest
+  /// double, or a NaN or infinite input); the point untouched.
   Norv::ERR Scale(double s, XY2D const& centre);
   /// Maps (x, y, 0) by `m` as a point (x·X + y·Y + O) and keeps the first two coordinates of
   /// the image; its z is dropped.
@@ -176,8 +178,11 @@ inline bool XY2D::operator!=(XY2D const& p) const { return !(*this == p); }
 inline Norv::ERR XY2D::IsLegal() const { return Norv::ERR_YES; }
 
 inline Norv::ERR XY2D::Scale(double s, XY2D const& centre) {
-  m_X = (m_X - centre.m_X) * s + centre.m_X;
-  m_Y = (m_Y - centre.m_Y) * s + centre.m_Y;
+  double const x = (m_X - centre.m_X) * s + centre.m_X;
+  double const y = (m_Y - centre.m_Y) * s + centre.m_Y;
+  if (!((x - x) + (y - y) == 0.0)) return Norv::ERR_FAIL;  // c − c is NaN for c not finite
+  m_X = x;
+  m_Y = y;
   return Norv::ERR_OK;
 }
 

@@ -61,9 +61,12 @@ public:
   bool operator!=(XYZW const& p) const;
 
   /// Cartesian point with weight w to homogeneous coordinates (x·w, y·w, z·w, w).
+  /// \retval ERR_FAIL when a product is not finite (beyond the largest double, or a NaN or
+  /// infinite input); the point untouched.
   Norv::ERR TransToHomogen();
   /// Homogeneous to Cartesian: when |w| > dist (strictly), x, y and z are multiplied by 1 / w
   /// (w stays); otherwise (NaN included) nothing changes, with `ERR_OK`.
+  /// \retval ERR_FAIL when |w| > dist and a product is not finite; the point untouched.
   Norv::ERR TransFromHomogenTo3D();
 
   /// Record: m_X, m_Y, m_Z, m_W as four doubles.
@@ -73,6 +76,10 @@ public:
 
   /// The fourth coordinate w.
   double m_W;
+
+private:
+  /// x, y and z multiplied by r when the three products are finite; `ERR_FAIL`, untouched, else.
+  Norv::ERR ScaleIfFinite(double r);
 };
 
 /// Writes `XYZW(x, y, z, w)`, every coordinate in its shortest form that reads back to the same
@@ -131,20 +138,23 @@ inline Norv::ERR XYZW::IsSame(XYZW const& p) const {
   return (gap < dist && std::fabs(m_W - p.m_W) < dist) ? Norv::ERR_YES : Norv::ERR_OK;
 }
 
-inline Norv::ERR XYZW::TransToHomogen() {
-  m_X *= m_W;
-  m_Y *= m_W;
-  m_Z *= m_W;
-  return Norv::ERR_OK;
-}
+inline Norv::ERR XYZW::TransToHomogen() { return ScaleIfFinite(m_W); }
 
 inline Norv::ERR XYZW::TransFromHomogenTo3D() {
   if (std::fabs(m_W) > CMT::GetTol().GetDist()) {
-    double const r = 1.0 / m_W;
-    m_X *= r;
-    m_Y *= r;
-    m_Z *= r;
+    return ScaleIfFinite(1.0 / m_W);
   }
+  return Norv::ERR_OK;
+}
+
+inline Norv::ERR XYZW::ScaleIfFinite(double r) {
+  double const x = m_X * r;
+  double const y = m_Y * r;
+  double const z = m_Z * r;
+  if (!norvmath_detail::AreFinite(x, y, z)) return Norv::ERR_FAIL;
+  m_X = x;
+  m_Y = y;
+  m_Z = z;
   return Norv::ERR_OK;
 }
 

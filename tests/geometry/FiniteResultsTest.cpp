@@ -12,6 +12,7 @@
 #include <norvmath/CPlane.h>
 #include <norvmath/CRay.h>
 #include <norvmath/CTol.h>
+#include <norvmath/XY2D.h>
 #include <norvmath/XYZW.h>
 
 #include "support/Lines.h"
@@ -312,6 +313,28 @@ TEST(FiniteResults, NoSuccessWithANonFiniteScaling) {
   p = XYZ(0, 0, 0);
   EXPECT_EQ(p.Scale(-1.0, XYZ(half, 0, 0)), ERR_OK);  // (0 − max/2)·(−1) + max/2
   EXPECT_COORDS_EQ(p, XYZ(kMax, 0, 0));
+  XY2D flat(pastHalf, 1);
+  EXPECT_EQ(flat.Scale(2.0, XY2D()), ERR_FAIL);
+  EXPECT_EQ(flat.m_X, pastHalf);
+  EXPECT_EQ(flat.m_Y, 1.0);
+  flat = XY2D(-half, 1);
+  EXPECT_EQ(flat.Scale(2.0, XY2D()), ERR_OK);
+  EXPECT_EQ(flat.m_X, -kMax);
+  EXPECT_EQ(flat.m_Y, 2.0);
+
+  // Homogeneous coordinates: x·w, and x·(1/w) with 1/4 exact.
+  XYZW hom(1, pastHalf, 3, 2);
+  EXPECT_EQ(hom.TransToHomogen(), ERR_FAIL);
+  EXPECT_COORDS_EQ(hom, XYZ(1, pastHalf, 3));
+  hom = XYZW(1, half, 3, 2);
+  EXPECT_EQ(hom.TransToHomogen(), ERR_OK);
+  EXPECT_COORDS_EQ(hom, XYZ(2, kMax, 6));
+  hom = XYZW(pastHalf / 2, 1, 1, 0.25);
+  EXPECT_EQ(hom.TransFromHomogenTo3D(), ERR_FAIL);
+  EXPECT_COORDS_EQ(hom, XYZ(pastHalf / 2, 1, 1));
+  hom = XYZW(half / 2, 1, 1, 0.25);
+  EXPECT_EQ(hom.TransFromHomogenTo3D(), ERR_OK);
+  EXPECT_COORDS_EQ(hom, XYZ(kMax, 4, 4));
 
   // A box scales both corners or neither, whichever corner leaves the doubles.
   CBox const boxes[] = {CBox(XYZ(0, 0, 0), XYZ(pastHalf, 1, 1)),
