@@ -109,6 +109,8 @@ public:
   /// dist = the distance between the two infinite lines. With n = m_Dir × ln.m_Dir computed
   /// accurately: for |n| ≤ dist (parallel lines) the virtual `GetDistToPt(ln.m_Pt)` and its
   /// result; otherwise the length of the common perpendicular |(ln.m_Pt − m_Pt) · n̂|.
+  /// \retval ERR_FAIL when that length is not a finite double (beyond the largest double, or an
+  /// input NaN or infinite); `dist` untouched.
   virtual Norv::ERR GetDistToLn(CLine const& ln, double& dist) const;
   /// foot = the foot of the perpendicular from `p`: `p` itself when `IsOn(p)`, else
   /// m_Pt + (v·d / d·d) d.

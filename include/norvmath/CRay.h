@@ -50,7 +50,9 @@ public:
   /// (as `CLine::GetDistToPt`), with `dist` untouched.
   Norv::ERR GetDistToPt(XYZ const& p, double& dist) const override;
   /// dist = the distance between the carrier lines; the extent of the ray is not considered (a
-  /// parallel line behind the start is measured across, not to the start). Always `ERR_OK`.
+  /// parallel line behind the start is measured across, not to the start).
+  /// \retval ERR_FAIL when the distance is not a finite double (as `CLine::GetDistToLn`);
+  /// `dist` untouched.
   Norv::ERR GetDistToLn(CLine const& ln, double& dist) const override;
   /// foot = the foot of the perpendicular on the ray.
   /// \retval ERR_YES when `p` lies on the ray (ray distance at or below dist); foot = p.

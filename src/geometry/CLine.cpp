@@ -195,6 +195,7 @@ Norv::ERR CLine::ScaledDistToPt(XYZ const& p, double& dist) const {
 Norv::ERR CLine::GetDistToLn(CLine const& ln, double& dist) const {
   CommonPerp const perp(m_Pt, m_Dir, ln.m_Pt, ln.m_Dir);
   if (perp.parallel) return GetDistToPt(ln.m_Pt, dist);
+  if (!(perp.z - perp.z == 0.0)) return Norv::ERR_FAIL;  // beyond the doubles, or NaN
   dist = std::fabs(perp.z);
   return Norv::ERR_OK;
 }

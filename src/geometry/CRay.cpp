@@ -34,7 +34,9 @@ Norv::ERR CRay::GetDistToPt(XYZ const& p, double& dist) const {
 
 Norv::ERR CRay::GetDistToLn(CLine const& ln, double& dist) const {
   if (IsParl(ln) == Norv::ERR_YES) {
-    dist = CarrierDistToPt(ln.m_Pt);  // measured across, even behind the start
+    double const across = CarrierDistToPt(ln.m_Pt);        // measured across, even behind the start
+    if (!(across - across == 0.0)) return Norv::ERR_FAIL;  // beyond the doubles, or NaN
+    dist = across;
     return Norv::ERR_OK;
   }
   return CLine::GetDistToLn(ln, dist);

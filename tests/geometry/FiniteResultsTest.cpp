@@ -92,6 +92,22 @@ TEST(FiniteResults, LineDistancesBeyondTheSquares) {
   EXPECT_EQ(xAxis.GetDistToPt(XYZ(0, kMax, kMax), dist), ERR_FAIL);
   EXPECT_EQ(ray.GetDistToPt(XYZ(1, kMax, kMax), dist), ERR_FAIL);
   EXPECT_EQ(dist, kSentinel);
+  // Between two lines: skew at x = ±max (2·max apart), parallel (as far across), and the
+  // finite neighbours at ±max/2.
+  for (double x : {kMax, kMax / 2}) {
+    bool const fits = x < kMax;
+    CLine const across(XYZ(-x, 0, 0), CVector(0, 1, 0));
+    CRay const rayAcross(XYZ(-x, 0, 0), CVector(0, 1, 0));
+    CLine const skew(XYZ(x, 0, 1), CVector(0, 0, 1)), parallel(XYZ(x, 5, 0), CVector(0, 1, 0));
+    for (CLine const* other : {&skew, &parallel}) {
+      dist = kSentinel;
+      EXPECT_EQ(across.GetDistToLn(*other, dist), fits ? ERR_OK : ERR_FAIL) << x;
+      EXPECT_EQ(dist, fits ? kMax : kSentinel);
+      dist = kSentinel;
+      EXPECT_EQ(rayAcross.GetDistToLn(*other, dist), fits ? ERR_OK : ERR_FAIL) << x;
+      EXPECT_EQ(dist, fits ? kMax : kSentinel);
+    }
+  }
   EXPECT_EQ(xAxis.IsOn(XYZ(0, kMax, kMax)), Norv::ERR_OK);
   EXPECT_EQ(ray.IsOn(XYZ(1, kMax, kMax)), Norv::ERR_OK);
 }
