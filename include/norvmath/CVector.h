@@ -339,14 +339,10 @@ inline Norv::ERR CVector::GetHybrdProd(CVector const& b, CVector const& c, doubl
 }
 
 inline Norv::ERR CVector::Scale(double s, XYZ const& centre) {
-  double const x = (m_X - centre.m_X) * s + centre.m_X;
-  double const y = (m_Y - centre.m_Y) * s + centre.m_Y;
-  double const z = (m_Z - centre.m_Z) * s + centre.m_Z;
-  if (!norvmath_detail::AreFinite(x, y, z)) return Norv::ERR_FAIL;
-  m_X = x;
-  m_Y = y;
-  m_Z = z;
-  return Norv::ERR_OK;
+  XYZ p(*this);
+  Norv::ERR const code = p.Scale(s, centre);
+  if (code == Norv::ERR_OK) p.GetVec(*this);
+  return code;
 }
 
 inline double CVector::Dot(CVector const& v) const {
