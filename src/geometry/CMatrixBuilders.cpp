@@ -39,10 +39,42 @@ CMatrix RotZMatrix(double c, double s) {
 /// Whether t lies in the closed range [0, 2π] accepted by the turns about X and Y.
 bool IsInOneTurn(double t) { return t >= 0.0 && t <= 2.0 * CMT::GetPI(); }
 
+/// Whether the axis rows of `a` are orthonormal to within 2⁻⁴⁸ in every element of R·Rᵀ − I.
+bool HasOrthonormalAxes(double const (&a)[4][4]) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      double const dot = a[i][0] * a[j][0] + a[i][1] * a[j][1] + a[i][2] * a[j][2];
+      if (!(std::fabs(dot - (i == j ? 1.0 : 0.0)) <= 0x1p-48)) return false;
+    }
+  }
+  return true;
+}
+
+/// The inverse of a rigid frame (orthonormal axis rows R, origin o): a world point w has the
+/// local coordinates (w − o)·Rᵀ, so the inverse's axes are Rᵀ and its origin −o·Rᵀ. No
+/// elimination is needed, so a frame far from the world's origin, whose elimination the pivot
+/// threshold refuses, has one too. False, `out` untouched, when the axes are not orthonormal.
+bool InvertRigidFrame(CMatrix const& frame, CMatrix& out) {
+  double a[4][4];
+  frame.Get2DArray(a);
+  if (!HasOrthonormalAxes(a)) return false;
+  double const o[3] = {a[3][0], a[3][1], a[3][2]};
+  double inv[4][4] = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) inv[i][j] = a[j][i];
+    inv[3][i] = -(o[0] * a[i][0] + o[1] * a[i][1] + o[2] * a[i][2]);
+  }
+  inv[3][3] = 1.0;
+  out = CMatrix(inv);
+  return true;
+}
+
 /// The frame of an axis: origin at the line's point, X along the line's perpendicular through
-/// that point (`CLine::GetPerpLn`), Z along z; toLocal is a copy inverted (world to frame), left
-/// equal to the frame when that cannot be inverted. The rotation about a line and the
-/// reflection in a plane are built in it.
+/// that point (`CLine::GetPerpLn`), Z along z; toLocal is the frame inverted (world to frame).
+/// Where the elimination refuses a rigid frame (an origin so far away, 2⁵⁴ and more at the
+/// default tolerances, that its pivots fall below the threshold) the transposed axes invert it;
+/// a frame that is not rigid and cannot be inverted leaves toLocal equal to the frame. The
+/// rotation about a line and the reflection in a plane are built in it.
 void AxisFrame(CLine const& axis, CVector const& z, CMatrix& toWorld, CMatrix& toLocal) {
   XYZ p;
   axis.GetPt(p);
@@ -52,7 +84,7 @@ void AxisFrame(CLine const& axis, CVector const& z, CMatrix& toWorld, CMatrix& t
   perp.GetDir(q);
   toWorld = CMatrix(p, q, z);
   toLocal = toWorld;
-  toLocal.Inverse();
+  if (toLocal.Inverse() != Norv::ERR_OK) InvertRigidFrame(toWorld, toLocal);
 }
 
 /// Unit direction (a, b, c) of v and d = sqrt(b² + c²), the quantities of the alignment of v
